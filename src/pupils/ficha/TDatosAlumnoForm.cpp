@@ -1,43 +1,33 @@
 #include "pupils/ficha/TDatosAlumnoForm.h"
 
-#include <QApplication>
-#include <QCompleter>
 #include <QDate>
-#include <QDateTime>
 #include <QEvent>
 #include <QFrame>
-#include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "common/Ficha.h"
-#include "common/Accesos.h"
-#include "common/CamposPagina.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "common/Ficha.h"
 #include "common/NoDisponible.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "pupils/Pupils.h"
 #include "pupils/ficha/AltaBajaAlumno.h"
 #include "pupils/ficha/AsignaturasAlumno.h"
 #include "pupils/ficha/FichaAlumno.h"
-#include "pupils/Pupils.h"
+#include "pupils/ficha/TDatosAlumnoFormComun.h"
 #include "ui/DbChoice.h"
-#include "ui/DbDateEdit.h"
-#include "ui/DbEdit.h"
-#include "ui/DbGrid.h"
 #include "ui/DbImage.h"
 #include "ui/DbLink.h"
 #include "ui/DbNavigator.h"
@@ -51,9 +41,8 @@ using common::ContextoPrincipal;
 using tav::data::Field;
 using tav::data::TableDataset;
 using tav::data::ValidationError;
-using tav::ui::ChoiceList;
-using tav::ui::GridColumn;
 using tav::ui::NavButton;
+using namespace datos_alumno;
 
 // ---------------------------------------------------------------------------------------------
 // Rules that do not need the form
@@ -87,19 +76,6 @@ namespace {
 
 const QString kFaltaTransporte =
     QStringLiteral("Falta la Ruta y/o la Parada del Transporte Escolar");
-
-// The four transport trips: the route and stop fields of each, in the order they are tried.
-struct Viaje {
-  const char* ruta;
-  const char* parada;
-  const char* titulo;
-};
-constexpr Viaje kViajes[] = {
-    {"ID_RUTA_M", "RUTAORD_M", "Mañana ida"},
-    {"ID_RUTA_MV", "RUTAORD_MV", "Mañana vuelta"},
-    {"ID_RUTA_T", "RUTAORD_T", "Tarde ida"},
-    {"ID_RUTA_TV", "RUTAORD_TV", "Tarde vuelta"},
-};
 
 // What happens to the hand-over of the pupil's number around a per-pupil form.
 enum class Entrega { NoSe, Limpia, Deja };
@@ -165,38 +141,6 @@ bool HabilitadoEnPrincipal(ContextoPrincipal& principal, const Derecho& d) {
     if (a->text() == texto) return a->isEnabled();
   return true;
 }
-
-QString tr8(const char* s) { return QString::fromUtf8(s); }
-
-// Builds the bound controls of one page; each is named after its field.
-using Campos = tav::common::CamposPagina;
-
-QPushButton* boton(QWidget* padre, const char* texto, const char* nombre,
-                   const QString& hint = {}) {
-  auto* b = new QPushButton(tr8(texto), padre);
-  b->setObjectName(QLatin1String(nombre));
-  if (!hint.isEmpty()) b->setToolTip(hint);
-  return b;
-}
-
-// Watches a control's focus: entering it and leaving it.
-class VigiaFoco : public QObject {
- public:
-  VigiaFoco(QWidget* w, std::function<void()> entra, std::function<void()> sale)
-      : QObject(w), entra_(std::move(entra)), sale_(std::move(sale)) {
-    w->installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* o, QEvent* e) override {
-    if (e->type() == QEvent::FocusIn && entra_) entra_();
-    if (e->type() == QEvent::FocusOut && sale_) sale_();
-    return QObject::eventFilter(o, e);
-  }
-
- private:
-  std::function<void()> entra_, sale_;
-};
 
 }  // namespace
 
@@ -274,35 +218,31 @@ TDatosAlumnoForm::~TDatosAlumnoForm() {
 }
 
 void TDatosAlumnoForm::AbrirTablas() {
-  auto abre = [this](const QString& base, const char* tabla, const char* tag, bool lectura) {
-    return TableDataset::openOn(&Principal.Bases, this, base, QLatin1String(tabla),
-                                QLatin1String(tag), {.readOnly = lectura});
-  };
+  const common::TablasFicha tablas(Principal, this);
   const QString datos = tav::data::kTavDatos;
-  wwAlumnosTable = abre(datos, "ALUMNOS", "AAN", false);
-  wwFotosTable = abre(tav::data::kTavFotos, "FOTOS", "EXPED", false);
-  wwAlumAsigTable = abre(datos, "ALUMASG", "EXPED", false);
-  wwAlumAsigPtesTable = abre(datos, "ALUMASGP", "EXPED", false);
-  Facturac = abre(datos, "FACTURAC", "EXPED", false);
-  AsignaturasTable = abre(datos, "ASIGNOM", "COD", true);
-  wwAsigCursosTable = abre(datos, "ASIGCUR", "NIV_CUR", true);
-  wwModalidadesTable = abre(datos, "MODAL", "NIVCUROPC", true);
-  wwNivelesTable = abre(datos, "NIVELES", "NIVELES", true);
-  wwBajasTable = abre(datos, "BAJAS", "", true);
-  wwPaisesTable = abre(datos, "PAISES", "PAIS", true);
-  wwTipoViaTable = abre(datos, "VIASTIPO", "VIATIPO", true);
-  wwRutasTable = abre(datos, "RUTAS", "ID_RUTA", true);
-  wwParadasTable = abre(datos, "PARADAS", "RUTAORDEN", true);
-  wwParadas2Table = abre(datos, "PARADAS", "ID_RUTA", true);
-  Tarifas = abre(datos, "TARIFAS", "DESCRIPCIO", true);
-  TarifasAux = abre(datos, "TARIFAS", "DESCRIPCIO", true);
-  Colegios = abre(datos, "COLEGIOS", "NOMBRE", true);
-  TiposMatricula = abre(datos, "T_MATRIC", "", true);
-  Becas = abre(datos, "BECAS", "", true);
+  wwAlumnosTable = tablas.abre(datos, "ALUMNOS", "AAN", false);
+  wwFotosTable = tablas.abre(tav::data::kTavFotos, "FOTOS", "EXPED", false);
+  wwAlumAsigTable = tablas.abre(datos, "ALUMASG", "EXPED", false);
+  wwAlumAsigPtesTable = tablas.abre(datos, "ALUMASGP", "EXPED", false);
+  Facturac = tablas.abre(datos, "FACTURAC", "EXPED", false);
+  AsignaturasTable = tablas.abre(datos, "ASIGNOM", "COD", true);
+  wwAsigCursosTable = tablas.abre(datos, "ASIGCUR", "NIV_CUR", true);
+  wwModalidadesTable = tablas.abre(datos, "MODAL", "NIVCUROPC", true);
+  wwNivelesTable = tablas.abre(datos, "NIVELES", "NIVELES", true);
+  wwBajasTable = tablas.abre(datos, "BAJAS", "", true);
+  wwPaisesTable = tablas.abre(datos, "PAISES", "PAIS", true);
+  wwTipoViaTable = tablas.abre(datos, "VIASTIPO", "VIATIPO", true);
+  wwRutasTable = tablas.abre(datos, "RUTAS", "ID_RUTA", true);
+  wwParadasTable = tablas.abre(datos, "PARADAS", "RUTAORDEN", true);
+  wwParadas2Table = tablas.abre(datos, "PARADAS", "ID_RUTA", true);
+  Tarifas = tablas.abre(datos, "TARIFAS", "DESCRIPCIO", true);
+  TarifasAux = tablas.abre(datos, "TARIFAS", "DESCRIPCIO", true);
+  Colegios = tablas.abre(datos, "COLEGIOS", "NOMBRE", true);
+  TiposMatricula = tablas.abre(datos, "T_MATRIC", "", true);
+  Becas = tablas.abre(datos, "BECAS", "", true);
 
-  const QStringList exped{QStringLiteral("EXPED")};
-  for (TableDataset* detalle : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac})
-    detalle->setMaster(wwAlumnosTable, exped, exped);
+  common::TablasFicha::enlaza(wwAlumnosTable, QStringLiteral("EXPED"),
+                              {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac});
   const auto esActividad = [](TableDataset& ds) {
     return ds.field(QStringLiteral("CONCEPTO"))->asInteger() == 6;
   };
@@ -543,10 +483,7 @@ void TDatosAlumnoForm::BorrarAlumno() {
   const QString exped = Texto("EXPED");
   if (a->isEmpty() || exped.isEmpty()) return;
   if (!tav::ui::confirm(this, QStringLiteral("¿Borrar el registro?"))) return;
-  const int fila = a->currentRow();
-  const std::uint32_t siguiente = fila < 0               ? 0
-                                  : a->recnoAt(fila + 1) ? a->recnoAt(fila + 1)
-                                                         : a->recnoAt(fila - 1);
+  const std::uint32_t siguiente = common::FilaTrasBorrar(*a);
   Asignaturas_->setBorrandoAlumno(true);
   struct Fin {
     AsignaturasAlumno* a;
@@ -554,19 +491,9 @@ void TDatosAlumnoForm::BorrarAlumno() {
   } fin{Asignaturas_.get()};
   // The deletion opens the pupil's row through a cursor of its own: a change typed here is moot.
   if (a->isEditing()) a->cancel();
-  auto recolocar = [&] {
-    a->refresh();
-    if (siguiente == 0 || !a->gotoBookmark(siguiente)) a->first();
-    for (TableDataset* ds : {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac})
-      ds->refresh();
-  };
-  try {
-    BorraAlumno(Principal, exped);
-  } catch (...) {
-    recolocar();  // what was deleted before the failure is not shown any more
-    throw;
-  }
-  recolocar();
+  common::BorrarYRecolocar(*a, siguiente,
+                           {wwFotosTable, wwAlumAsigTable, wwAlumAsigPtesTable, Facturac},
+                           [&] { BorraAlumno(Principal, exped); });
 }
 
 void TDatosAlumnoForm::SalirDeAlta() {
@@ -593,13 +520,9 @@ void TDatosAlumnoForm::NuevoAlumno() { wwDBNavigator1->click(NavButton::Insert);
 // Saving, cancelling, closing
 
 void TDatosAlumnoForm::GuardarCambios() {
-  for (TableDataset* ds : {wwAlumAsigTable, wwAlumAsigPtesTable}) {
-    tav::ui::commitEdits(ds);
-    if (ds->isEditing()) ds->post();
-  }
+  for (TableDataset* ds : {wwAlumAsigTable, wwAlumAsigPtesTable}) common::GuardarSiEdita(ds);
   GuardarAlumno();
-  tav::ui::commitEdits(wwFotosTable);
-  if (wwFotosTable->isEditing()) wwFotosTable->post();
+  common::GuardarSiEdita(wwFotosTable);
   SalirDeAlta();
 }
 
@@ -616,700 +539,17 @@ void TDatosAlumnoForm::PrepararParaAsistente() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Pages
-
-QWidget* TDatosAlumnoForm::CrearIdentidad() {
-  auto* panel = new QFrame(this);
-  panel->setObjectName(QStringLiteral("PanelIdentidad"));
-  panel->setFrameShape(QFrame::StyledPanel);
-  Campos c(wwAlumnosTable, panel);
-
-  wwExpedDBComboBox = new QComboBox(panel);
-  wwExpedDBComboBox->setObjectName(QStringLiteral("wwExpedDBComboBox"));
-  wwExpedDBComboBox->setEditable(true);
-  wwExpedDBComboBox->setInsertPolicy(QComboBox::NoInsert);
-  wwExpedDBComboBox->lineEdit()->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("\\d{1,6}")), wwExpedDBComboBox));
-  wwExpedDBComboBox->setMaximumWidth(ui::widthForChars(wwExpedDBComboBox, 8, 40));
-  wwExpedDBComboBox->setEnabled(false);
-  auto escribeExped = [this] {
-    if (!Alta_ || !wwAlumnosTable->isEditing()) return;
-    const QString texto = wwExpedDBComboBox->currentText().trimmed();
-    if (texto == Texto("EXPED")) return;
-    if (!tav::ui::guarded(this,
-                          [&] { wwAlumnosTable->field(QStringLiteral("EXPED"))->setValue(texto); }))
-      MostrarExpediente();
-  };
-  connect(wwExpedDBComboBox, &QComboBox::activated, this, escribeExped);
-  connect(wwExpedDBComboBox->lineEdit(), &QLineEdit::editingFinished, this, escribeExped);
-
-  wwNivelDBLookupCombo = c.lookup("NIVEL", wwNivelesTable, "NIVELES", "NIVELES", 7);
-  wwCursoDBEdit = c.edit("CURSO", 4);
-  ChoiceList opciones;
-  for (char o = 'A'; o <= 'J'; ++o) opciones << qMakePair(QString(QChar(o)), QString(QChar(o)));
-  OpcionDBComboBox = c.combo("OPCION", opciones, 3);
-  auto* turno = c.edit("TURNO", 2);
-  turno->setUpperCase(true);
-
-  auto* g = new QGridLayout(panel);
-  g->setContentsMargins(6, 4, 6, 4);
-  g->setVerticalSpacing(3);
-  g->addLayout(
-      c.linea({{"Nº Expediente", wwExpedDBComboBox},
-               {"Documento",
-                c.combo("TIPODOC",
-                        {{"DNI", "1"}, {"PAS", "2"}, {"TRC", "3"}, {"PRT", "4"}, {"NIE", "5"}}, 5)},
-               {"", c.edit("DNI", 11)},
-               {"Matrícula", c.lookup("OFLIB", TiposMatricula, "TIPO", "TIPO", 10)},
-               {"Año", c.edit("ANO", 5)},
-               {"Baja", c.lookup("BAJA", wwBajasTable, "TIPO", "DESCRIPCIO", 16)}}),
-      0, 0);
-  g->addLayout(c.linea({{"1º Apellido", c.edit("APELLIDO1", 22)},
-                        {"2º Apellido", c.edit("APELLIDO2", 22)},
-                        {"Nombre", c.edit("NOMBRE", 18)},
-                        {"", c.combo("TTO",
-                                     {{"de", "de"},
-                                      {"del", "del"},
-                                      {"de la", "de la"},
-                                      {"de los", "de los"},
-                                      {"de las", "de las"}},
-                                     6)}}),
-               1, 0);
-  LabelModalidad = new QLabel(panel);
-  LabelModalidad->setObjectName(QStringLiteral("LabelModalidad"));
-  LabelSubModalidad = new QLabel(panel);
-  LabelSubModalidad->setObjectName(QStringLiteral("LabelSubModalidad"));
-  for (QLabel* l : {LabelModalidad, LabelSubModalidad}) {
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-  }
-  g->addLayout(c.linea({{"Turno", turno},
-                        {"Nivel", wwNivelDBLookupCombo},
-                        {"Curso", wwCursoDBEdit},
-                        {"Grupo", c.edit("GRUPO", 3)},
-                        {"Opción", OpcionDBComboBox},
-                        {"", LabelModalidad},
-                        {"", LabelSubModalidad}}),
-               2, 0);
-
-  // The level, course and option cannot be changed once the pupil has grades or absences; the
-  // course's lists follow them when they are left.
-  for (QWidget* caja :
-       {static_cast<QWidget*>(wwNivelDBLookupCombo), static_cast<QWidget*>(wwCursoDBEdit),
-        static_cast<QWidget*>(OpcionDBComboBox)}) {
-    new VigiaFoco(
-        caja,
-        [this, caja] {
-          const QString valor = caja == wwCursoDBEdit
-                                    ? wwCursoDBEdit->text()
-                                    : static_cast<QComboBox*>(caja)->currentText();
-          tav::ui::guarded(this, [&] {
-            HabilitarIdentidad(Asignaturas_->PuedeCambiarIdentidad(!valor.trimmed().isEmpty()));
-          });
-        },
-        [this] {
-          if (!Texto("NIVEL").isEmpty() && !Texto("CURSO").isEmpty())
-            tav::ui::guarded(this, [&] {
-              Asignaturas_->CargarListasCurso();
-              DarListaAsignaturas();
-            });
-        });
-  }
-
-  PanelFoto = new QFrame(panel);
-  PanelFoto->setObjectName(QStringLiteral("PanelFoto"));
-  PanelFoto->setFrameShape(QFrame::Box);
-  PanelFoto->setFixedSize(81, 116);
-  FotosDBImage = new tav::ui::DbImage(PanelFoto);
-  FotosDBImage->setObjectName(QStringLiteral("FotosDBImage"));
-  FotosDBImage->setField(wwFotosTable, QStringLiteral("FOTO"));
-  BotonPonFoto = tav::ui::speedButton(panel, QStyle::SP_DialogOpenButton,
-                                      QStringLiteral("Incorporar Foto en la Ficha"),
-                                      QStringLiteral("BotonPonFoto"));
-  BotonQuitaFoto = tav::ui::speedButton(panel, QStyle::SP_DialogDiscardButton,
-                                        QStringLiteral("Eliminar Foto de la Ficha"),
-                                        QStringLiteral("BotonQuitaFoto"));
-  for (QToolButton* b : {BotonPonFoto, BotonQuitaFoto}) tav::ui::setWritesData(b);
-  tav::ui::connectGuarded(BotonPonFoto, &QToolButton::clicked, this,
-                          &TDatosAlumnoForm::PonerFotoClick);
-  tav::ui::connectGuarded(BotonQuitaFoto, &QToolButton::clicked, this,
-                          &TDatosAlumnoForm::QuitarFotoClick);
-  auto* fotoBotones = new QVBoxLayout;
-  fotoBotones->addWidget(BotonPonFoto);
-  fotoBotones->addWidget(BotonQuitaFoto);
-  fotoBotones->addStretch();
-  g->addWidget(PanelFoto, 0, 1, 4, 1);
-  g->addLayout(fotoBotones, 0, 2, 4, 1);
-  g->setColumnStretch(0, 1);
-  g->setRowStretch(3, 1);  // the three lines stay together beside the taller photograph
-  return panel;
-}
-
-QWidget* TDatosAlumnoForm::CrearFiliacion() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-  EdadEdit = new QLineEdit(pagina);
-  EdadEdit->setObjectName(QStringLiteral("EdadEdit"));
-  EdadEdit->setReadOnly(true);
-  EdadEdit->setMaximumWidth(ui::widthForChars(EdadEdit, 10, 20));
-  auto* nacion = c.edit("NACION", 22);
-  QStringList paises;
-  wwPaisesTable->forEachRow([&] {
-    paises << data::text(*wwPaisesTable, QStringLiteral("PAIS"));
-    return true;
-  });
-  auto* completa = new QCompleter(paises, nacion);
-  completa->setCaseSensitivity(Qt::CaseInsensitive);
-  nacion->setCompleter(completa);
-  auto* codigoPais = c.edit("CODIGOPAIS", 4);
-  codigoPais->setReadOnly(true);
-
-  auto* nacimiento = new QGroupBox(QStringLiteral("Nacimiento"), pagina);
-  auto* n = new QVBoxLayout(nacimiento);
-  n->addLayout(c.linea({{"Sexo", c.combo("SEXO", {{"Hombre", "H"}, {"Mujer", "M"}}, 8)},
-                        {"Fecha", c.fecha("FENAC")},
-                        {"Edad", EdadEdit}}));
-  n->addLayout(c.linea({{"Lugar", c.edit("NATDE", 24)}, {"Provincia", c.edit("PROVNATDE", 14)}}));
-  n->addLayout(c.linea({{"Nacionalidad", nacion}, {"Código país", codigoPais}}));
-
-  auto* domicilio = new QGroupBox(QStringLiteral("Domicilio"), pagina);
-  auto* d = new QVBoxLayout(domicilio);
-  d->addLayout(c.linea({{"Tipo vía", c.lookup("TIPOVIA", wwTipoViaTable, "CODIGO", "VIATIPO", 12)},
-                        {"Dirección", c.edit("DIRECCION", 34)},
-                        {"Nº", c.edit("NUM_VIA", 6)}}));
-  d->addLayout(c.linea({{"Vivienda", c.combo("VIVIENDA",
-                                             {{"Escalera", "Escalera"},
-                                              {"Bloque", "Bloque"},
-                                              {"Chalet", "Chalet"},
-                                              {"Portal", "Portal"},
-                                              {"Edificio", "Edificio"},
-                                              {"Fase", "Fase"}},
-                                             10)},
-                        {"Nº", c.edit("NUM_VIV", 6)},
-                        {"Piso", c.edit("PISO", 3)},
-                        {"Puerta", c.edit("PUERTA", 3)},
-                        {"Urbanización", c.edit("URBA", 25)},
-                        {"Distrito", c.edit("DISTRITO", 16)}}));
-  d->addLayout(c.linea({{"C.P.", c.edit("CP", 6)},
-                        {"Localidad", c.edit("LOCALIDAD", 24)},
-                        {"Provincia", c.edit("PROVINCIA", 14)},
-                        {"País", c.edit("PAIS", 14)}}));
-  d->addLayout(c.linea({{"Teléfono", c.edit("TELEFONO", 12)},
-                        {"Móvil", c.edit("MOVIL", 12)},
-                        {"e-mail", c.edit("EMAIL", 26)},
-                        {"", c.check("APA", "Socio A.P.A.")}}));
-
-  auto* otros = new QGroupBox(QStringLiteral("Matrícula y Seguridad Social"), pagina);
-  auto* o = new QVBoxLayout(otros);
-  o->addLayout(
-      c.linea({{"Fecha de matrícula", c.fecha("F_MATRICUL")},
-               {"Régimen",
-                c.combo("REGIMEN", {{"Diurno", "D"}, {"Nocturno", "N"}, {"A distancia", "A"}}, 10)},
-               {"Nº Seg. Social", c.edit("NUMSS", 14)},
-               {"Asistencia sanitaria", c.edit("ASISTENCIA", 24)}}));
-
-  auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(nacimiento);
-  layout->addWidget(domicilio);
-  layout->addWidget(otros);
-  layout->addStretch();
-  return pagina;
-}
-
-QWidget* TDatosAlumnoForm::CrearPadres() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-  const ChoiceList ttos = {
-      {"de", "de"}, {"del", "del"}, {"de la", "de la"}, {"de los", "de los"}, {"de las", "de las"}};
-  auto progenitor = [&](const char* titulo, const char* nom, const char* tto, const char* apell,
-                        const char* prof, const char* dni, const char* tfno,
-                        const char* botonDatos) {
-    auto* caja = new QGroupBox(tr8(titulo), pagina);
-    auto* v = new QVBoxLayout(caja);
-    auto* datos = boton(pagina, "datos", botonDatos);
-    BotonesAlumno.insert(QLatin1String(botonDatos), datos);
-    tav::ui::connectGuarded(datos, &QPushButton::clicked, this, [this] {
-      AbrirFormularioAlumno(QStringLiteral("TPadresDatosAdicionalesForm"));
-    });
-    v->addLayout(c.linea({{"Nombre", c.edit(nom, 18)},
-                          {"", c.combo(tto, ttos, 6)},
-                          {"Apellidos", c.edit(apell, 26)}}));
-    v->addLayout(c.linea({{"Profesión", c.edit(prof, 18)},
-                          {"DNI", c.edit(dni, 10)},
-                          {"Teléfono", c.edit(tfno, 12)},
-                          {"", datos}}));
-    return caja;
-  };
-  auto* padre = progenitor("Padre", "NOMPADRE", "P_TTO", "APELLPADRE", "PROFPADRE", "DNIPADRE",
-                           "TFNOPADRE", "BitBtn4");
-  auto* madre = progenitor("Madre", "NOMMADRE", "M_TTO", "APELLMADRE", "PROFMADRE", "DNIMADRE",
-                           "TFNOMADRE", "BitBtn5");
-
-  auto* familia = new QGroupBox(QStringLiteral("Familia"), pagina);
-  auto* f = new QVBoxLayout(familia);
-  auto* familiar = boton(pagina, "Familiar", "BitBtn6");
-  BotonesAlumno.insert(QStringLiteral("BitBtn6"), familiar);
-  tav::ui::connectGuarded(familiar, &QPushButton::clicked, this,
-                          [this] { AbrirFormularioAlumno(QStringLiteral("TDatosFamiliarForm")); });
-  f->addLayout(c.linea({{"Hermanos", c.edit("HERMANOS", 3)},
-                        {"Lugar", c.edit("LUGAR_HER", 3)},
-                        {"Código familia", c.edit("COD_FAMILIA", 6)},
-                        {"Otro familiar", familiar}}));
-
-  auto* correo = new QGroupBox(QStringLiteral("Correo por defecto"), pagina);
-  auto* co = new QVBoxLayout(correo);
-  auto* bPadre =
-      boton(pagina, "Padre", "BotonCorreoAlPadre", QStringLiteral("Dirigir el correo al Padre"));
-  auto* bMadre =
-      boton(pagina, "Madre", "BotonCorreoAlaMadre", QStringLiteral("Dirigir el correo a la Madre"));
-  auto* bFamiliar = boton(pagina, "Familiar", "BitBtn7",
-                          QStringLiteral("Dirigir el correo al domicilio del Familiar"));
-  auto* bDefecto =
-      boton(pagina, "Defecto", "BotonCorreoDomicilio",
-            QStringLiteral("Dirigir el correo al domicilio de residencia (filiación) del alumno"));
-  for (QPushButton* b : {bPadre, bMadre, bFamiliar, bDefecto}) tav::ui::setWritesData(b);
-  tav::ui::connectGuarded(bPadre, &QPushButton::clicked, this, &TDatosAlumnoForm::CorreoAlPadre);
-  tav::ui::connectGuarded(bMadre, &QPushButton::clicked, this, &TDatosAlumnoForm::CorreoALaMadre);
-  tav::ui::connectGuarded(bFamiliar, &QPushButton::clicked, this,
-                          &TDatosAlumnoForm::CorreoAlFamiliar);
-  tav::ui::connectGuarded(bDefecto, &QPushButton::clicked, this,
-                          &TDatosAlumnoForm::CorreoAlDomicilio);
-  co->addLayout(c.linea({{"Nombre", c.edit("CORREONOM", 34)},
-                         {"Sexo", c.combo("CORREOSEXO", {{"Hombre", "H"}, {"Mujer", "M"}}, 8)},
-                         {"", bPadre},
-                         {"", bMadre},
-                         {"", bFamiliar},
-                         {"", bDefecto}}));
-  co->addLayout(c.linea({{"Domicilio", c.edit("CORREODOM", 34)}, {"", c.edit("CORREODOM2", 34)}}));
-  co->addLayout(c.linea({{"C.P.", c.edit("CORREOCP", 6)},
-                         {"Localidad", c.edit("CORREOLOC", 24)},
-                         {"Provincia", c.edit("CORREOPROV", 14)}}));
-  co->addLayout(c.linea({{"Enviar a:", c.check("CORREO_D", "correo por defecto")},
-                         {"", c.check("CORREO_P", "dirección del Padre")},
-                         {"", c.check("CORREO_M", "dirección de la Madre")},
-                         {"", c.check("CORREO_F", "dirección del Familiar")}}));
-
-  auto* web = new QGroupBox(QStringLiteral("Claves de acceso web"), pagina);
-  auto* w = new QHBoxLayout(web);
-  w->addLayout(c.linea({{"Padre", c.edit("P_INTERNET", 10)},
-                        {"Madre", c.edit("M_INTERNET", 10)},
-                        {"Familiar", c.edit("F_INTERNET", 10)}}));
-
-  auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(padre);
-  layout->addWidget(madre);
-  layout->addWidget(familia);
-  layout->addWidget(correo);
-  layout->addWidget(web);
-  layout->addStretch();
-  return pagina;
-}
-
-QWidget* TDatosAlumnoForm::CrearMatricula() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-  auto navegador = [pagina](TableDataset* ds, const char* nombre) {
-    auto* n = new tav::ui::DbNavigator(pagina);
-    n->setObjectName(QLatin1String(nombre));
-    n->setButtons(NavButton::Prior | NavButton::Next | NavButton::Insert | NavButton::Delete |
-                  NavButton::Post | NavButton::Cancel);
-    n->setDataset(ds);
-    return n;
-  };
-
-  wwDBGrid1 = new tav::ui::DbGrid(pagina);
-  wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
-  wwDBGrid1->setDataset(wwAlumAsigTable);
-  ColumnasAsignaturas(QStringList());
-  connect(wwDBGrid1, &tav::ui::DbGrid::entered, this, [this] {
-    tav::ui::guarded(this, [&] { EnfocarIdentidad(Asignaturas_->GuardaMatricula()); });
-  });
-  wwDBGrid2 = new tav::ui::DbGrid(pagina);
-  wwDBGrid2->setObjectName(QStringLiteral("wwDBGrid2"));
-  wwDBGrid2->setDataset(wwAlumAsigPtesTable);
-  wwDBGrid2->setColumns({{.field = "ASIG", .title = "Cod.", .width = 5, .upperCase = true},
-                         {.field = "Asignatura", .title = "Asignatura", .width = 28},
-                         {.field = "CURSO", .title = "Cur.", .width = 4},
-                         {.field = "ANULADA", .title = "Anul.", .width = 4}});
-
-  auto* comunes = boton(pagina, "Comunes", "BotonComunes");
-  auto* optativas = boton(pagina, "Optativas", "BotonOptativas");
-  auto* pendientes = boton(pagina, "Pendientes", "BotonPendientes");
-  auto* externas = boton(pagina, "Notas Externas", "BitBtn1");
-  BotonesAlumno.insert(QStringLiteral("BitBtn1"), externas);
-  for (QPushButton* b : {comunes, optativas, pendientes}) tav::ui::setWritesData(b);
-  tav::ui::connectGuarded(comunes, &QPushButton::clicked, this,
-                          [this] { EnfocarIdentidad(Asignaturas_->BotonComunes()); });
-  tav::ui::connectGuarded(optativas, &QPushButton::clicked, this,
-                          [this] { EnfocarIdentidad(Asignaturas_->BotonOptativas()); });
-  tav::ui::connectGuarded(pendientes, &QPushButton::clicked, this,
-                          [this] { Asignaturas_->BotonPendientes(); });
-  tav::ui::connectGuarded(externas, &QPushButton::clicked, this,
-                          [this] { AbrirFormularioAlumno(QStringLiteral("TNotasExternasForm")); });
-
-  auto* izquierda = new QVBoxLayout;
-  izquierda->addWidget(new QLabel(QStringLiteral("Asignaturas del curso"), pagina));
-  izquierda->addWidget(wwDBGrid1, 1);
-  auto* barra1 = new QHBoxLayout;
-  barra1->addWidget(navegador(wwAlumAsigTable, "NavegadorAsignaturas"));
-  barra1->addWidget(comunes);
-  barra1->addWidget(optativas);
-  barra1->addStretch();
-  izquierda->addLayout(barra1);
-
-  auto* derecha = new QVBoxLayout;
-  derecha->addLayout(c.linea({{"", c.check("REPITE", "Repite")},
-                              {"", c.check("AGOTACONV", "Agota Conv.")},
-                              {"", c.check("DIVERSIFIC", "Diversific.")},
-                              {"", c.check("ANCE", "ANCE")}}));
-  derecha->addWidget(new QLabel(QStringLiteral("Asignaturas pendientes"), pagina));
-  derecha->addWidget(wwDBGrid2, 1);
-  auto* barra2 = new QHBoxLayout;
-  barra2->addWidget(navegador(wwAlumAsigPtesTable, "NavegadorPendientes"));
-  barra2->addWidget(pendientes);
-  barra2->addWidget(externas);
-  barra2->addStretch();
-  derecha->addLayout(barra2);
-  auto* nota = new QLabel(
-      QStringLiteral("Si un alumno tiene una materia pendiente del curso anterior y la cambia por "
-                     "otra al repetir o pasar de curso, debe anularse dicha materia en el curso "
-                     "anterior"),
-      pagina);
-  nota->setWordWrap(true);
-  derecha->addWidget(nota);
-
-  auto* layout = new QHBoxLayout(pagina);
-  layout->addLayout(izquierda, 3);
-  layout->addLayout(derecha, 2);
-  return pagina;
-}
-
-void TDatosAlumnoForm::ColumnasAsignaturas(const QStringList& codigos) {
-  GridColumn cod{.field = "ASIG", .title = "Cod.", .width = 5, .upperCase = true};
-  if (!codigos.isEmpty()) {
-    cod.editor = GridColumn::Editor::PickList;
-    for (const QString& codigo : codigos) cod.pickList << qMakePair(codigo, codigo);
-  }
-  wwDBGrid1->setColumns(
-      {cod,
-       {.field = "Asignatura", .title = "Asignatura", .width = 30},
-       {.field = "TIPO",
-        .title = "Tipo",
-        .width = 5,
-        .editor = GridColumn::Editor::PickList,
-        .pickList = {{"-", ""}, {"Com", "C"}, {"Esp", "E"}, {"Opt", "O"}, {"MP", "M"}}},
-       {.field = "DIV", .title = "Div.", .width = 4, .upperCase = true},
-       {.field = "EXENTA", .title = "Conv.", .width = 5, .upperCase = true},
-       {.field = "ANULADA", .title = "Anul.", .width = 5}});
-}
-
-// The columns are laid out again only when the course offers other subjects.
-void TDatosAlumnoForm::DarListaAsignaturas() {
-  const QStringList lista = Asignaturas_->Desplegable();
-  if (lista == ListaAsignaturas_) return;
-  ListaAsignaturas_ = lista;
-  ColumnasAsignaturas(lista);
-}
-
-void TDatosAlumnoForm::EnfocarIdentidad(CampoIdentidad campo) {
-  switch (campo) {
-    case CampoIdentidad::Nivel:
-      wwNivelDBLookupCombo->setFocus();
-      break;
-    case CampoIdentidad::Curso:
-      wwCursoDBEdit->setFocus();
-      break;
-    case CampoIdentidad::Opcion:
-      OpcionDBComboBox->setFocus();
-      break;
-    case CampoIdentidad::Ninguno:
-      break;
-  }
-}
-
-void TDatosAlumnoForm::HabilitarIdentidad(bool si) {
-  for (QWidget* w : {static_cast<QWidget*>(wwNivelDBLookupCombo),
-                     static_cast<QWidget*>(wwCursoDBEdit), static_cast<QWidget*>(OpcionDBComboBox)})
-    w->setEnabled(si);
-  if (auto* turno = findChild<QWidget*>(QStringLiteral("EditTURNO"))) turno->setEnabled(si);
-}
-
-QWidget* TDatosAlumnoForm::CrearNecesidades() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-  DiscapacidadCombo = c.combo("DISCAPACID",
-                              {{"Auditiva", "1"},
-                               {"Motora", "2"},
-                               {"Visual", "3"},
-                               {"Psíquica", "4"},
-                               {"T.G. personalidad (autismo, ...)", "5"},
-                               {"Plurideficiencia", "6"},
-                               {"Sobredotación intelectual", "7"}},
-                              30);
-  auto* anos = c.edit("N_DESFASE", 3);
-  auto* etiquetaAnos = c.etiqueta("Años");
-  ControlesDesfase = {anos, etiquetaAnos};
-
-  auto* nee = new QGroupBox(QStringLiteral("Necesidades educativas especiales"), pagina);
-  auto* n = new QVBoxLayout(nee);
-  n->addLayout(c.linea({{"", c.check("ACNEE", "Nec. Educ. Especial")}, {"", DiscapacidadCombo}}));
-  n->addLayout(c.linea({{"Fecha evaluación", c.fecha("DATE_EVAL")},
-                        {"Evaluación psicopedagógica", c.edit("EVAL_PSICO", 56)}}));
-
-  auto* comp = new QGroupBox(QStringLiteral("Compensación educativa"), pagina);
-  auto* ce = new QVBoxLayout(comp);
-  ce->addLayout(
-      c.linea({{"", c.check("ANCE", "Comp. Educativa")}, {"Causa", c.edit("CAUSA_ANCE", 56)}}));
-  ce->addLayout(c.linea(
-      {{"", c.check("M_ETNICA", "Minoría étnica")}, {"", c.check("INMIGRANTE", "Inmigrante")}}));
-  auto* desfase = new QHBoxLayout;
-  desfase->addWidget(c.check("DESFASE", "Desfase escolar"));
-  desfase->addWidget(anos);
-  desfase->addWidget(etiquetaAnos);
-  desfase->addWidget(c.etiqueta("Causa"));
-  desfase->addWidget(c.edit("CAUSA_DESF", 50));
-  desfase->addStretch();
-  ce->addLayout(desfase);
-
-  auto* logo = new QGroupBox(QStringLiteral("Logopedia"), pagina);
-  auto* l = new QVBoxLayout(logo);
-  l->addLayout(
-      c.linea({{"", c.check("LOGOPEDIA", "Logopedia")}, {"Causa", c.edit("CAUSA_LOGO", 56)}}));
-
-  auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(nee);
-  layout->addWidget(comp);
-  layout->addWidget(logo);
-  layout->addStretch();
-  return pagina;
-}
-
-QWidget* TDatosAlumnoForm::CrearOtros() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-
-  auto* procedencia = new QGroupBox(QStringLiteral("Centro de procedencia"), pagina);
-  auto* p = new QVBoxLayout(procedencia);
-  CentroProcCombo = c.lookup("CENTROPROC", Colegios, "NOMBRE", "NOMBRE", 36);
-  auto* centros = boton(pagina, "Centros", "SpeedButton1",
-                        QStringLiteral("Crear, modificar y/o borrar Centros Escolares"));
-  BotonesAlumno.insert(QStringLiteral("SpeedButton1"), centros);
-  tav::ui::connectGuarded(centros, &QPushButton::clicked, this, &TDatosAlumnoForm::CentrosClick);
-  p->addLayout(c.linea({{"", CentroProcCombo}, {"", centros}, {"Ingreso", c.fecha("F_INGRESO")}}));
-
-  auto* valores = new QGroupBox(QStringLiteral("Valores"), pagina);
-  auto* v = new QVBoxLayout(valores);
-  v->addLayout(c.linea({{"1", c.edit("NUM1", 7)},
-                        {"2", c.edit("NUM2", 7)},
-                        {"3", c.edit("NUM3", 7)},
-                        {"4", c.edit("NUM4", 7)},
-                        {"5", c.edit("NUM5", 7)}}));
-  v->addLayout(c.linea(
-      {{"Nota media curso anterior", c.edit("NUM6", 7)}, {"Nº asignaturas", c.edit("NUM7", 4)}}));
-
-  auto* transporte = new QGroupBox(QStringLiteral("Transporte escolar"), pagina);
-  auto* t = new QGridLayout(transporte);
-  t->addWidget(c.check("TRANSPORTE", "Sí"), 0, 0);
-  auto* parada = c.edit("PARADA", 30);
-  t->addWidget(c.etiqueta("Parada"), 0, 1);
-  t->addWidget(parada, 0, 2, 1, 2);
-  ControlesTransporte = {};
-  for (int i = 0; i < 4; ++i) {
-    const Viaje& vi = kViajes[i];
-    auto* etiqueta = c.etiqueta(vi.titulo);
-    auto* ruta = c.lookup(vi.ruta, wwRutasTable, "ID_RUTA", "RUTA", 18);
-    auto* stop = c.lookup(vi.parada, wwParadasTable, "RUTAORDEN", "PARADA", 22);
-    auto* hora = new QLineEdit(pagina);
-    hora->setObjectName(QStringLiteral("EditHoraParada%1").arg(i + 1));
-    hora->setReadOnly(true);
-    hora->setMaximumWidth(ui::widthForChars(hora, 6, 16));
-    EditHoraParada << hora;
-    CajasParada << stop;
-    t->addWidget(etiqueta, i + 1, 0);
-    t->addWidget(ruta, i + 1, 1);
-    t->addWidget(stop, i + 1, 2);
-    t->addWidget(hora, i + 1, 3);
-    ControlesTransporte << etiqueta << ruta << stop << hora;
-    // Entering a stop box offers only the stops of the trip's route.
-    new VigiaFoco(
-        stop,
-        [this, stop, vi] {
-          const int idRuta = wwAlumnosTable->field(QLatin1String(vi.ruta))->asInteger();
-          wwParadas2Table->setFilterCallback([idRuta](TableDataset& ds) {
-            return ds.field(QStringLiteral("ID_RUTA"))->asInteger() == idRuta;
-          });
-          stop->setLookup(wwParadas2Table, QStringLiteral("RUTAORDEN"), QStringLiteral("PARADA"));
-        },
-        [this, stop] {
-          if (stop->view()->isVisible()) return;
-          stop->setLookup(wwParadasTable, QStringLiteral("RUTAORDEN"), QStringLiteral("PARADA"));
-        });
-  }
-  t->addWidget(c.check("ABONA_SE", "Abona Seguro Escolar"), 5, 0, 1, 2);
-  t->addWidget(c.check("SEGURO_CE", "Continuidad de estudios"), 5, 2);
-
-  auto* servicios = new QGroupBox(QStringLiteral("Comedor y residencia"), pagina);
-  auto* s = new QVBoxLayout(servicios);
-  s->addLayout(c.linea({{"", c.check("COMEDOR", "Comedor")},
-                        {"Turno", c.edit("COM_TURNO", 2)},
-                        {"", c.check("RESIDENCIA", "Residencia")}}));
-
-  auto* beca = new QGroupBox(QStringLiteral("Beca"), pagina);
-  auto* b = new QGridLayout(beca);
-  b->addWidget(c.check("BECA", "Solicita Beca"), 0, 0);
-  auto* icg = c.check("BECA_ICG", "Ingreso en Centro");
-  icg->setToolTip(
-      QStringLiteral("el importe de la beca se ingresa en la Cuenta de Gestión del Centro"));
-  b->addWidget(icg, 0, 1);
-  ControlesBeca = {icg};
-  for (int i = 1; i <= 5; ++i) {
-    const QByteArray nombre = "BECA" + QByteArray::number(i);
-    auto* caja = c.lookup(nombre.constData(), Becas, "TIPO", "DESCRIPCIO", 22);
-    b->addWidget(caja, 1 + (i - 1) / 2, (i - 1) % 2);
-    ControlesBeca << caja;
-  }
-  b->addLayout(c.linea({{"Tipo", c.edit("TIPO_BECA", 2)}}), 3, 1);
-
-  auto* obs = new QGroupBox(QStringLiteral("Observaciones"), pagina);
-  auto* ob = new QVBoxLayout(obs);
-  ob->addWidget(c.edit("OBS1", 0));
-  ob->addWidget(c.edit("OBS2", 0));
-
-  auto* g = new QGridLayout(pagina);
-  g->addWidget(procedencia, 0, 0);
-  g->addWidget(valores, 1, 0);
-  g->addWidget(servicios, 2, 0);
-  g->addWidget(obs, 3, 0);
-  g->addWidget(transporte, 0, 1, 2, 1);
-  g->addWidget(beca, 2, 1, 2, 1);
-  g->setRowStretch(4, 1);
-  return pagina;
-}
-
-QWidget* TDatosAlumnoForm::CrearTitulos() {
-  auto* pagina = new QWidget;
-  Campos c(wwAlumnosTable, pagina);
-  auto* titulos = new QGroupBox(QStringLiteral("Libros de escolaridad y títulos"), pagina);
-  titulos->setObjectName(QStringLiteral("CajaTitulos"));
-  auto* g = new QGridLayout(titulos);
-  const char* cabeceras[] = {"",
-                             "Nº Libro",
-                             "Solicitud título",
-                             "Fecha solicitud",
-                             "Nº Registro",
-                             "Fecha recogida",
-                             "Libro en centro origen",
-                             "Pedir libro nuevo"};
-  for (int i = 0; i < 8; ++i) g->addWidget(c.etiqueta(cabeceras[i]), 0, i);
-  struct Etapa {
-    const char* titulo;
-    const char *libro, *solicitud, *fechaSolicitud, *registro, *fechaRecogida, *pl, *nl;
-  };
-  const Etapa etapas[] = {
-      {"E.S.O.", "NUMLIBRO", "NUMSOLICIT", "FECSOLICIT", "NUMREGTIT", "FECRECOGID", "PLESO",
-       "NLESO"},
-      {"Bachillerato", "NUMLIBRO2", "NUMSOLICI2", "FECSOLICI2", "NUMREGTIT2", "FECRECOGI2", "PLBAC",
-       "NLBAC"},
-      {"F. Profesional", "NUMLIBRO3", "NUMSOLICI3", "FECSOLICI3", "NUMREGTIT3", "FECRECOGI3",
-       "PLFP", "NLFP"},
-  };
-  int fila = 1;
-  for (const Etapa& e : etapas) {
-    g->addWidget(c.etiqueta(e.titulo), fila, 0);
-    g->addWidget(c.edit(e.libro, 15), fila, 1);
-    g->addWidget(c.edit(e.solicitud, 6), fila, 2);
-    g->addWidget(c.fecha(e.fechaSolicitud), fila, 3);
-    g->addWidget(c.edit(e.registro, 6), fila, 4);
-    g->addWidget(c.fecha(e.fechaRecogida), fila, 5);
-    g->addWidget(c.check(e.pl, ""), fila, 6, Qt::AlignHCenter);
-    g->addWidget(c.check(e.nl, ""), fila, 7, Qt::AlignHCenter);
-    ++fila;
-  }
-  auto* alfas = new QGroupBox(QStringLiteral("Otros datos"), pagina);
-  auto* a = new QVBoxLayout(alfas);
-  a->addLayout(c.linea({{"1", c.edit("ALFA1", 18)},
-                        {"2", c.edit("ALFA2", 18)},
-                        {"3", c.edit("ALFA3", 18)},
-                        {"4", c.edit("ALFA4", 18)}}));
-  a->addLayout(
-      c.linea({{"Nº Identificación", c.edit("ALFA5", 18)}, {"Centro", c.edit("CENTRO", 11)}}));
-  auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(titulos);
-  layout->addWidget(alfas);
-  layout->addStretch();
-  return pagina;
-}
-
-QWidget* TDatosAlumnoForm::CrearActividades() {
-  auto* pagina = new QWidget;
-  RejillaActividades = new tav::ui::DbGrid(pagina);
-  RejillaActividades->setObjectName(QStringLiteral("RejillaActividades"));
-  RejillaActividades->setDataset(Facturac);
-  RejillaActividades->setColumns(
-      {{.field = "DESCRIPCIO",
-        .title = "Actividad",
-        .width = 34,
-        .editor = GridColumn::Editor::Lookup,
-        .lookupDataset = Tarifas,
-        .lookupKeyField = "DESCRIPCIO",
-        .lookupDisplayField = "DESCRIPCIO"},
-       {.field = "cDESDE", .title = "Día", .width = 10, .readOnly = true},
-       {.field = "cDHora", .title = "Hora", .width = 5, .readOnly = true},
-       {.field = "cHASTA", .title = "Día", .width = 10, .readOnly = true},
-       {.field = "cHHora", .title = "Hora", .width = 5, .readOnly = true},
-       {.field = "cExpedCC", .title = "Exped.CC", .width = 12, .readOnly = true},
-       {.field = "cProf", .title = "Prof.", .width = 5, .readOnly = true}});
-  // A line whose activity is not in school hours shows its dates and hours greyed.
-  RejillaActividades->setCellStyle(
-      [this](const tav::ui::GridRow& fila, const GridColumn& col, tav::ui::CellStyle& estilo) {
-        if (col.field == QStringLiteral("DESCRIPCIO") || col.field == QStringLiteral("cProf"))
-          return;
-        if (!fila.value(QStringLiteral("Lectivo")).toBool())
-          estilo.background = palette().color(QPalette::Button);
-      });
-  auto* navegador = new tav::ui::DbNavigator(pagina);
-  navegador->setObjectName(QStringLiteral("NavegadorActividades"));
-  navegador->setButtons(NavButton::First | NavButton::Prior | NavButton::Next | NavButton::Last |
-                        NavButton::Insert | NavButton::Delete | NavButton::Post |
-                        NavButton::Cancel);
-  navegador->setDataset(Facturac);
-  const std::pair<NavButton, const char*> hints[] = {
-      {NavButton::First, "primer registro"},    {NavButton::Prior, "registro anterior"},
-      {NavButton::Next, "iguiente registro"},   {NavButton::Last, "último registro"},
-      {NavButton::Insert, "Insertar registro"}, {NavButton::Delete, "borrar registro"},
-      {NavButton::Post, "guardar cambios"},     {NavButton::Cancel, "cancelar cambios"}};
-  for (const auto& [b, texto] : hints)
-    if (QToolButton* w = navegador->button(b)) w->setToolTip(tr8(texto));
-
-  auto* barra = new QHBoxLayout;
-  barra->addWidget(navegador);
-  barra->addStretch();
-  for (const char* nombre : {"BitBtn2", "BitBtn8"}) {
-    auto* b = boton(pagina, "Actividades", nombre);
-    BotonesAlumno.insert(QLatin1String(nombre), b);
-    tav::ui::connectGuarded(b, &QPushButton::clicked, this,
-                            [this] { AbrirFormularioAlumno(QStringLiteral("TActividadesForm")); });
-    barra->addWidget(b);
-  }
-  auto* layout = new QVBoxLayout(pagina);
-  layout->addWidget(RejillaActividades, 1);
-  layout->addLayout(barra);
-  return pagina;
-}
+// The buttons under the pages
 
 QWidget* TDatosAlumnoForm::CrearBotonera() {
-  auto* barra = new QWidget(this);
-  auto* l = new QHBoxLayout(barra);
-  l->setContentsMargins(0, 0, 0, 0);
-  wwDBNavigator1 = new tav::ui::DbNavigator(barra);
-  wwDBNavigator1->setObjectName(QStringLiteral("wwDBNavigator1"));
-  wwDBNavigator1->setButtons(NavButton::First | NavButton::BackPage | NavButton::Prior |
-                             NavButton::Next | NavButton::ForwardPage | NavButton::Last |
-                             NavButton::Insert | NavButton::Delete | NavButton::Post |
-                             NavButton::Cancel | NavButton::Refresh | NavButton::Bookmark |
-                             NavButton::GotoBookmark | NavButton::Filter);
-  wwDBNavigator1->setDataset(wwAlumnosTable);
+  common::BarraFicha barra(this);
+  QHBoxLayout* l = barra.layout();
+  wwDBNavigator1 = common::CrearNavegador(
+      barra.widget(), "wwDBNavigator1", wwAlumnosTable,
+      NavButton::First | NavButton::BackPage | NavButton::Prior | NavButton::Next |
+          NavButton::ForwardPage | NavButton::Last | NavButton::Insert | NavButton::Delete |
+          NavButton::Post | NavButton::Cancel | NavButton::Refresh | NavButton::Bookmark |
+          NavButton::GotoBookmark | NavButton::Filter);
   l->addWidget(wwDBNavigator1);
   // A new pupil is only ever written through the locked enrolment: the buttons that would post it
   // on their way (a move, "save", a refresh) save it that way first. Deleting takes the pupil out
@@ -1318,57 +558,53 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
        {NavButton::First, NavButton::BackPage, NavButton::Prior, NavButton::Next,
         NavButton::ForwardPage, NavButton::Last, NavButton::Post, NavButton::Refresh,
         NavButton::GotoBookmark, NavButton::Filter, NavButton::Delete}) {
-    QToolButton* b = wwDBNavigator1->button(which);
-    if (!b) continue;
-    QObject::disconnect(b, &QToolButton::clicked, wwDBNavigator1, nullptr);
-    tav::ui::connectGuarded(b, &QToolButton::clicked, this, [this, which] {
+    common::SustituirBoton(this, wwDBNavigator1, which, [this, which] {
       if (which == NavButton::Delete) return BorrarAlumno();
       const bool alta = GuardarAltaPendiente();
       if (!(alta && which == NavButton::Post)) wwDBNavigator1->click(which);
     });
   }
 
-  auto rapido = [this, barra, l](QStyle::StandardPixmap icono, const QString& hint,
-                                 const char* nombre, std::function<void()> accion) {
-    auto* b = tav::ui::speedButton(barra, icono, hint, QLatin1String(nombre));
-    tav::ui::connectGuarded(b, &QToolButton::clicked, this, std::move(accion));
-    l->addWidget(b);
-    return b;
-  };
   l->addSpacing(8);
-  rapido(QStyle::SP_FileDialogContentsView, QStringLiteral("Búsqueda aleatoria de un alumno/a"),
-         "BotonBuscarAlumno", [this] { BuscarAlumnoClick(); });
-  rapido(QStyle::SP_FileDialogDetailedView, QStringLiteral("Búsqueda secuencial de un alumno/a"),
-         "BotonBusquedaSecuencial", [this] { BusquedaSecuencialClick(); });
-  rapido(QStyle::SP_FileDialogInfoView, QStringLiteral("Búsqueda de un alumno/a por su nombre"),
-         "BotonBuscarPorNombre", [this] { BuscarPorNombreClick(); });
+  barra.rapido(QStyle::SP_FileDialogContentsView,
+               QStringLiteral("Búsqueda aleatoria de un alumno/a"), "BotonBuscarAlumno",
+               [this] { BuscarAlumnoClick(); });
+  barra.rapido(QStyle::SP_FileDialogDetailedView,
+               QStringLiteral("Búsqueda secuencial de un alumno/a"), "BotonBusquedaSecuencial",
+               [this] { BusquedaSecuencialClick(); });
+  barra.rapido(QStyle::SP_FileDialogInfoView,
+               QStringLiteral("Búsqueda de un alumno/a por su nombre"), "BotonBuscarPorNombre",
+               [this] { BuscarPorNombreClick(); });
   l->addSpacing(8);
-  rapido(QStyle::SP_ArrowDown, QStringLiteral("Ordenar por nombre"), "BotonOrdenNombre", [this] {
-    GuardarAltaPendiente();
-    Navegador_->Ordenar(NavegadorAlumnos::Orden::Nombre);
-  });
-  rapido(QStyle::SP_ArrowRight, QStringLiteral("Ordenar por nº de expediente"), "BotonOrdenClave",
-         [this] {
-           GuardarAltaPendiente();
-           Navegador_->Ordenar(NavegadorAlumnos::Orden::Expediente);
-         });
-  rapido(QStyle::SP_ArrowUp, QStringLiteral("Ordenar por turno, nivel, curso y grupo"),
-         "BotonOrdenTNCG", [this] {
-           GuardarAltaPendiente();
-           Navegador_->Ordenar(NavegadorAlumnos::Orden::Grupo);
-         });
+  barra.rapido(QStyle::SP_ArrowDown, QStringLiteral("Ordenar por nombre"), "BotonOrdenNombre",
+               [this] {
+                 GuardarAltaPendiente();
+                 Navegador_->Ordenar(NavegadorAlumnos::Orden::Nombre);
+               });
+  barra.rapido(QStyle::SP_ArrowRight, QStringLiteral("Ordenar por nº de expediente"),
+               "BotonOrdenClave", [this] {
+                 GuardarAltaPendiente();
+                 Navegador_->Ordenar(NavegadorAlumnos::Orden::Expediente);
+               });
+  barra.rapido(QStyle::SP_ArrowUp, QStringLiteral("Ordenar por turno, nivel, curso y grupo"),
+               "BotonOrdenTNCG", [this] {
+                 GuardarAltaPendiente();
+                 Navegador_->Ordenar(NavegadorAlumnos::Orden::Grupo);
+               });
   l->addSpacing(8);
-  rapido(QStyle::SP_FileIcon, QStringLiteral("Imprimir Ficha del alumno"),
-         "BotonImprimirFichaAlumno", [this] { Imprimir(kPlantillaFichaAlumno); });
-  rapido(QStyle::SP_FileLinkIcon, QStringLiteral("Imprimir carátula Expediente"),
-         "BotonImprimirCaratulaExpediente", [this] { Imprimir(kPlantillaCaratulaExpediente); });
+  barra.rapido(QStyle::SP_FileIcon, QStringLiteral("Imprimir Ficha del alumno"),
+               "BotonImprimirFichaAlumno", [this] { Imprimir(kPlantillaFichaAlumno); });
+  barra.rapido(QStyle::SP_FileLinkIcon, QStringLiteral("Imprimir carátula Expediente"),
+               "BotonImprimirCaratulaExpediente",
+               [this] { Imprimir(kPlantillaCaratulaExpediente); });
   l->addStretch();
 
-  BotonGuardar =
-      boton(barra, "&Guardar", "BotonGuardar", QStringLiteral("Almacenar los cambios y salir"));
+  BotonGuardar = boton(barra.widget(), "&Guardar", "BotonGuardar",
+                       QStringLiteral("Almacenar los cambios y salir"));
   BotonCancelar =
-      boton(barra, "&Cancelar", "BotonCancelar", QStringLiteral("Anular cambios y salir"));
-  BotonCerrar = boton(barra, "&Salir", "BotonCerrar", QStringLiteral("Volver al Menú Principal"));
+      boton(barra.widget(), "&Cancelar", "BotonCancelar", QStringLiteral("Anular cambios y salir"));
+  BotonCerrar =
+      boton(barra.widget(), "&Salir", "BotonCerrar", QStringLiteral("Volver al Menú Principal"));
   // A failed save shows why and keeps the form open with everything typed; only a save that went
   // through closes it.
   auto guardaYCierra = [this] {
@@ -1384,7 +620,7 @@ QWidget* TDatosAlumnoForm::CrearBotonera() {
   l->addWidget(BotonGuardar);
   l->addWidget(BotonCancelar);
   l->addWidget(BotonCerrar);
-  return barra;
+  return barra.widget();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1588,79 +824,6 @@ void TDatosAlumnoForm::PonerEnEdicion() {
 
 void TDatosAlumnoForm::GuardarAlumnoSiEdita() {
   if (wwAlumnosTable->isEditing()) GuardarAlumno();
-}
-
-void TDatosAlumnoForm::ComponerCorreo(const QString& nombre, const QString& tto,
-                                      const QString& apellidos, const QString& sexo,
-                                      const PartesDomicilio& d, const QString& localidad,
-                                      const QString& cp, const QString& provincia,
-                                      bool conDomicilio) {
-  PonerEnEdicion();
-  auto pon = [this](const char* campo, const QString& v) {
-    wwAlumnosTable->field(QLatin1String(campo))->setValue(v);
-  };
-  pon("CORREONOM", tto.isEmpty() ? nombre + QLatin1Char(' ') + apellidos
-                                 : nombre + QLatin1Char(' ') + tto + QLatin1Char(' ') + apellidos);
-  pon("CORREOSEXO", sexo);
-  if (conDomicilio) {
-    const LineasCorreo lineas = ComponerDomicilioCorreo(d);
-    pon("CORREODOM", lineas.Linea1);
-    pon("CORREODOM2", lineas.Linea2);
-    pon("CORREOLOC", localidad);
-    pon("CORREOCP", cp);
-    pon("CORREOPROV", provincia);
-  }
-  GuardarAlumnoSiEdita();
-}
-
-namespace {
-// The parts of the domicile whose fields start with `prefijo` (the father's "P_", ...), in the
-// order street type, street, number, dwelling, its number, floor, door, estate, district.
-PartesDomicilio partesCon(const std::function<QString(const char*)>& texto,
-                          const std::array<const char*, 9>& campos) {
-  return {texto(campos[0]), texto(campos[1]), texto(campos[2]), texto(campos[3]), texto(campos[4]),
-          texto(campos[5]), texto(campos[6]), texto(campos[7]), texto(campos[8])};
-}
-}  // namespace
-
-void TDatosAlumnoForm::CorreoAlPadre() {
-  tav::ui::commitEdits(wwAlumnosTable);
-  if (Texto("NOMPADRE").isEmpty() || Texto("APELLPADRE").isEmpty()) return;
-  auto texto = [this](const char* c) { return Texto(c); };
-  ComponerCorreo(Texto("NOMPADRE"), Texto("P_TTO"), Texto("APELLPADRE"), QStringLiteral("H"),
-                 partesCon(texto, {"P_TIPOVIA", "P_DIREC", "P_NUMVIA", "P_VIVIENDA", "P_NUMVIV",
-                                   "P_PISO", "P_PUERTA", "P_URBA", "P_DISTRITO"}),
-                 Texto("P_LOCAL"), Texto("P_CP"), Texto("P_PROV"), !Texto("P_DIREC").isEmpty());
-}
-
-void TDatosAlumnoForm::CorreoALaMadre() {
-  tav::ui::commitEdits(wwAlumnosTable);
-  if (Texto("NOMMADRE").isEmpty() || Texto("APELLMADRE").isEmpty()) return;
-  auto texto = [this](const char* c) { return Texto(c); };
-  ComponerCorreo(Texto("NOMMADRE"), Texto("M_TTO"), Texto("APELLMADRE"), QStringLiteral("M"),
-                 partesCon(texto, {"M_TIPOVIA", "M_DIREC", "M_NUMVIA", "M_VIVIENDA", "M_NUMVIV",
-                                   "M_PISO", "M_PUERTA", "M_URBA", "M_DISTRITO"}),
-                 Texto("M_LOCAL"), Texto("M_CP"), Texto("M_PROV"), !Texto("M_DIREC").isEmpty());
-}
-
-void TDatosAlumnoForm::CorreoAlFamiliar() {
-  tav::ui::commitEdits(wwAlumnosTable);
-  if (Texto("NOMFAM").isEmpty() || Texto("APELLFAM").isEmpty()) return;
-  auto texto = [this](const char* c) { return Texto(c); };
-  ComponerCorreo(Texto("NOMFAM"), Texto("F_TTO"), Texto("APELLFAM"), Texto("F_SEXO"),
-                 partesCon(texto, {"F_TIPOVIA", "F_DIREC", "F_NUMVIA", "F_VIVIENDA", "F_NUMVIV",
-                                   "F_PISO", "F_PUERTA", "F_URBA", "F_DISTRITO"}),
-                 Texto("F_LOCAL"), Texto("F_CP"), Texto("F_PROV"), !Texto("F_DIREC").isEmpty());
-}
-
-void TDatosAlumnoForm::CorreoAlDomicilio() {
-  tav::ui::commitEdits(wwAlumnosTable);
-  auto texto = [this](const char* c) { return Texto(c); };
-  ComponerCorreo(Texto("NOMBRE"), Texto("TTO"),
-                 Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2"), Texto("SEXO"),
-                 partesCon(texto, {"TIPOVIA", "DIRECCION", "NUM_VIA", "VIVIENDA", "NUM_VIV", "PISO",
-                                   "PUERTA", "URBA", "DISTRITO"}),
-                 Texto("LOCALIDAD"), Texto("CP"), Texto("PROVINCIA"), true);
 }
 
 void TDatosAlumnoForm::PonerFotoClick() {
