@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "absences/NucleoFaltas.h"
+#include "absences/PantallaRecuento.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
@@ -38,13 +39,7 @@ using common::ConPie;
 namespace {
 
 GridColumn col(const char* campo, int ancho, const QString& titulo, const QString& grupo = {}) {
-  GridColumn c;
-  c.field = QString::fromLatin1(campo);
-  c.width = ancho;
-  c.title = titulo;
-  c.group = grupo;
-  c.readOnly = true;
-  return c;
+  return ColumnaRecuento(QString::fromLatin1(campo), ancho, titulo, grupo);
 }
 
 // The grid's columns of each member.
@@ -204,11 +199,7 @@ TEstFalForm::TEstFalForm(common::ContextoPrincipal& principal, const MiembroEstF
       ComboBoxNiveles->addItems(ListaNiveles(Principal.Bases));
       ComboBoxNiveles->setCurrentIndex(-1);
     }
-    if (EntreEdit) {
-      const QDate hoy = QDate::currentDate();
-      EntreEdit->setDate(QDate(hoy.year(), hoy.month(), 1));
-      HastaEdit->setDate(hoy);
-    }
+    if (EntreEdit) PeriodoDelMes(EntreEdit, HastaEdit);
   });
   OcultaResultado();
 }
@@ -220,10 +211,7 @@ TEstFalForm::~TEstFalForm() {
 }
 
 void TEstFalForm::OcultaResultado() {
-  Panel1->hide();
-  BotonImprimir->setEnabled(false);
-  if (BotonSiguiente) BotonSiguiente->setEnabled(false);
-  if (BotonAnterior) BotonAnterior->setEnabled(false);
+  MuestraResultado(Panel1, {BotonImprimir, BotonSiguiente, BotonAnterior}, false);
 }
 
 void TEstFalForm::ComboBoxNivelesChange() {
@@ -275,10 +263,7 @@ void TEstFalForm::Contar(const common::Avance& avance) {
   if (Navegador) Navegador->setDataset(Tabla_.get());
   if (TipoLabel) TipoLabel->clear();
   MuestraEntrada();
-  Panel1->show();
-  BotonImprimir->setEnabled(true);
-  if (BotonSiguiente) BotonSiguiente->setEnabled(true);
-  if (BotonAnterior) BotonAnterior->setEnabled(true);
+  MuestraResultado(Panel1, {BotonImprimir, BotonSiguiente, BotonAnterior}, true);
 }
 
 void TEstFalForm::MuestraEntrada() {
@@ -301,15 +286,11 @@ void TEstFalForm::PintaSubTotales() {
 }
 
 void TEstFalForm::BotonSiguienteClick() {
-  if (Entradas_.isEmpty() || Posicion_ >= Entradas_.size() - 1) return;
-  ++Posicion_;
-  MuestraEntrada();
+  if (Paso(Posicion_, Entradas_.size(), 1)) MuestraEntrada();
 }
 
 void TEstFalForm::BotonAnteriorClick() {
-  if (Posicion_ <= 0) return;
-  --Posicion_;
-  MuestraEntrada();
+  if (Paso(Posicion_, Entradas_.size(), -1)) MuestraEntrada();
 }
 
 void TEstFalForm::BotonImprimirClick() {

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "absences/CambiosRejilla.h"
 #include "absences/NucleoFaltas.h"
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
@@ -469,11 +470,7 @@ bool TFaltasPeriodoForm::DescartaCambios(const QString& pregunta) {
   if (!wwTable1 || Tag() == 2) return true;
   wwDBGrid1->commitEdit();
   wwTable1->checkBrowseMode();
-  bool cambios = false;
-  for (const CeldaFalta& c : Celdas())
-    cambios = cambios || c.cargado.trimmed() != c.nuevo.trimmed();
-  return !cambios || ui::messageBox(this, pregunta, {}, ui::Icon::Information,
-                                    ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+  return DescartaCeldas(this, Celdas(), pregunta);
 }
 
 void TFaltasPeriodoForm::BotonGuardarClick() {

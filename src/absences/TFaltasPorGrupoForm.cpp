@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "NucleoFaltas.h"
+#include "absences/CambiosRejilla.h"
 #include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -498,18 +499,12 @@ QList<CeldaFalta> TFaltasPorGrupoForm::Celdas() const {
   return celdas;
 }
 
-bool TFaltasPorGrupoForm::HayCambios() const {
-  if (!wwTable1 || property("Tag").toInt() == common::AccesoLectura) return false;
-  for (const CeldaFalta& c : Celdas())
-    if (AllTrim(c.cargado) != AllTrim(c.nuevo)) return true;
-  return false;
-}
-
 bool TFaltasPorGrupoForm::DescartaCambios(const QString& pregunta) {
   if (wwTable1 && wwTable1->isEditing()) wwDBGrid1->commitEdit();
   if (wwTable1) wwTable1->checkBrowseMode();
-  return !HayCambios() || ui::messageBox(this, pregunta, {}, ui::Icon::Information,
-                                         ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+  // Read-only, what was typed is committed all the same, but there is nothing it could save.
+  if (!wwTable1 || property("Tag").toInt() == common::AccesoLectura) return true;
+  return DescartaCeldas(this, Celdas(), pregunta);
 }
 
 void TFaltasPorGrupoForm::BotonGuardarClick() {

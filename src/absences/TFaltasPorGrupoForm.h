@@ -95,7 +95,6 @@ class TFaltasPorGrupoForm : public QDialog {
   // The cells of the subjects each pupil takes in the columns the user may change, with the code
   // each showed when loaded and the one it holds now.
   QList<CeldaFalta> Celdas() const;
-  bool HayCambios() const;
   // Whether the user lets the changed cells go ("¿CANCELAR/SALIR sin Guardar ...?").
   bool DescartaCambios(const QString& pregunta);
   bool ColumnaPermitida(const QString& asig) const;

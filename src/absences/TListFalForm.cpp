@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "absences/NucleoFaltas.h"
+#include "absences/PantallaRecuento.h"
 #include "absences/TablasFaltas.h"
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
@@ -36,12 +37,7 @@ using common::CreaPanelRecuentos;
 namespace {
 
 GridColumn col(const QString& campo, int ancho, const QString& titulo) {
-  GridColumn c;
-  c.field = campo;
-  c.width = ancho;
-  c.title = titulo;
-  c.readOnly = true;
-  return c;
+  return ColumnaRecuento(campo, ancho, titulo);
 }
 
 }  // namespace
@@ -138,15 +134,10 @@ TListFalForm::TListFalForm(common::ContextoPrincipal& principal, const MiembroLi
   ui::guarded(this, [this] {
     ComboBoxNiveles->addItems(ListaNiveles(Principal.Bases));
     ComboBoxNiveles->setCurrentIndex(-1);
-    const QDate hoy = QDate::currentDate();
-    EntreEdit->setDate(QDate(hoy.year(), hoy.month(), 1));
-    HastaEdit->setDate(hoy);
+    PeriodoDelMes(EntreEdit, HastaEdit);
   });
   if (!Miembro.tipos.isEmpty()) Codigo_ = Miembro.tipos.first().second;
-  Panel1->hide();
-  BotonImprimir->setEnabled(false);
-  if (BotonSiguiente) BotonSiguiente->setEnabled(false);
-  if (BotonAnterior) BotonAnterior->setEnabled(false);
+  MuestraResultado(Panel1, {BotonImprimir, BotonSiguiente, BotonAnterior}, false);
 }
 
 TListFalForm::~TListFalForm() {
@@ -191,10 +182,7 @@ void TListFalForm::Contar(const common::Avance& avance) {
     for (const auto& [texto, codigo] : Miembro.tipos)
       if (texto == ComboBoxTipoFalta->currentText()) Codigo_ = codigo;
   const SeleccionListFal s = Seleccion();
-  Panel1->hide();
-  BotonImprimir->setEnabled(false);
-  if (BotonSiguiente) BotonSiguiente->setEnabled(false);
-  if (BotonAnterior) BotonAnterior->setEnabled(false);
+  MuestraResultado(Panel1, {BotonImprimir, BotonSiguiente, BotonAnterior}, false);
   RecuentosDBGrid->setDataset(nullptr);
   Tabla_.reset();
   Grupos_.clear();
@@ -233,10 +221,7 @@ void TListFalForm::Contar(const common::Avance& avance) {
   }
   TipoLabel->clear();
   MuestraGrupo();
-  Panel1->show();
-  BotonImprimir->setEnabled(true);
-  if (BotonSiguiente) BotonSiguiente->setEnabled(true);
-  if (BotonAnterior) BotonAnterior->setEnabled(true);
+  MuestraResultado(Panel1, {BotonImprimir, BotonSiguiente, BotonAnterior}, true);
 }
 
 void TListFalForm::MuestraGrupo() {
@@ -252,15 +237,11 @@ void TListFalForm::MuestraGrupo() {
 }
 
 void TListFalForm::BotonSiguienteClick() {
-  if (Grupos_.isEmpty() || Indice_ >= Grupos_.size() - 1) return;
-  ++Indice_;
-  MuestraGrupo();
+  if (Paso(Indice_, Grupos_.size(), 1)) MuestraGrupo();
 }
 
 void TListFalForm::BotonAnteriorClick() {
-  if (Indice_ <= 0) return;
-  --Indice_;
-  MuestraGrupo();
+  if (Paso(Indice_, Grupos_.size(), -1)) MuestraGrupo();
 }
 
 void TListFalForm::BotonImprimirClick() {

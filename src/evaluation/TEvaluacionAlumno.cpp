@@ -41,7 +41,6 @@ namespace {
 
 constexpr int kContextoAyuda = 20100;
 
-const QString kAlumnoNoEncontrado = QStringLiteral("Alumno no encontrado");
 const QString kGrupoNoPermitido =
     QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
 const QString kSinAsignaturas = QStringLiteral("Alumno sin asignaturas en la Matrícula");
@@ -69,7 +68,7 @@ QLineEdit* edicionFija(QWidget* padre, const QString& nombre, int chars) {
 // Construction
 
 TEvaluacionAlumno::TEvaluacionAlumno(common::ContextoPrincipal& principal, QWidget* parent)
-    : FormularioPorAlumno(principal, parent, QStringLiteral("TNCGAAN")) {
+    : BusquedasAlumno(principal, parent, QStringLiteral("TNCGAAN")) {
   setObjectName(QStringLiteral("EvaluacionAlumno"));
   setWindowTitle(QStringLiteral("Evaluación por Alumno"));
   AbrirTablas();
@@ -363,16 +362,6 @@ QWidget* TEvaluacionAlumno::CrearFicha() {
 // ---------------------------------------------------------------------------------------------
 // Searching a pupil
 
-void TEvaluacionAlumno::FormActivate() {
-  if (!Principal.ExpedActual.isEmpty()) {
-    BotonBuscarClick();
-  } else if (Navegador().PedirNombre()) {
-    BuscarNombrePedido();
-  } else if (AlumnoDelContexto()) {
-    Buscar([] { return true; }, true);
-  }
-}
-
 // Every search starts without grades and ends on the pupil found. The browser hands the pupil
 // over for the forms opened next; here the hand-over stays as the form found it, since a number
 // left in it would open this form on that pupil alone the next time.
@@ -386,7 +375,7 @@ void TEvaluacionAlumno::Buscar(const std::function<bool()>& busqueda, bool porNo
   const QString entrega = Principal.ExpedActual;
   bool hecha = false;
   try {
-    hecha = FormularioPorAlumno::Buscar(busqueda);
+    hecha = BusquedasAlumno::Buscar(busqueda);
   } catch (...) {
     Principal.ExpedActual = entrega;
     throw;
@@ -395,50 +384,10 @@ void TEvaluacionAlumno::Buscar(const std::function<bool()>& busqueda, bool porNo
   if (hecha) TrasBuscar(porNombre);
 }
 
-void TEvaluacionAlumno::BotonBuscarClick() {
-  if (Principal.ExpedActual.isEmpty()) {
-    Buscar([this] { return Navegador().BusquedaAleatoria(); }, false);
-    return;
-  }
-  // The record's pupil alone: the other searches and the navigator stay off.
-  FijarAlumno();
-  Buscar(
-      [this] {
-        Navegador().Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
-        if (wwAlumnosTable->findKey(Principal.ExpedActual)) return true;
-        ui::showMessage(this, kAlumnoNoEncontrado);
-        OcultaControlesNotas();
-        return false;
-      },
-      false);
-}
-
-void TEvaluacionAlumno::BotonBusquedaSecuencialClick() {
-  Buscar(
-      [this] {
-        Navegador().BusquedaSecuencial();
-        return !wwAlumnosTable->isEmpty();
-      },
-      false);
-}
-
-// Cancelled, the pupil and the grades shown stay as they were.
-void TEvaluacionAlumno::BotonBuscarPorNombreClick() {
-  if (Navegador().PedirNombre()) BuscarNombrePedido();
-}
-
-void TEvaluacionAlumno::BuscarNombrePedido() {
-  Buscar(
-      [this] {
-        Navegador().IrANombreBuscado();
-        if (!wwAlumnosTable->eof() && !wwAlumnosTable->isEmpty()) return true;
-        ui::showMessage(this, kAlumnoNoEncontrado);
-        wwAlumnosTable->first();
-        OcultaControlesNotas();
-        MuestraDatosAlumno(false);
-        return false;
-      },
-      true);
+// The grades of the pupil shown before go away with him; by name, his data too.
+void TEvaluacionAlumno::SinAlumnoEncontrado(bool porNombre) {
+  OcultaControlesNotas();
+  if (porNombre) MuestraDatosAlumno(false);
 }
 
 void TEvaluacionAlumno::TrasBuscar(bool porNombre) {

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "evaluation/NucleoNotas.h"
-#include "pupils/Pupils.h"
+#include "evaluation/BusquedasAlumno.h"
 
 class QComboBox;
 class QLineEdit;
@@ -29,7 +29,7 @@ namespace tav::evaluation {
 // held before).
 struct ClavesUltimoAlumno : ClavesEvaluacion {};
 
-class TEvaluacionAlumno : public pupils::FormularioPorAlumno {
+class TEvaluacionAlumno : public BusquedasAlumno {
   Q_OBJECT
  public:
   // Opens every table of the form (the engine's error when one cannot be opened); the captions
@@ -38,12 +38,6 @@ class TEvaluacionAlumno : public pupils::FormularioPorAlumno {
   ~TEvaluacionAlumno() override;
 
   // ---- handlers ----
-  // The record's pupil (ExpedActual), else the search by name; that search cancelled, the pupil
-  // of the shared context or nobody.
-  void FormActivate() override;
-  void BotonBuscarClick() override;
-  void BotonBusquedaSecuencialClick() override;
-  void BotonBuscarPorNombreClick() override;
   void wwDBEvaluacionComboChange();
   void CambioDePosicion();  // the shown pupil changed
   void BotonGuardarClick();
@@ -93,8 +87,8 @@ class TEvaluacionAlumno : public pupils::FormularioPorAlumno {
   QWidget* CrearFicha();
 
   // A search of the browser, with what every search does before and after it.
-  void Buscar(const std::function<bool()>& busqueda, bool porNombre);
-  void BuscarNombrePedido();
+  void Buscar(const std::function<bool()>& busqueda, bool porNombre) override;
+  void SinAlumnoEncontrado(bool porNombre) override;
   void AlumnoMovido() override { CambioDePosicion(); }
   void TrasBuscar(bool porNombre);
   bool GrupoPermitidoAlumno(bool porNombre);

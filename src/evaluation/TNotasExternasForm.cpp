@@ -41,7 +41,6 @@ using ui::NavButton;
 namespace {
 
 constexpr int kAyuda = 20150;
-const QString kAlumnoNoEncontrado = QStringLiteral("Alumno no encontrado");
 const QString kGrupoNoPermitido =
     QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
 
@@ -50,7 +49,7 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 }  // namespace
 
 TNotasExternasForm::TNotasExternasForm(common::ContextoPrincipal& principal, QWidget* parent)
-    : FormularioPorAlumno(principal, parent, u("TNCGAAN")) {
+    : BusquedasAlumno(principal, parent, u("TNCGAAN")) {
   setObjectName(u("NotasExternasForm"));
   setWindowTitle(u("Notas de cursos anteriores en otros Centros"));
   MostrarDialogo = [](QDialog* d) { ui::execAndDelete(d); };
@@ -281,17 +280,8 @@ QString TNotasExternasForm::Curso(const char* campo) const {
   return data::text(*NotasExternas1, campo);
 }
 
-void TNotasExternasForm::FormActivate() {
-  if (!Principal.ExpedActual.isEmpty())
-    BotonBuscarClick();
-  else if (Navegador().PedirNombre())
-    BuscarNombrePedido();
-  else if (AlumnoDelContexto())
-    Buscar([] { return true; }, true);
-}
-
 void TNotasExternasForm::Buscar(const std::function<bool()>& busqueda, bool porNombre) {
-  if (!FormularioPorAlumno::Buscar(busqueda)) {
+  if (!BusquedasAlumno::Buscar(busqueda)) {
     MuestraDatosAlumno(false);
     return;
   }
@@ -304,49 +294,6 @@ void TNotasExternasForm::Buscar(const std::function<bool()>& busqueda, bool porN
   }
   MuestraDatosAlumno(true);
   SeleccionaCursos();
-}
-
-void TNotasExternasForm::BotonBuscarClick() {
-  if (Principal.ExpedActual.isEmpty()) {
-    Buscar([this] { return Navegador().BusquedaAleatoria(); }, false);
-    return;
-  }
-  // The record's pupil alone: the other searches and the navigator stay off.
-  FijarAlumno();
-  Buscar(
-      [this] {
-        Navegador().Ordenar(pupils::NavegadorAlumnos::Orden::Expediente);
-        if (wwAlumnosTable->findKey(Principal.ExpedActual)) return true;
-        ui::showMessage(this, kAlumnoNoEncontrado);
-        return false;
-      },
-      false);
-}
-
-void TNotasExternasForm::BotonBusquedaSecuencialClick() {
-  Buscar(
-      [this] {
-        Navegador().BusquedaSecuencial();
-        return !wwAlumnosTable->isEmpty();
-      },
-      false);
-}
-
-// Cancelled, the pupil and the courses shown stay as they were.
-void TNotasExternasForm::BotonBuscarPorNombreClick() {
-  if (Navegador().PedirNombre()) BuscarNombrePedido();
-}
-
-void TNotasExternasForm::BuscarNombrePedido() {
-  Buscar(
-      [this] {
-        Navegador().IrANombreBuscado();
-        if (!wwAlumnosTable->eof() && !wwAlumnosTable->isEmpty()) return true;
-        ui::showMessage(this, kAlumnoNoEncontrado);
-        wwAlumnosTable->first();
-        return false;
-      },
-      true);
 }
 
 void TNotasExternasForm::MuestraDatosAlumno(bool si) {

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "evaluation/NucleoNotas.h"
-#include "pupils/Pupils.h"
+#include "evaluation/BusquedasAlumno.h"
 
 class QPushButton;
 
@@ -31,18 +31,12 @@ inline const QString kSinAsignatura =
 inline const QString kAprobadaOrdinaria =
     QStringLiteral("Asignatura aprobada en Conv. Ordinatria!");
 
-class TNotasExternasForm : public pupils::FormularioPorAlumno {
+class TNotasExternasForm : public BusquedasAlumno {
   Q_OBJECT
  public:
   explicit TNotasExternasForm(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
   ~TNotasExternasForm() override;
 
-  // The record's pupil (ExpedActual), else the search by name; that search cancelled, the pupil
-  // of the shared context or nobody.
-  void FormActivate() override;
-  void BotonBuscarClick() override;
-  void BotonBusquedaSecuencialClick() override;
-  void BotonBuscarPorNombreClick() override;
   void BitBtn1Click();  // "&Guardar": stores the rows being edited and closes
   void BitBtn3Click();  // "C&entros"
 
@@ -79,8 +73,7 @@ class TNotasExternasForm : public pupils::FormularioPorAlumno {
   void AbrirTablas();
   QWidget* CrearCursos();
   QWidget* CrearAsignaturas();
-  void Buscar(const std::function<bool()>& busqueda, bool porNombre);
-  void BuscarNombrePedido();
+  void Buscar(const std::function<bool()>& busqueda, bool porNombre) override;
   void AlumnoMovido() override { wwAlumnosTableAfterScroll(); }
   void SeleccionaCursos();
   void seleccionaAsignaturasNotas(bool conEscala);

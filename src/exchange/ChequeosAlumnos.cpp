@@ -54,6 +54,19 @@ QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool con
   return out;
 }
 
+// ArreglaFilas on a year's table, then on its pending-subject twin (`tabla` picks either), with
+// `arregla(t, fila, pendientes)`.
+template <class Arregla>
+int ArreglaFilas(const Revision& r, TablaCurso (*tabla)(const Revision&, bool),
+                 Arregla arregla) {
+  int faltas = 0;
+  for (const bool pendientes : {false, true}) {
+    TablaCurso t = tabla(r, pendientes);
+    faltas += ArreglaFilas(t, [&](const dbf::Record& f) { return arregla(t, f, pendientes); });
+  }
+  return faltas;
+}
+
 }  // namespace
 
 ResultadoChequeo ArreglaError1_2(const Revision& r, int n) {
@@ -80,18 +93,16 @@ ResultadoChequeo ArreglaError1_2(const Revision& r, int n) {
 ResultadoChequeo ArreglaError3(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 3);
-  int faltas = 0;
-  for (const bool pendientes : {false, true}) {
-    TablaCurso t = Asignaturas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      const QString exped = Texto(f, kExped);
-      if (alumnos.existe(exped)) continue;
-      ++faltas;
-      Agrupar(error, exped, exped, alumnos, {}, CodigoO(Texto(f, kAsig), pendientes ? QStringLiteral("(?)") : QStringLiteral("?")),
-              kAccionBorrada);
-      t.borrar(f);
-    }
-  }
+  const int faltas =
+      ArreglaFilas(r, Asignaturas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
+        const QString exped = Texto(f, kExped);
+        if (alumnos.existe(exped)) return false;
+        Agrupar(error, exped, exped, alumnos, {},
+                CodigoO(Texto(f, kAsig), pendientes ? QStringLiteral("(?)") : QStringLiteral("?")),
+                kAccionBorrada);
+        t.borrar(f);
+        return true;
+      });
   return Resultado(error, faltas, faltas);
 }
 
@@ -102,60 +113,48 @@ ResultadoChequeo ArreglaError4(const Revision& r) {
   const TablaCurso asignom(r, QStringLiteral("ASIGNOM"));
   for (const dbf::Record& f : asignom.filas())
     codigos.insert(Texto(f, QStringLiteral("COD")));
-  int faltas = 0;
-  for (const bool pendientes : {false, true}) {
-    TablaCurso t = Asignaturas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      const QString asig = Texto(f, kAsig);
-      if (codigos.contains(asig)) continue;
-      ++faltas;
-      const QString exped = Texto(f, kExped);
-      const QString texto = TextoAsig(f, pendientes, true);
-      Agrupar(error, exped, exped, alumnos, {}, texto, kAccionBorrada);
-      t.borrar(f);
-    }
-  }
+  const int faltas =
+      ArreglaFilas(r, Asignaturas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
+        if (codigos.contains(Texto(f, kAsig))) return false;
+        const QString exped = Texto(f, kExped);
+        Agrupar(error, exped, exped, alumnos, {}, TextoAsig(f, pendientes, true), kAccionBorrada);
+        t.borrar(f);
+        return true;
+      });
   return Resultado(error, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError5(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 5);
-  int faltas = 0;
-  for (const bool pendientes : {false, true}) {
-    TablaCurso t = Notas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      const QString clave = f.value(kExpedEval).toString();
-      const QString p = AlumnoDeClave(clave);
-      const QString e = Texto(f, kExped);
-      if (p == e) continue;
-      ++faltas;
-      const QString texto = TextoAsig(f, pendientes, true);
-      // The row lists the number it held; the pupil's columns are those of its key.
-      Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}}, texto,
-              kAccionCorregida);
-      t.corregir(f, kExped, p);
-    }
-  }
+  const int faltas =
+      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
+        const QString clave = f.value(kExpedEval).toString();
+        const QString p = AlumnoDeClave(clave);
+        const QString e = Texto(f, kExped);
+        if (p == e) return false;
+        // The row lists the number it held; the pupil's columns are those of its key.
+        Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}},
+                TextoAsig(f, pendientes, true), kAccionCorregida);
+        t.corregir(f, kExped, p);
+        return true;
+      });
   return Resultado(error, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError6(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 6);
-  int faltas = 0;
-  for (const bool pendientes : {false, true}) {
-    TablaCurso t = Notas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      const QString clave = f.value(kExpedEval).toString();
-      const QString p = AlumnoDeClave(clave);
-      if (alumnos.existe(p)) continue;
-      ++faltas;
-      const QString texto = TextoAsig(f, pendientes);
-      Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, texto, kAccionBorrada);
-      t.borrar(f);
-    }
-  }
+  const int faltas =
+      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
+        const QString clave = f.value(kExpedEval).toString();
+        const QString p = AlumnoDeClave(clave);
+        if (alumnos.existe(p)) return false;
+        Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, TextoAsig(f, pendientes),
+                kAccionBorrada);
+        t.borrar(f);
+        return true;
+      });
   return Resultado(error, faltas, faltas);
 }
 
@@ -163,6 +162,7 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 7);
   int faltas = 0, corregidas = 0, conservadas = 0;
+  // Its own two passes: each reads the pass's subject rows before it opens the grade rows.
   for (const bool pendientes : {false, true}) {
     const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
     TablaCurso t = Notas(r, pendientes);
@@ -194,20 +194,16 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
 ResultadoChequeo ArreglaError8(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 8);
-  int faltas = 0;
-  for (const bool pendientes : {false, true}) {
-    TablaCurso t = Notas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      if (!Texto(f, kAsig).isEmpty()) continue;
-      ++faltas;
-      const QString clave = f.value(kExpedEval).toString();
-      const QString p = AlumnoDeClave(clave);
-      const QString texto = TextoAsig(f, pendientes);
-      Agrupar(error, p, p, alumnos, {{kExped, Texto(f, kExped)}, {kExpedEval, clave.trimmed()}}, texto,
-              kAccionBorrada);
-      t.borrar(f);
-    }
-  }
+  const int faltas =
+      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
+        if (!Texto(f, kAsig).isEmpty()) return false;
+        const QString clave = f.value(kExpedEval).toString();
+        const QString p = AlumnoDeClave(clave);
+        Agrupar(error, p, p, alumnos, {{kExped, Texto(f, kExped)}, {kExpedEval, clave.trimmed()}},
+                TextoAsig(f, pendientes), kAccionBorrada);
+        t.borrar(f);
+        return true;
+      });
   return Resultado(error, faltas, faltas);
 }
 

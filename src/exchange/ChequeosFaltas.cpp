@@ -47,19 +47,18 @@ ResultadoChequeo ArreglaError9(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 9);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
-  int n = 0;
-  for (const dbf::Record& f : faltas.filas()) {
+  const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
     const QString clave = f.value(kExpedDia).toString();
     const QString p = AlumnoDeClave(clave);
     const QString e = Texto(f, kExped);
     // A key whose date part is no date disagrees with any day: the row is as faulty as one
     // whose day differs.
     const QDate diaClave = DiaDeClave(clave);
-    if (p == e && diaClave.isValid() && diaClave == f.value(kDia).toDate()) continue;
-    ++n;
+    if (p == e && diaClave.isValid() && diaClave == f.value(kDia).toDate()) return false;
     Agrupar(error, clave.trimmed(), p, alumnos, CamposFalta(f, e), TextoAsig(f), kAccionBorrada);
     faltas.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, n);
 }
 
@@ -67,14 +66,13 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 10);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
-  int n = 0;
-  for (const dbf::Record& f : faltas.filas()) {
+  const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
     const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
-    if (alumnos.existe(p)) continue;
-    ++n;
+    if (alumnos.existe(p)) return false;
     Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
     faltas.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, n);
 }
 
@@ -86,24 +84,24 @@ ResultadoChequeo ArreglaError11(const Revision& r) {
   for (const dbf::Record& f : alumasg.filas())
     cursadas[Texto(f, kExped)].insert(Texto(f, kAsig));
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
-  int n = 0, corregidas = 0, conservadas = 0;
-  for (const dbf::Record& f : faltas.filas()) {
+  int corregidas = 0, conservadas = 0;
+  const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
     const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
     const auto suyas = cursadas.constFind(p);
-    if (suyas != cursadas.cend() && suyas->contains(Texto(f, kAsig))) continue;
-    ++n;
+    if (suyas != cursadas.cend() && suyas->contains(Texto(f, kAsig))) return false;
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
     if (suyas == cursadas.cend()) {
       ++conservadas;
       Agrupar(error, p + QStringLiteral("|L"), p, alumnos, CamposFalta(f, p), TextoAsig(f),
               kAccionListada);
-      continue;
+      return true;
     }
     ++corregidas;
     Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
     faltas.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, corregidas, conservadas);
 }
 
@@ -139,16 +137,15 @@ ResultadoChequeo ArreglaError12(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 12);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
-  int n = 0;
-  for (const dbf::Record& f : faltas.filas()) {
+  const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
     const QDate dia = f.value(kDia).toDate();
     // A row without a day is no absence on a holiday (the integrity check deals with it).
-    if (!dia.isValid() || calendario.esDiaLectivo(dia)) continue;
-    ++n;
+    if (!dia.isValid() || calendario.esDiaLectivo(dia)) return false;
     const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
     Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
     faltas.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, n);
 }
 
@@ -156,14 +153,12 @@ ResultadoChequeo ArreglaError13(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 13);
   TablaCurso obs(r, QStringLiteral("ALUMOBS"));
-  int n = 0;
-  for (const dbf::Record& f : obs.filas()) {
+  const int n = ArreglaFilas(obs, [&](const dbf::Record& f) {
     const QString clave = f.value(kExpedEval).toString();
     const QString p = AlumnoDeClave(clave);
     const QString e = Texto(f, kExped);
     const bool existe = alumnos.existe(p);
-    if (p == e && existe) continue;
-    ++n;
+    if (p == e && existe) return false;
     QVariantMap campos{{kExped, e},
                        {kExpedEval, clave.trimmed()},
                        {QStringLiteral("EVAL"), clave.mid(6, 3).trimmed()}};
@@ -174,19 +169,18 @@ ResultadoChequeo ArreglaError13(const Revision& r) {
       obs.corregir(f, kExped, p);
     else
       obs.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, n);
 }
 
 ResultadoChequeo ArreglaError14(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 14);
-  int n = 0;
   TablaCurso incidencias(r, QStringLiteral("DISCIPLI"));
-  for (const dbf::Record& f : incidencias.filas()) {
+  int n = ArreglaFilas(incidencias, [&](const dbf::Record& f) {
     const QString e = Texto(f, kExped);
-    if (alumnos.existe(e)) continue;
-    ++n;
+    if (alumnos.existe(e)) return false;
     const QString asig = Texto(f, QStringLiteral("ASIGNATUR"));
     error.nueva(e, alumnos,
                 {{QStringLiteral("PROFESOR"), Texto(f, QStringLiteral("PROFESOR"))},
@@ -195,19 +189,20 @@ ResultadoChequeo ArreglaError14(const Revision& r) {
                  {QStringLiteral("ASIGNATUR"), asig.isEmpty() ? QStringLiteral("?") : asig}},
                 kAccionBorrada);
     incidencias.borrar(f);
-  }
+    return true;
+  });
   TablaCurso expedientes(r, QStringLiteral("EXPEDIEN"));
-  for (const dbf::Record& f : expedientes.filas()) {
+  n += ArreglaFilas(expedientes, [&](const dbf::Record& f) {
     const QString e = Texto(f, kExped);
-    if (alumnos.existe(e)) continue;
-    ++n;
+    if (alumnos.existe(e)) return false;
     error.nueva(e, alumnos,
                 {{QStringLiteral("PROFESOR"), Texto(f, QStringLiteral("INSTRUCTOR"))},
                  {QStringLiteral("FECHA"), f.value(QStringLiteral("FECHA_INI"))},
                  {QStringLiteral("TIPO"), QStringLiteral("EXP.DISCIPL.")}},
                 kAccionBorrada);
     expedientes.borrar(f);
-  }
+    return true;
+  });
   return Resultado(error, n, n);
 }
 

@@ -105,6 +105,16 @@ class Avance {
 void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
              QVariantMap campos, const QString& texto, const QString& accion);
 
+// Every row of `t`: `arregla(fila)` deals with a faulty row (lists it, deletes or corrects it)
+// and says true, or says false for a sound one. How many were faulty.
+template <class Arregla>
+int ArreglaFilas(TablaCurso& t, Arregla arregla) {
+  int faltas = 0;
+  for (const dbf::Record& f : t.filas())
+    if (arregla(f)) ++faltas;
+  return faltas;
+}
+
 // The outcome of a check: its faults, the rows it wrote, and those it corrected or left listed.
 ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas,
                            int conservadas = 0);

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "EleccionAsignatura.h"
 #include "TInfAlumPorMateriasForm.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -44,9 +45,7 @@ TInfAlumAsigDivisionForm::TInfAlumAsigDivisionForm(common::ContextoPrincipal& pr
                                                    QWidget* parent)
     : QDialog(parent), Panel(this, {.grupo = false}), Principal(principal) {
   setWindowTitle(QStringLiteral("Alumnos por 'Asignatura-División"));
-  AsignaturaBoxEdit = new QComboBox(this);
-  AsignaturaBoxEdit->setObjectName(QStringLiteral("AsignaturaBoxEdit"));
-  AsignaturaBoxEdit->setMaxVisibleItems(20);
+  AsignaturaBoxEdit = ListaAsignaturas(this);
   Panel.AnadirEleccion(QStringLiteral("Asignatura - División"), AsignaturaBoxEdit);
   Panel.PermitirEdicion();
   AlumAsigTable = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
@@ -82,10 +81,7 @@ void TInfAlumAsigDivisionForm::FiltraAsignaturas() {
     Claves.clear();
     Pares.clear();
   }
-  QSignalBlocker bloqueo(AsignaturaBoxEdit);
-  AsignaturaBoxEdit->clear();
-  AsignaturaBoxEdit->addItems(Claves);
-  AsignaturaBoxEdit->setCurrentIndex(-1);
+  PonerEntradas(AsignaturaBoxEdit, Claves);
 }
 
 void TInfAlumAsigDivisionForm::QueAsignaturasDivision() {
@@ -128,14 +124,9 @@ void TInfAlumAsigDivisionForm::BotonContarClick() {
 void TInfAlumAsigDivisionForm::Contar() {
   Panel.Label2->setVisible(false);
   const QString texto = AsignaturaBoxEdit->currentText();
-  // The entry chosen, by its place in the list; a text typed over it, by the text.
-  int i = AsignaturaBoxEdit->currentIndex();
-  if (i < 0 || i >= Pares.size() || Claves[i] != texto)
-    i = texto.isEmpty() ? -1 : Posicion(Claves, texto);
+  const int i = EntradaElegida(AsignaturaBoxEdit, Claves);
   if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || texto.isEmpty() || i < 0) {
-    ui::showMessage(this, QStringLiteral("DATOS INCOMPLETOS.\r\nAdemás del NIVEL y el CURSO debe "
-                                         "indicar la asignatura\r\nde la que desea saber los alumnos "
-                                         "que la cursan."));
+    ui::showMessage(this, kFaltaAsignatura);
     return;
   }
   FiltroAlumnos filtro;

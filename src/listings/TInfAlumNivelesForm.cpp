@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "common/Clipper.h"
+#include "AlumnosConAsignaturas.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -30,10 +31,7 @@ DefinicionListado TInfAlumNivelesForm::Listado() {
 }
 
 DefinicionTabla TInfAlumNivelesForm::TablaTitulo() {
-  return {QStringLiteral("TempINi0"),
-          {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5),
-           FieldDef::C("CURSO", 3)},
-          {}};
+  return TablaTituloNivelCurso(QStringLiteral("TempINi0"));
 }
 
 TInfAlumNivelesForm::TInfAlumNivelesForm(common::ContextoPrincipal& principal, QWidget* parent)
@@ -68,11 +66,7 @@ void TInfAlumNivelesForm::Contar() {
   filtro.igual(QStringLiteral("TURNO"), Panel.Turno()).igual(QStringLiteral("NIVEL"), Panel.Nivel());
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
-                  EscribirAlumno(a, fila);
-                  fila.setValue(
-                      QStringLiteral("ASIGNATUR"),
-                      AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")))
-                          .join(u' '));
+                  EscribirAlumnoConAsignaturas(*AlumAsigTable, a, fila);
                   fila.setValue(
                       QStringLiteral("TCGNOM"),
                       data::text(a, QStringLiteral("CURSO")) +

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "EleccionAsignatura.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -30,9 +31,7 @@ TInfAlumPorMateriasForm::TInfAlumPorMateriasForm(common::ContextoPrincipal& prin
                                                  QWidget* parent)
     : QDialog(parent), Panel(this, {}), Principal(principal) {
   setWindowTitle(QStringLiteral("Alumnos matriculados en..."));
-  AsignaturaBoxEdit = new QComboBox(this);
-  AsignaturaBoxEdit->setObjectName(QStringLiteral("AsignaturaBoxEdit"));
-  AsignaturaBoxEdit->setMaxVisibleItems(20);
+  AsignaturaBoxEdit = ListaAsignaturas(this);
   AsignaturaBoxEdit->setMinimumWidth(220);
   Panel.AnadirEleccion(QStringLiteral("Asignatura"), AsignaturaBoxEdit);
   Panel.PermitirEdicion();
@@ -86,10 +85,7 @@ void TInfAlumPorMateriasForm::FiltraAsignaturas() {
     else
       Entradas << nombre;
   }
-  QSignalBlocker bloqueo(AsignaturaBoxEdit);
-  AsignaturaBoxEdit->clear();
-  AsignaturaBoxEdit->addItems(Entradas);
-  AsignaturaBoxEdit->setCurrentIndex(-1);
+  PonerEntradas(AsignaturaBoxEdit, Entradas);
 }
 
 void TInfAlumPorMateriasForm::QueAsignaturasNivelCurso() {
@@ -104,15 +100,10 @@ void TInfAlumPorMateriasForm::BotonContarClick() {
 void TInfAlumPorMateriasForm::Contar() {
   Panel.Label2->setVisible(false);
   const QString texto = AsignaturaBoxEdit->currentText();
-  // The entry chosen, by its place in the list; a text typed over it, by the text.
-  int i = AsignaturaBoxEdit->currentIndex();
-  if (i < 0 || i >= Entradas.size() || Entradas[i] != texto)
-    i = texto.isEmpty() ? -1 : Posicion(Entradas, texto);
+  const int i = EntradaElegida(AsignaturaBoxEdit, Entradas);
   const QString codigo = i >= 0 ? Codigos[i] : QString();
   if (Panel.Nivel().isEmpty() || Panel.Curso().isEmpty() || texto.isEmpty() || codigo.isEmpty()) {
-    ui::showMessage(this, QStringLiteral("DATOS INCOMPLETOS.\r\nAdemás del NIVEL y el CURSO debe "
-                                         "indicar la asignatura\r\nde la que desea saber los alumnos "
-                                         "que la cursan."));
+    ui::showMessage(this, kFaltaAsignatura);
     return;
   }
   FiltroAlumnos filtro;

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "AlumnosConAsignaturas.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -28,10 +29,7 @@ DefinicionListado TInfCursosForm::Listado() {
 }
 
 DefinicionTabla TInfCursosForm::TablaTitulo() {
-  return {QStringLiteral("TempICu0"),
-          {FieldDef::C("TITULO", 50), FieldDef::C("TURNO", 1), FieldDef::C("NIVEL", 5),
-           FieldDef::C("CURSO", 3)},
-          {}};
+  return TablaTituloNivelCurso(QStringLiteral("TempICu0"));
 }
 
 TInfCursosForm::TInfCursosForm(common::ContextoPrincipal& principal, QWidget* parent)
@@ -73,11 +71,7 @@ void TInfCursosForm::Contar() {
       .igual(QStringLiteral("CURSO"), Panel.Curso());
   ContarAlumnos(Principal, Panel, Listado(), filtro,
                 [this](const data::TableDataset& a, dbf::Record& fila) {
-                  EscribirAlumno(a, fila);
-                  fila.setValue(
-                      QStringLiteral("ASIGNATUR"),
-                      AsignaturasAlumno(*AlumAsigTable, data::text(a, QStringLiteral("EXPED")))
-                          .join(u' '));
+                  EscribirAlumnoConAsignaturas(*AlumAsigTable, a, fila);
                   fila.setValue(QStringLiteral("GRU_NOM"), GrupoNombre(a));
                   return true;
                 });

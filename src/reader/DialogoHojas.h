@@ -7,6 +7,9 @@
 
 #include "report/Page.h"
 
+class QHBoxLayout;
+class QPushButton;
+
 namespace tav::reader {
 
 class DialogoHojas : public QDialog {
@@ -17,6 +20,12 @@ class DialogoHojas : public QDialog {
   void BImprimirClick();
 
  protected:
+  // "Imprimir", "Vista previa" and "Cancelar", made in that order, and the row that holds them
+  // at its right end, for the dialog to lay out. The first two close the dialog after their
+  // work, whatever it did.
+  QHBoxLayout* CrearBotones(QPushButton*& imprimir, QPushButton*& vistaPrevia,
+                            QPushButton*& cancelar);
+
   // Gathers the selection and plans its sheets, giving what makes their pages; nothing (the user
   // was told why) when there is nothing to print.
   virtual std::function<report::Document()> Preparar() = 0;

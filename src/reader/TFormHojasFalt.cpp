@@ -23,11 +23,6 @@ namespace {
 
 const QString kAtencion = QStringLiteral("Atención");
 
-QString sinBlancos(QString s) {
-  while (s.endsWith(QLatin1Char(' '))) s.chop(1);
-  return s;
-}
-
 QLabel* rotulo(QWidget* padre, const QString& texto) {
   auto* l = new QLabel(texto, padre);
   l->setStyleSheet(QStringLiteral("color: blue"));
@@ -52,12 +47,7 @@ TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const Shar
   CBNiveles = ComboEditable(this, "CBNiveles", 5);
   CBCurso = ComboEditable(this, "CBCurso", 3);
   CBGrupo = ComboEditable(this, "CBGrupo", 2);
-  BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
-  BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
-  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  BImprimir->setObjectName(QStringLiteral("BImprimir"));
-  BVistaPrevia->setObjectName(QStringLiteral("BVistaPrevia"));
-  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  QHBoxLayout* botones = CrearBotones(BImprimir, BVistaPrevia, BCancelar);
   Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
 
   auto* campos = new QFormLayout();
@@ -65,31 +55,14 @@ TFormHojasFalt::TFormHojasFalt(TDM& dm, const data::Databases& bases, const Shar
   campos->addRow(rotulo(this, QStringLiteral("Nivel:")), CBNiveles);
   campos->addRow(rotulo(this, QStringLiteral("Curso:")), CBCurso);
   campos->addRow(rotulo(this, QStringLiteral("Grupo:")), CBGrupo);
-  auto* botones = new QHBoxLayout();
-  botones->addStretch();
-  for (QPushButton* b : {BImprimir, BVistaPrevia, BCancelar}) botones->addWidget(b);
   Capa = new QVBoxLayout(this);
   Capa->addLayout(campos);
   Capa->addLayout(botones);
-
-  // Both close the dialog after their work, whatever it did.
-  connect(BVistaPrevia, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BVistaPreviaClick(); });
-    accept();
-  });
-  connect(BImprimir, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BImprimirClick(); });
-    accept();
-  });
-  ui::makeCancelButton(this, BCancelar);
 }
 
 bool TFormHojasFalt::GatherAbsenceSelection() {
   SheetSelection& s = dm_.Seleccion;
-  s.Turno = sinBlancos(EditTurno->text()).left(4);
-  s.Nivel = sinBlancos(CBNiveles->currentText()).left(5);
-  s.Curso = sinBlancos(CBCurso->currentText()).left(3);
-  s.Grupo = sinBlancos(CBGrupo->currentText()).left(2);
+  Seleccion->CopiarA(s);
   s.EvaluacionActual.clear();
   s.EvaluacionAnterior.clear();
   dm_.ColumnasNota = {};

@@ -60,12 +60,7 @@ TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases,
   CBObs = casilla(this, "CBObs", QStringLiteral("Observaciones"));
   CBObsGen = casilla(this, "CBObsGen", QStringLiteral("Observaciones generales(2) y promoción"));
   CBComGen = casilla(this, "CBComGen", QStringLiteral("Comentarios generales"));
-  BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
-  BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
-  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  BImprimir->setObjectName(QStringLiteral("BImprimir"));
-  BVistaPrevia->setObjectName(QStringLiteral("BVistaPrevia"));
-  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  QHBoxLayout* botones = CrearBotones(BImprimir, BVistaPrevia, BCancelar);
 
   Seleccion = new SeleccionGrupo(bases_, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
   Seleccion->alCambiarNivel = [this](const QString& nivel) { EvaluacionesDe(nivel); };
@@ -89,23 +84,10 @@ TFormHojasNotas::TFormHojasNotas(TDM& dm, const data::Databases& bases,
   auto* imprimir = new QGroupBox(QStringLiteral("Imprimir"), this);
   auto* marcas = new QVBoxLayout(imprimir);
   for (QCheckBox* c : {CBNota1, CBNota2, CBNota3, CBObs, CBObsGen, CBComGen}) marcas->addWidget(c);
-  auto* botones = new QHBoxLayout();
-  botones->addStretch();
-  for (QPushButton* b : {BImprimir, BVistaPrevia, BCancelar}) botones->addWidget(b);
   auto* capa = new QVBoxLayout(this);
   capa->addLayout(campos);
   capa->addWidget(imprimir);
   capa->addLayout(botones);
-
-  connect(BVistaPrevia, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BVistaPreviaClick(); });
-    accept();
-  });
-  connect(BImprimir, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BImprimirClick(); });
-    accept();
-  });
-  ui::makeCancelButton(this, BCancelar);
 }
 
 void TFormHojasNotas::EvaluacionesDe(const QString& nivel) {
@@ -128,10 +110,7 @@ void TFormHojasNotas::EvaluacionesDe(const QString& nivel) {
 
 bool TFormHojasNotas::GatherGradesSelection() {
   SheetSelection& s = dm_.Seleccion;
-  s.Turno = sinBlancos(EditTurno->text()).left(4);
-  s.Nivel = sinBlancos(CBNiveles->currentText()).left(5);
-  s.Curso = sinBlancos(CBCurso->currentText()).left(3);
-  s.Grupo = sinBlancos(CBGrupo->currentText()).left(2);
+  Seleccion->CopiarA(s);
   s.EvaluacionActual = sinBlancos(CBEvAct->currentText()).left(3);
   s.EvaluacionAnterior = sinBlancos(CBEvAnt->currentText()).left(3);
   opciones_ = OpcionesHojaNotas{};

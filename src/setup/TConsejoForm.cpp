@@ -2,6 +2,7 @@
 
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "setup/CampoCodigos.h"
 
 namespace tav::setup {
 
@@ -40,8 +41,8 @@ TConsejoForm::TConsejoForm(ContextoPrincipal& principal, QWidget* parent)
       throw tav::data::ValidationError(
           QStringLiteral("'%1' no es un valor válido para el campo '%2'").arg(v, f.displayLabel()));
   });
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*39[!]"));
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
+  PonCampo(*Tabla, QStringLiteral("DESCRIPCIO"), QStringLiteral("Descripción"),
+           QStringLiteral("!*39[!]"));
 }
 
 }  // namespace tav::setup

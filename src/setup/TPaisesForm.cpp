@@ -1,6 +1,7 @@
 #include "setup/TPaisesForm.h"
 
 #include "data/TableDataset.h"
+#include "setup/CampoCodigos.h"
 
 namespace tav::setup {
 
@@ -40,12 +41,9 @@ TPaisesForm::TPaisesForm(ContextoPrincipal& principal, QWidget* parent)
   // Letters made upper case, and blanks between words: "COSTA RICA", "ESTADOS UNIDOS" and
   // "NORTEAMERICANA" must be typeable; digits stay refused.
   const QString soloLetras = QStringLiteral("*{&, }");
-  Tabla->field(QStringLiteral("PAIS"))->setEditMask(soloLetras);
-  Tabla->field(QStringLiteral("PAIS"))->setDisplayLabel(QStringLiteral("País"));
-  Tabla->field(QStringLiteral("CODIGO"))->setEditMask(QStringLiteral("###"));
-  Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
-  Tabla->field(QStringLiteral("NACIONALID"))->setEditMask(soloLetras);
-  Tabla->field(QStringLiteral("NACIONALID"))->setDisplayLabel(QStringLiteral("Nacionalidad"));
+  PonCampo(*Tabla, QStringLiteral("PAIS"), QStringLiteral("País"), soloLetras);
+  PonCampo(*Tabla, QStringLiteral("CODIGO"), QStringLiteral("Código"), QStringLiteral("###"));
+  PonCampo(*Tabla, QStringLiteral("NACIONALID"), QStringLiteral("Nacionalidad"), soloLetras);
 }
 
 }  // namespace tav::setup

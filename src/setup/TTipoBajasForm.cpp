@@ -1,6 +1,7 @@
 #include "setup/TTipoBajasForm.h"
 
 #include "data/TableDataset.h"
+#include "setup/CampoCodigos.h"
 
 namespace tav::setup {
 
@@ -30,10 +31,9 @@ DefinicionFamilia definicion() {
 
 TTipoBajasForm::TTipoBajasForm(ContextoPrincipal& principal, QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("TIPO"))->setEditMask(QStringLiteral("*!"));
-  Tabla->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Código"));
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*29[!]"));
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
+  PonCampo(*Tabla, QStringLiteral("TIPO"), QStringLiteral("Código"), QStringLiteral("*!"));
+  PonCampo(*Tabla, QStringLiteral("DESCRIPCIO"), QStringLiteral("Descripción"),
+           QStringLiteral("!*29[!]"));
 }
 
 }  // namespace tav::setup

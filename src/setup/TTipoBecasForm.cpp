@@ -1,6 +1,7 @@
 #include "setup/TTipoBecasForm.h"
 
 #include "data/TableDataset.h"
+#include "setup/CampoCodigos.h"
 
 namespace tav::setup {
 
@@ -28,10 +29,9 @@ DefinicionFamilia definicion() {
 
 TTipoBecasForm::TTipoBecasForm(ContextoPrincipal& principal, QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("TIPO"))->setEditMask(QStringLiteral("*!"));
-  Tabla->field(QStringLiteral("TIPO"))->setDisplayLabel(QStringLiteral("Código"));
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setEditMask(QStringLiteral("!*29[!]"));
-  Tabla->field(QStringLiteral("DESCRIPCIO"))->setDisplayLabel(QStringLiteral("Descripción"));
+  PonCampo(*Tabla, QStringLiteral("TIPO"), QStringLiteral("Código"), QStringLiteral("*!"));
+  PonCampo(*Tabla, QStringLiteral("DESCRIPCIO"), QStringLiteral("Descripción"),
+           QStringLiteral("!*29[!]"));
 }
 
 }  // namespace tav::setup

@@ -1,6 +1,7 @@
 #include "setup/TTipoViasForm.h"
 
 #include "data/TableDataset.h"
+#include "setup/CampoCodigos.h"
 
 namespace tav::setup {
 
@@ -36,9 +37,8 @@ DefinicionFamilia definicion() {
 
 TTipoViasForm::TTipoViasForm(ContextoPrincipal& principal, QWidget* parent)
     : TFamiliaCodigosForm(principal, definicion(), parent) {
-  Tabla->field(QStringLiteral("CODIGO"))->setEditMask(QStringLiteral("&&"));
-  Tabla->field(QStringLiteral("CODIGO"))->setDisplayLabel(QStringLiteral("Código"));
-  Tabla->field(QStringLiteral("VIATIPO"))->setDisplayLabel(QStringLiteral("Tipo de vía pública"));
+  PonCampo(*Tabla, QStringLiteral("CODIGO"), QStringLiteral("Código"), QStringLiteral("&&"));
+  PonCampo(*Tabla, QStringLiteral("VIATIPO"), QStringLiteral("Tipo de vía pública"));
 }
 
 }  // namespace tav::setup

@@ -20,6 +20,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/matricula/MatriculaAlumnos.h"
+#include "pupils/matricula/SeleccionCurso.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Guard.h"
@@ -227,9 +228,8 @@ void TMatriculacionGrupalForm::NivelOldComboBoxChange() {
 void TMatriculacionGrupalForm::CursoOldComboBoxChange() {
   if (carpetaAnterior_.isEmpty()) return;
   const QString nivel = NivelOldComboBox->currentText(), curso = CursoOldComboBox->currentText();
-  RellenaLista(GrupoOldComboBox, nivel.isEmpty() || curso.isEmpty()
-                                ? QStringList()
-                                : GruposDe(carpetaAnterior_, TurnoOldEdit->text(), nivel, curso));
+  RellenaLista(GrupoOldComboBox,
+               GruposElegibles(carpetaAnterior_, TurnoOldEdit->text(), nivel, curso));
 }
 
 void TMatriculacionGrupalForm::BotonSeleccionarClick() {
@@ -363,10 +363,7 @@ void TMatriculacionGrupalForm::vaciaOpcion() {
 }
 
 void TMatriculacionGrupalForm::NivelBoxEditChange() {
-  {
-    const QSignalBlocker b(CursoBoxEdit);
-    RellenaLista(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
-  }
+  RellenaCursosCallando(CursoBoxEdit, Principal.PathDatos, NivelBoxEdit->currentText());
   CursoBoxEditChange();
 }
 
@@ -378,9 +375,7 @@ void TMatriculacionGrupalForm::CursoBoxEditChange() {
     const QString carpeta = CheckBoxGrupo->isChecked() || carpetaAnterior_.isEmpty()
                                 ? Principal.PathDatos
                                 : carpetaAnterior_;
-    RellenaLista(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
-                              ? QStringList()
-                              : GruposDe(carpeta, TurnoEdit->text(), nivel, curso));
+    RellenaLista(GrupoBoxEdit, GruposElegibles(carpeta, TurnoEdit->text(), nivel, curso));
   }
   vaciaOpcion();
 }

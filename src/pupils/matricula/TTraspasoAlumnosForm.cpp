@@ -19,6 +19,7 @@
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "pupils/matricula/MatriculaAlumnos.h"
+#include "pupils/matricula/SeleccionCurso.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
@@ -195,18 +196,13 @@ TTraspasoAlumnosForm::TTraspasoAlumnosForm(common::ContextoPrincipal& principal,
 }
 
 void TTraspasoAlumnosForm::NivelBoxEditChange() {
-  {
-    const QSignalBlocker b(CursoBoxEdit);
-    RellenaLista(CursoBoxEdit, CursosDe(Principal.PathDatos, NivelBoxEdit->currentText()));
-  }
+  RellenaCursosCallando(CursoBoxEdit, Principal.PathDatos, NivelBoxEdit->currentText());
   CursoBoxEditChange();
 }
 
 void TTraspasoAlumnosForm::CursoBoxEditChange() {
   const QString nivel = NivelBoxEdit->currentText(), curso = CursoBoxEdit->currentText();
-  RellenaLista(GrupoBoxEdit, nivel.isEmpty() || curso.isEmpty()
-                            ? QStringList()
-                            : GruposDe(Principal.PathDatos, TurnoEdit->text(), nivel, curso));
+  RellenaLista(GrupoBoxEdit, GruposElegibles(Principal.PathDatos, TurnoEdit->text(), nivel, curso));
 }
 
 void TTraspasoAlumnosForm::CentroComboBoxChange() {
