@@ -9,6 +9,8 @@ export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$TOP}
 # With debug information the working folder is hashed too; the relative paths above make it
 # irrelevant, so leave it out or every checkout misses.
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+# Depend mode: a miss costs one compile, not a preprocessing run and then a compile.
+export CCACHE_DEPEND=${CCACHE_DEPEND:-1}
 # One build of the tree and of the fuzzers takes about 5 GB of cache, ccache's default size: room
 # for both and a second checkout, so that a rebuild does not evict what it is about to need.
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}

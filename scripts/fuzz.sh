@@ -2,8 +2,9 @@
 # Builds the libFuzzer targets with clang in build-fuzz and runs each one for a minute on its
 # seeds (TAV_FUZZ_SECONDS), as many at once as there are cores (TAV_FUZZ_JOBS), so that each
 # target has a core for its minute: nine at once on two cores would give each a fifth of one.
-# Unless told, the minute shrinks on a small machine so that the whole phase stays within about
-# four minutes (on two cores, seven rounds of 34 seconds).
+# Unless told, the minute shrinks on a small machine so that the runs stay within about two
+# minutes (on two cores, seven rounds of 17 seconds): every target still replays its seeds and
+# the old crashes first; a longer search is TAV_FUZZ_SECONDS=600.
 # Fails when any target crashes, hangs or trips a sanitizer; the input that did it is kept in
 # build-fuzz/artifacts/.
 #   dbf dbt mdx   the dBASE files: generated seeds plus the real files of the shared test data
@@ -29,7 +30,7 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 KINDS=(dbf dbt mdx keyexpr template expr filter mask ini zip pnd)
 KINDS+=(gengrup intercambio horario)
 ROUNDS=$(((${#KINDS[@]} + FUZZ_JOBS - 1) / FUZZ_JOBS))
-FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-$((240 / ROUNDS < 60 ? 240 / ROUNDS : 60))}
+FUZZ_SECONDS=${TAV_FUZZ_SECONDS:-$((120 / ROUNDS < 60 ? 120 / ROUNDS : 60))}
 
 # Line tables only: enough for the sanitizers' reports, at a fraction of full debug information.
 cmake -S "$TOP" -B "$FUZZ_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
