@@ -78,7 +78,6 @@ class TNotasExternasForm : public BusquedasAlumno {
   void SeleccionaCursos();
   void seleccionaAsignaturasNotas(bool conEscala);
   void MuestraDatosAlumno(bool si);
-  void AplicarCursos();
   void GuardaCursoEditado();
   QString Curso(const char* campo) const;
   void CompruebaOrdinaria(const QString& valor) const;

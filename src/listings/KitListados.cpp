@@ -309,12 +309,6 @@ FiltroAlumnos& FiltroAlumnos::igual(const QString& campo, const QString& valor) 
   return *this;
 }
 
-FiltroAlumnos& FiltroAlumnos::cierto(const QString& campo) {
-  anadir((texto_.isEmpty() ? QString() : QStringLiteral(" ")) + campo + QStringLiteral(" = TRUE"),
-         data::Condition::equal(campo, true));
-  return *this;
-}
-
 // ---- Scratch and title tables --------------------------------------------------------------
 
 QVector<dbf::TagDef> TagsDe(const QStringList& campos) {

@@ -135,7 +135,6 @@ class FiltroAlumnos {
   // the closing quote. Quotes inside the value are doubled in the text.
   FiltroAlumnos& igual(const QString& campo, const QString& valor);
   // A logical field that must be true: "CAMPO = TRUE" / "and CAMPO = TRUE".
-  FiltroAlumnos& cierto(const QString& campo);
 
   const QString& texto() const { return texto_; }
   const data::Condition& condicion() const { return condicion_; }

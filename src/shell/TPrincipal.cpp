@@ -398,10 +398,6 @@ int TPrincipal::NivelDe(const QObject* Componente) const {
   return it == entradas_.constEnd() ? 0 : tagDe(it->portador);
 }
 
-QDialog* TPrincipal::FormularioMostrado(const QString& clase) const {
-  return mostrados_.value(clase).data();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Availability and rights
 

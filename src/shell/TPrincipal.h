@@ -102,7 +102,6 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
 
   // The form of that class while an entry shows it, else nullptr (the role of the unit globals
   // such as ListaInformesForm or Acta).
-  QDialog* FormularioMostrado(const QString& clase) const;
 
   // ---- Components ----
   QList<QMenu*> Cabeceras() const;                        // the ten headings, left to right

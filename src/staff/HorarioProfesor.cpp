@@ -76,18 +76,6 @@ TPortaPap CeldaHorario::Contenido() const {
   return p;
 }
 
-void CeldaHorario::PonerContenido(const TPortaPap& p) {
-  ASIGNATURA = p.ASIGNATURA;
-  TURNO = p.TURNO;
-  NIVEL = p.NIVEL;
-  CURSO = p.CURSO;
-  AULA = p.AULA;
-  GRUPOS = p.GRUPOS;
-  SESIONES = p.SESIONES;
-  TIPO = p.TIPO;
-  GRUPODOC = p.GRUPODOC;
-}
-
 QVector<CeldaHorario> LeeHorarios(const QString& carpetaDatos) {
   auto t = Table::open(RutaTabla(carpetaDatos, kClasprof), {OpenMode::ReadOnly});
   return LeeCeldas(*t);

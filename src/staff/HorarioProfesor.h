@@ -55,9 +55,8 @@ struct CeldaHorario {
   QString TIPO, GRUPODOC;
 
   bool Libre() const { return ASIGNATURA.isEmpty(); }
-  // The nine fields of a cell (everything but the keys) taken from / given to the clipboard.
+  // The nine fields of a cell (everything but the keys), as the clipboard takes them.
   TPortaPap Contenido() const;
-  void PonerContenido(const TPortaPap& p);
 };
 
 // Every row of CLASPROF of folder `carpetaDatos`, in stored order (deleted rows left out).

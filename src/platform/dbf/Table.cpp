@@ -258,7 +258,6 @@ int Table::Impl::fieldIndex(QStringView name) const {
 std::uint32_t Table::recordCount() const { return d->count(); }
 int Table::recordLength() const { return int(d->recordLength); }
 std::uint8_t Table::version() const { return d->version; }
-std::uint64_t Table::changeSerial() const { return d->serial; }
 std::uint64_t Table::changeStamp() const { return d->changeStamp(); }
 MdxFile* Table::index() const { return d->mdx.get(); }
 

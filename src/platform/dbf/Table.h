@@ -161,8 +161,6 @@ class Table {
   // The same into `into`, reusing its storage when it holds an image of that size (an image it
   // shares with another record is unshared first).
   void recordFromRaw(std::uint32_t recno, const char* raw, Record& into) const;
-  // The same from an image of Table::recordLength() bytes, shared rather than copied.
-  Record recordFromImage(std::uint32_t recno, const QByteArray& image) const;
   // Record images from the pages of the file this object keeps while the change stamp stays
   // (see changeStamp): null when the record is better read alone (a few reads between writes)
   // or the file does not hold it whole. Valid until the next read or write through this object.
@@ -170,8 +168,6 @@ class Table {
   // The same only when its page was read already (never reads): for asking the memory early.
   const char* cachedImageIfRead(std::uint32_t recno) const;
   std::uint8_t version() const;  // byte 0 of the file
-  // Grows on every write made through this object (lets a cursor drop what it read ahead).
-  std::uint64_t changeSerial() const;
   // Changes whenever this object writes and, on a shared or read-only open, whenever another
   // handle writes the table or its index (the change counter every writer of this engine keeps
   // in the header, looked at without a system call): what was read after taking a stamp stands

@@ -162,15 +162,6 @@ void Table::recordFromRaw(std::uint32_t recno, const char* raw, Record& into) co
   into.memoChanged_.clear();
 }
 
-Record Table::recordFromImage(std::uint32_t recno, const QByteArray& image) const {
-  if (image.size() != qsizetype(d->recordLength)) throw errors::foreignRecord(d->name);
-  Record r;
-  r.table_ = this;
-  r.recno_ = recno;
-  r.raw_ = image;
-  return r;
-}
-
 const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
   if (recno == 0) return nullptr;
   const std::uint64_t stamp = changeStamp();  // before reading: a write after it shows

@@ -29,12 +29,6 @@ void DbCheckBox::setField(data::TableDataset* ds, const QString& field) {
   link_->setField(ds, field);
 }
 
-void DbCheckBox::setValues(const QString& checked, const QString& unchecked) {
-  checked_ = checked;
-  unchecked_ = unchecked;
-  link_->read();
-}
-
 void DbCheckBox::read() {
   const data::Field* f = field();
   bool on = false;

@@ -27,7 +27,6 @@ class DbCheckBox : public QCheckBox {
   explicit DbCheckBox(const QString& text = {}, QWidget* parent = nullptr);
   void setField(data::TableDataset* ds, const QString& field);
   data::Field* field() const { return link_->field(); }
-  void setValues(const QString& checked, const QString& unchecked);
 
  protected:
   void nextCheckState() override;

@@ -200,7 +200,6 @@ class TDatosAlumnoForm : public QDialog {
   void Buscar(const std::function<bool()>& busqueda, bool deUnaVez);
   void ReglasDeCampos();
   void AntesDeGuardarAlumno();
-  void DespuesDeGuardarAlumno();
   void Activar();
   void AplicarDerechos();
   void SalirDeAlta();
