@@ -58,7 +58,7 @@ struct GuardadoAsignacion {
 };
 inline const QString kTrabajoAsignacion = QStringLiteral("AsignaTarifas");
 void GuardaAsignacion(common::ContextoPrincipal& p, const GuardadoAsignacion& guardado);
-// The same work, finishing a recorded one (registered as the work kAsignacion).
+// The same work, finishing a recorded one (registered as the work kTrabajoAsignacion).
 void CompletaAsignacion(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 // The pupil flag a concept sets, or empty.

@@ -41,8 +41,8 @@ QString Cadena(const TableDataset& t, const char* campo) {
   return t.field(QString::fromLatin1(campo))->asString().trimmed();
 }
 
-// The stock rows whose `campo` holds `valor`, with the description `campoDescripcion` of
-// `tablaDescripcion` looked up by `claveDescripcion`.
+// The stock rows whose `tag` key holds `valor`, with the description `campoDescripcion` of
+// `tablaDescripcion` looked up along `tagDescripcion`.
 QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const QString& valor,
                             const char* tablaDescripcion, const char* tagDescripcion,
                             const char* campoDescripcion, bool porArticulo) {
