@@ -2,6 +2,7 @@
 // contents and names of every length the counter and the pieces make hard, in both forms of the
 // sizes; a wrong password and a changed byte refused; the contents streamed, not held whole.
 #include <gtest/gtest.h>
+#include <zip.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -134,6 +135,35 @@ TEST_F(AesArchive, AFailedWriteKeepsTheEarlierArchive) {
                tav::zip::ZipError);
   EXPECT_EQ(leer(archivo), antes);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+
+// The previous version wrote the encrypted archive whole through libzip: one AES entry of this
+// name and comment, stored, holding the plain archive. It reads as it did.
+TEST_F(AesArchive, AnEncryptedBackupOfThePreviousVersionIsRead) {
+  escribir(ruta("A.DBF"), QByteArray(10000, 'a'));
+  escribir(ruta("B.DBF"), azar(3000, 3));
+  const QList<tav::zip::SourceFile> ficheros{{ruta("A.DBF"), "A.DBF"}, {ruta("B.DBF"), "B.DBF"}};
+  const char carpeta[] = "C:\\TAV\\C2025";
+  tav::zip::writeArchive(ruta("dentro.zip"), ficheros, {carpeta, {}, {}});
+  const QString archivo = ruta("copia.zip");
+  int error = 0;
+  zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+  ASSERT_NE(za, nullptr);
+  zip_source_t* fuente = zip_source_file(za, QFile::encodeName(ruta("dentro.zip")).constData(), 0, -1);
+  ASSERT_NE(fuente, nullptr);
+  ASSERT_EQ(zip_file_add(za, "CONTENIDO.ZIP", fuente, 0), 0);
+  const char comentario[] = "Copia cifrada: el archivo de la copia, entero";
+  ASSERT_EQ(zip_set_file_compression(za, 0, ZIP_CM_STORE, 0), 0);
+  ASSERT_EQ(zip_file_set_encryption(za, 0, ZIP_EM_AES_256, "clave"), 0);
+  ASSERT_EQ(zip_file_set_comment(za, 0, comentario, sizeof comentario - 1, 0), 0);
+  ASSERT_EQ(zip_set_archive_comment(za, carpeta, sizeof carpeta - 1), 0);
+  ASSERT_EQ(zip_close(za), 0);
+
+  EXPECT_THROW(ZipReader(archivo, "otra"), tav::zip::ZipPasswordError);
+  const ZipReader r(archivo, "clave");
+  ASSERT_EQ(r.entries().size(), 2);
+  EXPECT_EQ(r.comment(), carpeta);
+  EXPECT_NO_THROW(r.verifyAgainst(ficheros));
 }
 
 // The peak of the process's resident memory, reset first where the kernel allows it.
