@@ -71,14 +71,15 @@ class Encryptor {
     // Counter mode built on single blocks: OpenSSL's own counter counts the other way round
     // (big-endian, over the whole block).
     aes_.reset(EVP_CIPHER_CTX_new());
-    if (!aes_ || EVP_EncryptInit_ex(aes_.get(), EVP_aes_256_ecb(), nullptr, keys.data(), nullptr) != 1 ||
+    if (!aes_ ||
+        EVP_EncryptInit_ex(aes_.get(), EVP_aes_256_ecb(), nullptr, keys.data(), nullptr) != 1 ||
         EVP_CIPHER_CTX_set_padding(aes_.get(), 0) != 1)
       fail();
     mac_.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
     if (mac_) macCtx_.reset(EVP_MAC_CTX_new(mac_.get()));
     char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                                 OSSL_PARAM_construct_end()};
     if (!macCtx_ || EVP_MAC_init(macCtx_.get(), keys.data() + kKeyBytes, kKeyBytes, params) != 1)
       fail();
     OPENSSL_cleanse(keys.data(), keys.size());
@@ -158,8 +159,8 @@ void put64(QByteArray& b, std::uint64_t v) {
 std::uint32_t fit32(std::uint64_t v, bool zip64) { return zip64 ? kMax32 : std::uint32_t(v); }
 
 constexpr std::uint16_t kMethodAes = 99;
-constexpr std::uint16_t kVersionNeeded = 51;              // AES encryption
-constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 63;   // Unix, format 6.3
+constexpr std::uint16_t kVersionNeeded = 51;             // AES encryption
+constexpr std::uint16_t kVersionMadeBy = (3 << 8) | 63;  // Unix, format 6.3
 constexpr std::uint16_t kFlagEncrypted = 1;
 
 // What the local header and the central directory say of the entry.
@@ -221,10 +222,10 @@ QByteArray directory(const Header& h, const QByteArray& name, const AesEntry& en
   put16(b, kVersionMadeBy);
   sharedFields(b, h, name, extra);
   put16(b, std::uint32_t(entry.comment.size()));
-  put16(b, 0);                          // disk
-  put16(b, 0);                          // internal attributes
+  put16(b, 0);                             // disk
+  put16(b, 0);                             // internal attributes
   put32(b, std::uint32_t(0100600) << 16);  // a plain file, its owner's alone
-  put32(b, 0);                          // the local header's offset
+  put32(b, 0);                             // the local header's offset
   b += name + extra + entry.comment;
   const std::uint64_t size = std::uint64_t(b.size());
   const bool zip64 = h.zip64 || offset >= kMax32;
@@ -289,8 +290,8 @@ void writeAesArchive(const QString& archivePath, const QString& contentPath,
   h.stored = kSaltBytes + kVerifierBytes + h.size + kMacBytes;
   h.zip64 = entry.zip64 || h.stored >= kMax32;
   dosTime(h, QDateTime::currentDateTime());
-  // The CRC is left out of an AE-2 entry in WinZip's own, but libzip checks it (before 1.8) on
-  // any entry of 20 bytes or more; it is filled in once the contents are read.
+  // WinZip leaves the CRC of an AE-2 entry at 0, but libzip 1.7 checks it on any entry of 20
+  // bytes or more: the real one goes in, once the contents are read.
   const QByteArray local = localHeader(h, entry.name);
   const auto write = [&](const char* data, qint64 n) {
     if (out.write(data, n) != n) throw cannotWrite(out.errorString());
@@ -322,8 +323,7 @@ void writeAesArchive(const QString& archivePath, const QString& contentPath,
   const auto code = cipher.code();
   write(reinterpret_cast<const char*>(code.data()), kMacBytes);
   h.crc = std::uint32_t(crc);
-  const QByteArray end =
-      directory(h, entry.name, entry, std::uint64_t(local.size()) + h.stored);
+  const QByteArray end = directory(h, entry.name, entry, std::uint64_t(local.size()) + h.stored);
   write(end.constData(), end.size());
   const QByteArray header = localHeader(h, entry.name);  // now with the CRC
   if (!out.seek(0)) throw cannotWrite(out.errorString());

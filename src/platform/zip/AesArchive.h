@@ -10,7 +10,8 @@
 // are encrypted with AES-256 in counter mode (the counter a 64-bit little-endian number from 1 in
 // the first half of the block); the entry's data is salt, verifier, ciphertext and the first 10
 // bytes of HMAC-SHA1 of the ciphertext. The entry's method is 99 with the extra field 0x9901
-// (AE-2, strength 3, method 0: stored).
+// (AE-2, strength 3, method 0: stored), and the CRC of the contents in the headers (WinZip's
+// AE-2 leaves it at 0; libzip 1.7 checks it).
 #include <QByteArray>
 #include <QString>
 

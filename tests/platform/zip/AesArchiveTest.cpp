@@ -28,8 +28,8 @@ QByteArray azar(qsizetype n, quint32 semilla) {
 }
 
 std::uint32_t crcDe(const QByteArray& b) {
-  return std::uint32_t(crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.constData()),
-                             uInt(b.size())));
+  return std::uint32_t(
+      crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(b.constData()), uInt(b.size())));
 }
 
 QByteArray leer(const QString& ruta) {
@@ -54,9 +54,9 @@ class AesArchive : public ::testing::Test {
 TEST_F(AesArchive, LibzipReadsBackTheContentsAndNames) {
   const qsizetype kb = 1024;
   for (const bool zip64 : {false, true}) {
-    for (const qsizetype n : {qsizetype(0), qsizetype(1), qsizetype(15), qsizetype(16),
-                              qsizetype(17), 64 * kb - 1, 64 * kb + 33, 1024 * kb + 5,
-                              2 * 1024 * kb + 64 * kb + 7}) {
+    for (const qsizetype n :
+         {qsizetype(0), qsizetype(1), qsizetype(15), qsizetype(16), qsizetype(17), 64 * kb - 1,
+          64 * kb + 33, 1024 * kb + 5, 2 * 1024 * kb + 64 * kb + 7}) {
       SCOPED_TRACE(testing::Message() << n << (zip64 ? " zip64" : ""));
       const QByteArray datos = azar(n, quint32(n));
       escribir(ruta("dentro"), datos);
@@ -131,8 +131,9 @@ TEST_F(AesArchive, AFailedWriteKeepsTheEarlierArchive) {
   const QString archivo = ruta("copia.zip");
   tav::zip::writeAesArchive(archivo, ruta("dentro"), "clave", {"UNO", {}, {}, false});
   const QByteArray antes = leer(archivo);
-  EXPECT_THROW(tav::zip::writeAesArchive(archivo, ruta("no existe"), "clave", {"UNO", {}, {}, false}),
-               tav::zip::ZipError);
+  EXPECT_THROW(
+      tav::zip::writeAesArchive(archivo, ruta("no existe"), "clave", {"UNO", {}, {}, false}),
+      tav::zip::ZipError);
   EXPECT_EQ(leer(archivo), antes);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
 }
@@ -149,7 +150,8 @@ TEST_F(AesArchive, AnEncryptedBackupOfThePreviousVersionIsRead) {
   int error = 0;
   zip_t* za = zip_open(QFile::encodeName(archivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
   ASSERT_NE(za, nullptr);
-  zip_source_t* fuente = zip_source_file(za, QFile::encodeName(ruta("dentro.zip")).constData(), 0, -1);
+  zip_source_t* fuente =
+      zip_source_file(za, QFile::encodeName(ruta("dentro.zip")).constData(), 0, -1);
   ASSERT_NE(fuente, nullptr);
   ASSERT_EQ(zip_file_add(za, "CONTENIDO.ZIP", fuente, 0), 0);
   const char comentario[] = "Copia cifrada: el archivo de la copia, entero";
