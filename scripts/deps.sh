@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libzip-dev zlib1g-dev libcurl4-openssl-dev libsane-dev libsodium-dev
+  libzip-dev zlib1g-dev libssl-dev libcurl4-openssl-dev libsane-dev libsodium-dev
   clang libclang-rt-14-dev
   poppler-utils python3-dbf python3-dbfread python3-reportlab libdbd-xbase-perl libxbase64-dev libsqlite3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation

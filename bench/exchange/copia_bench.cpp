@@ -10,6 +10,7 @@
 // them.
 //
 //   ./copia_bench [runs]
+//   ./copia_bench [runs] aes     the encrypted backup alone, for a profiler
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -105,6 +106,10 @@ int main(int argc, char** argv) {
     tav::bench::printSpread(tav::bench::spread(v));
     std::printf("\n");
   };
+  if (argc > 2 && QByteArrayView(argv[2]) == "aes") {
+    tav::bench::printLine("backup AES-256 (write + check)", tav::bench::interleaved(runs, {cifrada})[0]);
+    return 0;
+  }
   if (zip.isEmpty()) {
     std::printf("zip not found: our backup alone\n");
     const auto r = tav::bench::interleaved(runs, {nuestra, cifrada, sinComprobar});

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "core/PrivateFiles.h"
+#include "zip/AesArchive.h"
 
 namespace tav::zip {
 
@@ -191,8 +192,10 @@ void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
     };
   };
   writeEntries(inner.fileName(), files, options.comment, {}, part(0.0, 0.9));
-  writeEntries(archivePath, {{inner.fileName(), kSealedEntry}}, options.comment,
-               options.password.toUtf8(), part(0.9, 1.0), kSealedComment);
+  // The archive within is stored as it is: its files are compressed already.
+  writeAesArchive(archivePath, inner.fileName(), options.password.toUtf8(),
+                  {kSealedEntry.toUtf8(), kSealedComment, options.comment.toUtf8()},
+                  part(0.9, 1.0));
 }
 
 namespace {

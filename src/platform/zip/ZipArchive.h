@@ -47,7 +47,8 @@ struct WriteOptions {
   // Non-empty: the archive is encrypted with AES-256 under it, whole: the files go into a plain
   // archive, which is the one entry of the archive written, encrypted (any program that opens
   // encrypted zip archives gives that archive back, to be opened in turn). The key is derived
-  // from the password once for the archive, not once for each file.
+  // from the password once for the archive, not once for each file. That entry is written by
+  // AesArchive.h (WinZip's AE-2 form, which libzip reads); the archive within by libzip.
   QString password;
   Progress progress;
 };
@@ -71,7 +72,7 @@ bool isPlainFileName(const QString& name);
 // stored in an archive as they are.
 bool isCompressedFormat(const QString& name);
 
-// Whether this libzip can write AES-256 archives.
+// Whether this libzip can handle AES-256 archives (it reads back every archive written).
 bool aesSupported();
 
 // Writes `files` into a new archive at `archivePath`, replacing any archive of that name only

@@ -154,6 +154,8 @@ TEST_F(ZipArchive, EncryptedArchiveIsReadWholeThroughItsPassword) {
   const QString archivo = ruta("copia.zip");
   tav::zip::writeArchive(archivo, ficheros, {"C:\\TAV\\C2026", "clave", {}});
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left
+  // Compressed once: the files within deflated, the archive holding them stored.
+  EXPECT_LT(QFileInfo(archivo).size(), 1000);
 
   const tav::zip::ZipReader cerrada(archivo);
   ASSERT_EQ(cerrada.entries().size(), 1);
