@@ -4,15 +4,12 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "SeleccionGrupo.h"
 #include "TDM.h"
 #include "report/PreviewWindow.h"
 #include "report/Renderer.h"
-#include "ui/Forms.h"
-#include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
 namespace tav::reader {
@@ -32,12 +29,7 @@ TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
   CBNiveles = ComboEditable(this, "CBNiveles", 5);
   CBCurso = ComboEditable(this, "CBCurso", 3);
   CBGrupo = ComboEditable(this, "CBGrupo", 2);
-  BImprimir = new QPushButton(QStringLiteral("Imprimir"), this);
-  BImprimir->setObjectName(QStringLiteral("BImprimir"));
-  BVistaPrevia = new QPushButton(QStringLiteral("Vista previa"), this);
-  BVistaPrevia->setObjectName(QStringLiteral("BVistaPrevia"));
-  BCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-  BCancelar->setObjectName(QStringLiteral("BCancelar"));
+  QHBoxLayout* botones = CrearBotones(BImprimir, BVistaPrevia, BCancelar);
   Seleccion = new SeleccionGrupo(bases, EditTurno, CBNiveles, CBCurso, CBGrupo, this);
 
   auto* campos = new QFormLayout();
@@ -45,23 +37,10 @@ TFormHojasFotos::TFormHojasFotos(TDM& dm, const data::Databases& bases,
   campos->addRow(QStringLiteral("Nivel:"), CBNiveles);
   campos->addRow(QStringLiteral("Curso:"), CBCurso);
   campos->addRow(QStringLiteral("Grupo:"), CBGrupo);
-  auto* botones = new QHBoxLayout();
-  botones->addStretch();
-  for (QPushButton* b : {BImprimir, BVistaPrevia, BCancelar}) botones->addWidget(b);
   auto* capa = new QVBoxLayout(this);
   capa->addLayout(campos);
   capa->addLayout(botones);
   capa->setSizeConstraint(QLayout::SetFixedSize);
-
-  connect(BVistaPrevia, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BVistaPreviaClick(); });
-    accept();
-  });
-  connect(BImprimir, &QPushButton::clicked, this, [this] {
-    ui::guarded(this, [this] { BImprimirClick(); });
-    accept();
-  });
-  ui::makeCancelButton(this, BCancelar);
 }
 
 bool TFormHojasFotos::GatherPhotoSelection() {
