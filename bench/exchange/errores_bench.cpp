@@ -6,7 +6,7 @@
 // ratio of the two is taken round by round, and the cost per pupil shows whether the search
 // grows with the school as the floor does.
 //
-//   ./errores_bench [runs]
+//   ./errores_bench [runs] [pupils]     (pupils: 750, 1500 or 3000 alone, for a profile)
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -129,6 +129,7 @@ long leer(const QString& carpeta) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
+  const int soloAlumnos = argc > 2 ? atoi(argv[2]) : 0;
   // Schools of 750, 1,500 and 3,000 pupils: 5, 10 and 20 groups of 25 in each of six courses.
   struct Escuela {
     std::unique_ptr<tav::bench::Instalacion> instalacion;
@@ -144,6 +145,7 @@ int main(int argc, char** argv) {
   };
   std::vector<Escuela> escuelas;
   for (const int grupos : {5, 10, 20}) {
+    if (soloAlumnos > 0 && soloAlumnos != grupos * 150) continue;
     Escuela e;
     e.instalacion = std::make_unique<tav::bench::Instalacion>();
     tav::common::ContextoPrincipal& p = e.instalacion->p;
