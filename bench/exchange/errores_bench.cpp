@@ -8,6 +8,7 @@
 //
 //   ./errores_bench [runs] [pupils]     (pupils: 750, 1500 or 3000 alone, for a profile)
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <cstdio>
@@ -124,6 +125,34 @@ long leer(const QString& carpeta) {
   return filas;
 }
 
+// A digest of what the search left: every row of the year's tables it reads (deleted or not) and
+// of the fifteen error tables, all fields but the run's stamp. Equal digests before and after a
+// change of the checks show that they found and moved the same rows. The pupils' first names are
+// left out too: the generated school does not give every pupil the same one from run to run.
+QByteArray huella(const tav::common::ContextoPrincipal& p) {
+  const QStringList kFuera = {"FECHAREV", "HORAREV", "NOMBRE", "TNCGAAN", "AAN"};
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  const auto tabla = [&](const QString& ruta) {
+    if (!tav::dbf::Table::exists(ruta)) return;
+    auto t = tav::dbf::Table::open(ruta, {tav::dbf::OpenMode::ReadOnly});
+    h.addData(QDir(ruta).dirName().toUtf8());
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      const auto r = t->read(n);
+      h.addData(r.isDeleted() ? QByteArrayView("*") : QByteArrayView(" "));
+      for (int i = 0; i < t->fields().size(); ++i) {
+        const QString& campo = t->fields()[i].name;
+        if (kFuera.contains(campo)) continue;
+        h.addData(r.value(i).toString().toUtf8());
+        h.addData(QByteArrayView("|"));
+      }
+    }
+  };
+  for (const QString& nombre : kTablas) tabla(QDir(p.PathDatos).filePath(nombre + ".DBF"));
+  for (int n = 1; n <= 15; ++n)
+    tabla(p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF"));
+  return h.result().toHex().left(16);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -139,6 +168,7 @@ int main(int argc, char** argv) {
     tav::exchange::Revision r;
     int movidas = 0;
     long filas = 0;
+    QByteArray huella;
     std::vector<double> busqueda, suelo;
     std::vector<std::vector<double>> porChequeo = std::vector<std::vector<double>>(16);
     std::vector<int> escritas = std::vector<int>(16);
@@ -186,6 +216,7 @@ int main(int argc, char** argv) {
         total += ms;
       }
       e.busqueda.push_back(total);
+      if (i == 0) e.huella = huella(p);
       e.suelo.push_back(tav::bench::mide([&] { e.filas = leer(e.limpia); }));
     }
 
@@ -198,8 +229,9 @@ int main(int argc, char** argv) {
     std::vector<double> ratio;
     for (size_t i = 0; i < e.busqueda.size(); ++i) ratio.push_back(e.busqueda[i] / e.suelo[i]);
     std::printf("\n%d pupils: %d grade rows, %d absence rows; %ld rows read; %d error rows "
-                "written per run\n",
-                e.generada.alumnos, e.generada.notas, e.faltas, e.filas, e.movidas);
+                "written per run; digest of the rows left %s\n",
+                e.generada.alumnos, e.generada.notas, e.faltas, e.filas, e.movidas,
+                e.huella.constData());
     tav::bench::printLine("  error search", e.busqueda, 0, 40);
     tav::bench::printLine("  floor: every row read once", e.suelo, 0, 40);
     std::printf("  ratio search / floor (per round): ");
