@@ -282,6 +282,7 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       t.borrar(f);
     };
     QSet<QString> vistas;  // EXPEDEVAL and subject of the rows kept
+    vistas.reserve(int(t.tabla().recordCount()));
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
       const bool vacia = std::all_of(notas.cbegin(), notas.cend(),

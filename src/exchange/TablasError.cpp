@@ -259,8 +259,27 @@ void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
 
 void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
                         const QString& accion, const QString& clave) {
-  dbf::Record fila = tabla_->blank();
+  dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+    QVariant v = it.value();
+    const int i = tabla_->fieldIndex(it.key());
+    if (i < 0) continue;  // a field of the source the error table does not carry
+    if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
+    fila.setValue(i, v);
+  }
+  fila.setValue(fechaRev_, revision_.Fecha);
+  fila.setValue(horaRev_, hora_);
+  fila.setValue(accion_, accion);
+  if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
+  filas_.push_back(std::move(fila));
+  ++escritas_;
+}
+
+const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
+  auto it = plantillas_.find(a);
+  if (it != plantillas_.end()) return *it;
+  dbf::Record fila = tabla_->blank();
   if (a) {
     fila.setValue(dni_, a->Dni);
     fila.setValue(nombre_, a->Nombre);
@@ -279,19 +298,7 @@ void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVaria
   } else {
     fila.setValue(apellido1_, kInexistente);
   }
-  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-    QVariant v = it.value();
-    const int i = tabla_->fieldIndex(it.key());
-    if (i < 0) continue;  // a field of the source the error table does not carry
-    if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
-    fila.setValue(i, v);
-  }
-  fila.setValue(fechaRev_, revision_.Fecha);
-  fila.setValue(horaRev_, hora_);
-  fila.setValue(accion_, accion);
-  if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
-  filas_.push_back(std::move(fila));
-  ++escritas_;
+  return *plantillas_.insert(a, fila);
 }
 
 void TablaError::extender(const QString& clave, const QString& texto) {

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -97,6 +98,9 @@ class TablaError {
  private:
   void anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
               const QString& accion, const QString& clave);
+  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none), made once for
+  // each pupil: a pupil has many faulty rows in some checks.
+  const dbf::Record& plantilla(const DatosAlumno* a);
   std::unique_ptr<dbf::Table> tabla_;
   const Revision& revision_;
   QString hora_;  // the run's time as HORAREV holds it
@@ -104,8 +108,9 @@ class TablaError {
   // table has none).
   int exped_, dni_, nombre_, apellido1_, apellido2_, turno_, nivel_, curso_, grupo_, tncg_,
       tncgaan_, fechaRev_, horaRev_, accion_, asig_;
-  QVector<dbf::Record> filas_;  // made, not yet appended
+  std::deque<dbf::Record> filas_;  // made, not yet appended
   QHash<QString, int> porClave_;  // position in filas_
+  QHash<const DatosAlumno*, dbf::Record> plantillas_;
   int escritas_ = 0;
 };
 
