@@ -239,14 +239,17 @@ int main(int argc, char** argv) {
     std::printf("; search per pupil %.1f us, floor per pupil %.1f us\n",
                 b.median * 1e3 / e.generada.alumnos, s.median * 1e3 / e.generada.alumnos);
   }
-  std::printf("\nper check, median ms (error rows written) at");
-  for (const Escuela& e : escuelas) std::printf(" %8d", e.generada.alumnos);
+  std::printf("\nper check, median ms, share of the sum of the medians and error rows written, at");
+  for (const Escuela& e : escuelas) std::printf(" %d", e.generada.alumnos);
   std::printf(" pupils\n");
   for (int n = 1; n <= 15; ++n) {
-    std::printf("  check %2d                                 ", n);
-    for (const Escuela& e : escuelas)
-      std::printf(" %8.1f (%5d)", tav::bench::spread(e.porChequeo[size_t(n)]).median,
-                  e.escritas[size_t(n)]);
+    std::printf("  check %2d          ", n);
+    for (const Escuela& e : escuelas) {
+      double suma = 0;
+      for (int m = 1; m <= 15; ++m) suma += tav::bench::spread(e.porChequeo[size_t(m)]).median;
+      const double ms = tav::bench::spread(e.porChequeo[size_t(n)]).median;
+      std::printf("  %7.1f %4.1f%% (%5d)", ms, suma > 0 ? 100 * ms / suma : 0, e.escritas[size_t(n)]);
+    }
     std::printf("\n");
   }
   return 0;
