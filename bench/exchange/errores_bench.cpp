@@ -11,6 +11,8 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -204,6 +206,9 @@ int main(int argc, char** argv) {
             p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
         if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
       }
+      // What the copy and the search wrote goes to disk before the next timed step, untimed:
+      // otherwise its write-back falls on whatever is timed next (mostly on the short floor).
+      ::sync();
       double total = 0;
       e.movidas = 0;
       for (int n = 1; n <= 15; ++n) {
@@ -217,6 +222,7 @@ int main(int argc, char** argv) {
       }
       e.busqueda.push_back(total);
       if (i == 0) e.huella = huella(p);
+      ::sync();
       e.suelo.push_back(tav::bench::mide([&] { e.filas = leer(e.limpia); }));
     }
 
