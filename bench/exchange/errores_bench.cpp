@@ -11,6 +11,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -158,6 +159,12 @@ QByteArray huella(const tav::common::ContextoPrincipal& p) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator keeps what is freed and hands out large blocks from it, whatever was allocated
+  // before: left to itself, it maps large blocks afresh (and takes page faults on them) until
+  // some earlier block was as large, so that the floor's speed would hang on how much the search
+  // before it happened to allocate.
+  ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
   const int soloAlumnos = argc > 2 ? atoi(argv[2]) : 0;
