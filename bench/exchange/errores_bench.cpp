@@ -6,10 +6,14 @@
 // ratio of the two is taken round by round, and the cost per pupil shows whether the search
 // grows with the school as the floor does.
 //
-//   ./errores_bench [runs]
+//   ./errores_bench [runs] [pupils]     (pupils: 750, 1500 or 3000 alone, for a profile)
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -124,11 +128,46 @@ long leer(const QString& carpeta) {
   return filas;
 }
 
+// A digest of what the search left: every row of the year's tables it reads (deleted or not) and
+// of the fifteen error tables, all fields but the run's stamp. Equal digests before and after a
+// change of the checks show that they found and moved the same rows. The pupils' first names are
+// left out too: the generated school does not give every pupil the same one from run to run.
+QByteArray huella(const tav::common::ContextoPrincipal& p) {
+  const QStringList kFuera = {"FECHAREV", "HORAREV", "NOMBRE", "TNCGAAN", "AAN"};
+  QCryptographicHash h(QCryptographicHash::Sha1);
+  const auto tabla = [&](const QString& ruta) {
+    if (!tav::dbf::Table::exists(ruta)) return;
+    auto t = tav::dbf::Table::open(ruta, {tav::dbf::OpenMode::ReadOnly});
+    h.addData(QDir(ruta).dirName().toUtf8());
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      const auto r = t->read(n);
+      h.addData(r.isDeleted() ? QByteArrayView("*") : QByteArrayView(" "));
+      for (int i = 0; i < t->fields().size(); ++i) {
+        const QString& campo = t->fields()[i].name;
+        if (kFuera.contains(campo)) continue;
+        h.addData(r.value(i).toString().toUtf8());
+        h.addData(QByteArrayView("|"));
+      }
+    }
+  };
+  for (const QString& nombre : kTablas) tabla(QDir(p.PathDatos).filePath(nombre + ".DBF"));
+  for (int n = 1; n <= 15; ++n)
+    tabla(p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF"));
+  return h.result().toHex().left(16);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The allocator keeps what is freed and hands out large blocks from it, whatever was allocated
+  // before: left to itself, it maps large blocks afresh (and takes page faults on them) until
+  // some earlier block was as large, so that the floor's speed would hang on how much the search
+  // before it happened to allocate.
+  ::mallopt(M_MMAP_THRESHOLD, 256 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 512 << 20);
   QCoreApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(3, atoi(argv[1])) : 5;
+  const int soloAlumnos = argc > 2 ? atoi(argv[2]) : 0;
   // Schools of 750, 1,500 and 3,000 pupils: 5, 10 and 20 groups of 25 in each of six courses.
   struct Escuela {
     std::unique_ptr<tav::bench::Instalacion> instalacion;
@@ -138,12 +177,14 @@ int main(int argc, char** argv) {
     tav::exchange::Revision r;
     int movidas = 0;
     long filas = 0;
+    QByteArray huella;
     std::vector<double> busqueda, suelo;
     std::vector<std::vector<double>> porChequeo = std::vector<std::vector<double>>(16);
     std::vector<int> escritas = std::vector<int>(16);
   };
   std::vector<Escuela> escuelas;
   for (const int grupos : {5, 10, 20}) {
+    if (soloAlumnos > 0 && soloAlumnos != grupos * 150) continue;
     Escuela e;
     e.instalacion = std::make_unique<tav::bench::Instalacion>();
     tav::common::ContextoPrincipal& p = e.instalacion->p;
@@ -172,6 +213,9 @@ int main(int argc, char** argv) {
             p.Bases.tablePath(tav::data::kTavTerminal, tav::exchange::NombreTablaError(n) + ".DBF");
         if (tav::dbf::Table::exists(error)) tav::dbf::Table::remove(error);
       }
+      // What the copy and the search wrote goes to disk before the next timed step, untimed:
+      // otherwise its write-back falls on whatever is timed next (mostly on the short floor).
+      ::sync();
       double total = 0;
       e.movidas = 0;
       for (int n = 1; n <= 15; ++n) {
@@ -184,6 +228,8 @@ int main(int argc, char** argv) {
         total += ms;
       }
       e.busqueda.push_back(total);
+      if (i == 0) e.huella = huella(p);
+      ::sync();
       e.suelo.push_back(tav::bench::mide([&] { e.filas = leer(e.limpia); }));
     }
 
@@ -196,8 +242,9 @@ int main(int argc, char** argv) {
     std::vector<double> ratio;
     for (size_t i = 0; i < e.busqueda.size(); ++i) ratio.push_back(e.busqueda[i] / e.suelo[i]);
     std::printf("\n%d pupils: %d grade rows, %d absence rows; %ld rows read; %d error rows "
-                "written per run\n",
-                e.generada.alumnos, e.generada.notas, e.faltas, e.filas, e.movidas);
+                "written per run; digest of the rows left %s\n",
+                e.generada.alumnos, e.generada.notas, e.faltas, e.filas, e.movidas,
+                e.huella.constData());
     tav::bench::printLine("  error search", e.busqueda, 0, 40);
     tav::bench::printLine("  floor: every row read once", e.suelo, 0, 40);
     std::printf("  ratio search / floor (per round): ");
@@ -205,14 +252,17 @@ int main(int argc, char** argv) {
     std::printf("; search per pupil %.1f us, floor per pupil %.1f us\n",
                 b.median * 1e3 / e.generada.alumnos, s.median * 1e3 / e.generada.alumnos);
   }
-  std::printf("\nper check, median ms (error rows written) at");
-  for (const Escuela& e : escuelas) std::printf(" %8d", e.generada.alumnos);
+  std::printf("\nper check, median ms, share of the sum of the medians and error rows written, at");
+  for (const Escuela& e : escuelas) std::printf(" %d", e.generada.alumnos);
   std::printf(" pupils\n");
   for (int n = 1; n <= 15; ++n) {
-    std::printf("  check %2d                                 ", n);
-    for (const Escuela& e : escuelas)
-      std::printf(" %8.1f (%5d)", tav::bench::spread(e.porChequeo[size_t(n)]).median,
-                  e.escritas[size_t(n)]);
+    std::printf("  check %2d          ", n);
+    for (const Escuela& e : escuelas) {
+      double suma = 0;
+      for (int m = 1; m <= 15; ++m) suma += tav::bench::spread(e.porChequeo[size_t(m)]).median;
+      const double ms = tav::bench::spread(e.porChequeo[size_t(n)]).median;
+      std::printf("  %7.1f %4.1f%% (%5d)", ms, suma > 0 ? 100 * ms / suma : 0, e.escritas[size_t(n)]);
+    }
     std::printf("\n");
   }
   return 0;

@@ -34,37 +34,74 @@ TablaCurso Notas(const Revision& r, bool pendientes) {
   return TablaCurso(r, pendientes ? QStringLiteral("ALUMNOTP") : QStringLiteral("ALUMNOT"));
 }
 
+// A year's table and its pending-subject twin (`tabla` picks either), both kept open until the
+// check writes what it decided on them.
+struct Pares {
+  Pares(const Revision& r, TablaCurso (*tabla)(const Revision&, bool))
+      : actuales(tabla(r, false)), pendientes(tabla(r, true)) {}
+  TablaCurso& de(bool p) { return p ? pendientes : actuales; }
+  TablaCurso actuales, pendientes;
+};
+
+// The fields of a subject or grade row a check reads, found once for the table.
+struct CamposFila {
+  explicit CamposFila(const TablaCurso& t, bool pendientes)
+      : exped(t.campo(kExped)),
+        asig(t.campo(kAsig)),
+        curso(pendientes ? t.campo(kCurso) : -1),
+        expedEval(t.tabla().fieldIndex(kExpedEval)) {}
+  int exped, asig, curso, expedEval;  // curso: pending rows only; expedEval: grade rows only
+};
+
 // What a faulty row adds to the subject list of its error row: the code ("?" when empty), and for
 // a pending subject the course in brackets; `soloSinCurso` lists a pending row without code as
 // "(?)" alone.
-QString TextoAsig(const dbf::Record& f, bool pendientes, bool soloSinCurso = false) {
-  const QString asig = Texto(f, kAsig);
-  if (!pendientes) return CodigoO(asig, QStringLiteral("?"));
+QString TextoAsig(const dbf::Record& f, const CamposFila& c, bool soloSinCurso = false) {
+  const QString asig = Texto(f, c.asig);
+  if (c.curso < 0) return CodigoO(asig, QStringLiteral("?"));
   if (soloSinCurso && asig.isEmpty()) return QStringLiteral("(?)");
-  return ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, kCurso));
+  return ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, c.curso));
 }
 
 // The subjects of each pupil in a subject table: ASIG, or ASIG and CURSO of a pending one.
 QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
   QHash<QString, QSet<QString>> out;
-  for (const dbf::Record& f : t.filas()) {
-    const QString asig = Texto(f, kAsig);
-    out[Texto(f, kExped)].insert(conCurso ? ConCurso(asig, Texto(f, kCurso)) : asig);
-  }
+  const CamposFila c(t, conCurso);
+  t.recorrer([&](const dbf::Record& f) {
+    const QString asig = Texto(f, c.asig);
+    out[Texto(f, c.exped)].insert(conCurso ? ConCurso(asig, Texto(f, c.curso)) : asig);
+  });
   return out;
 }
 
-// ArreglaFilas on a year's table, then on its pending-subject twin (`tabla` picks either), with
-// `arregla(t, fila, pendientes)`.
+// ArreglaFilas on a year's table, then on its pending-subject twin, with
+// `arregla(t, fila, campos)`.
 template <class Arregla>
-int ArreglaFilas(const Revision& r, TablaCurso (*tabla)(const Revision&, bool),
-                 Arregla arregla) {
+int ArreglaFilas(Pares& tablas, Arregla arregla) {
   int faltas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t = tabla(r, pendientes);
-    faltas += ArreglaFilas(t, [&](const dbf::Record& f) { return arregla(t, f, pendientes); });
+    TablaCurso& t = tablas.de(pendientes);
+    const CamposFila c(t, pendientes);
+    faltas += ArreglaFilas(t, [&](const dbf::Record& f) { return arregla(t, f, c); });
   }
   return faltas;
+}
+
+// Whether field `campo` of a row is empty (no text once its blanks are taken), looking at the
+// stored bytes first: a blank field, or one holding a letter or digit, needs no text made.
+bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
+  const dbf::FieldDef& d = t.tabla().fields()[campo];
+  if (d.type == dbf::FieldType::Character) {
+    const char* p = f.raw().constData() + d.offset;
+    bool blanco = true;
+    for (int i = 0; i < d.length; ++i) {
+      const unsigned char b = static_cast<unsigned char>(p[i]);
+      if (b > 0x20 && b < 0x7F) return false;
+      if (b != ' ' && b != 0) blanco = false;
+    }
+    if (blanco) return true;
+  }
+  return Texto(f, campo).isEmpty();
 }
 
 }  // namespace
@@ -87,135 +124,144 @@ ResultadoChequeo ArreglaError1_2(const Revision& r, int n) {
   std::sort(repetidos.begin(), repetidos.end());
   for (const QString& v : repetidos)
     for (const DatosAlumno* a : porValor.value(v)) error.nueva(*a, kAccionListada);
-  return Resultado(error, int(repetidos.size()), 0);
+  return Terminar(error, {}, int(repetidos.size()), 0);
 }
 
 ResultadoChequeo ArreglaError3(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 3);
+  Pares tablas(r, Asignaturas);
   const int faltas =
-      ArreglaFilas(r, Asignaturas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
-        const QString exped = Texto(f, kExped);
+      ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        const QString exped = Texto(f, c.exped);
         if (alumnos.existe(exped)) return false;
         Agrupar(error, exped, exped, alumnos, {},
-                CodigoO(Texto(f, kAsig), pendientes ? QStringLiteral("(?)") : QStringLiteral("?")),
+                CodigoO(Texto(f, c.asig), c.curso >= 0 ? QStringLiteral("(?)") : QStringLiteral("?")),
                 kAccionBorrada);
         t.borrar(f);
         return true;
       });
-  return Resultado(error, faltas, faltas);
+  return Terminar(error, {&tablas.actuales, &tablas.pendientes}, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError4(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 4);
   QSet<QString> codigos;
-  const TablaCurso asignom(r, QStringLiteral("ASIGNOM"));
-  for (const dbf::Record& f : asignom.filas())
-    codigos.insert(Texto(f, QStringLiteral("COD")));
+  {
+    const TablaCurso asignom(r, QStringLiteral("ASIGNOM"));
+    const int cod = asignom.campo(QStringLiteral("COD"));
+    asignom.recorrer([&](const dbf::Record& f) { codigos.insert(Texto(f, cod)); });
+  }
+  Pares tablas(r, Asignaturas);
   const int faltas =
-      ArreglaFilas(r, Asignaturas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
-        if (codigos.contains(Texto(f, kAsig))) return false;
-        const QString exped = Texto(f, kExped);
-        Agrupar(error, exped, exped, alumnos, {}, TextoAsig(f, pendientes, true), kAccionBorrada);
+      ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (codigos.contains(Texto(f, c.asig))) return false;
+        const QString exped = Texto(f, c.exped);
+        Agrupar(error, exped, exped, alumnos, {}, TextoAsig(f, c, true), kAccionBorrada);
         t.borrar(f);
         return true;
       });
-  return Resultado(error, faltas, faltas);
+  return Terminar(error, {&tablas.actuales, &tablas.pendientes}, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError5(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 5);
+  Pares tablas(r, Notas);
   const int faltas =
-      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
-        const QString clave = f.value(kExpedEval).toString();
+      ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
-        const QString e = Texto(f, kExped);
+        const QString e = Texto(f, c.exped);
         if (p == e) return false;
         // The row lists the number it held; the pupil's columns are those of its key.
         Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}},
-                TextoAsig(f, pendientes, true), kAccionCorregida);
-        t.corregir(f, kExped, p);
+                TextoAsig(f, c, true), kAccionCorregida);
+        t.corregir(f, c.exped, p);
         return true;
       });
-  return Resultado(error, faltas, faltas);
+  return Terminar(error, {&tablas.actuales, &tablas.pendientes}, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError6(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 6);
+  Pares tablas(r, Notas);
   const int faltas =
-      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
-        const QString clave = f.value(kExpedEval).toString();
+      ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
         if (alumnos.existe(p)) return false;
-        Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, TextoAsig(f, pendientes),
+        Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, TextoAsig(f, c),
                 kAccionBorrada);
         t.borrar(f);
         return true;
       });
-  return Resultado(error, faltas, faltas);
+  return Terminar(error, {&tablas.actuales, &tablas.pendientes}, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError7(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 7);
+  Pares notas(r, Notas);
   int faltas = 0, corregidas = 0, conservadas = 0;
-  // Its own two passes: each reads the pass's subject rows before it opens the grade rows.
+  // Its own two passes: each reads the pass's subject rows before the grade rows.
   for (const bool pendientes : {false, true}) {
     const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
-    TablaCurso t = Notas(r, pendientes);
-    for (const dbf::Record& f : t.filas()) {
-      const QString clave = f.value(kExpedEval).toString();
+    TablaCurso& t = notas.de(pendientes);
+    const CamposFila c(t, pendientes);
+    t.recorrer([&](const dbf::Record& f) {
+      const QString clave = f.text(c.expedEval);
       const QString p = AlumnoDeClave(clave);
-      const QString asig = Texto(f, kAsig);
-      const QString propia = pendientes ? ConCurso(asig, Texto(f, kCurso)) : asig;
+      const QString asig = Texto(f, c.asig);
+      const QString propia = pendientes ? ConCurso(asig, Texto(f, c.curso)) : asig;
       const auto suyas = cursadas.constFind(p);
-      if (suyas != cursadas.cend() && suyas->contains(propia)) continue;
+      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
       ++faltas;
-      const QString texto = TextoAsig(f, pendientes);
+      const QString texto = TextoAsig(f, c);
       // A pupil with no subject rows at all has not had them entered yet: his grades are listed
       // and left for the office to decide on.
       if (suyas == cursadas.cend()) {
         ++conservadas;
         Agrupar(error, p + QStringLiteral("|L"), p, alumnos, {{kExpedEval, clave.trimmed()}}, texto,
                 kAccionListada);
-        continue;
+        return;
       }
       ++corregidas;
       Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, texto, kAccionBorrada);
       t.borrar(f);
-    }
+    });
   }
-  return Resultado(error, faltas, corregidas, conservadas);
+  return Terminar(error, {&notas.actuales, &notas.pendientes}, faltas, corregidas, conservadas);
 }
 
 ResultadoChequeo ArreglaError8(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 8);
+  Pares tablas(r, Notas);
   const int faltas =
-      ArreglaFilas(r, Notas, [&](TablaCurso& t, const dbf::Record& f, bool pendientes) {
-        if (!Texto(f, kAsig).isEmpty()) return false;
-        const QString clave = f.value(kExpedEval).toString();
+      ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (!Vacio(t, f, c.asig)) return false;
+        const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
-        Agrupar(error, p, p, alumnos, {{kExped, Texto(f, kExped)}, {kExpedEval, clave.trimmed()}},
-                TextoAsig(f, pendientes), kAccionBorrada);
+        Agrupar(error, p, p, alumnos, {{kExped, Texto(f, c.exped)}, {kExpedEval, clave.trimmed()}},
+                TextoAsig(f, c), kAccionBorrada);
         t.borrar(f);
         return true;
       });
-  return Resultado(error, faltas, faltas);
+  return Terminar(error, {&tablas.actuales, &tablas.pendientes}, faltas, faltas);
 }
 
 ResultadoChequeo ArreglaError15(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 15);
+  Pares tablas(r, Notas);
   int vacias = 0, duplicadas = 0;
   for (const bool pendientes : {false, true}) {
-    TablaCurso t = Notas(r, pendientes);
+    TablaCurso& t = tablas.de(pendientes);
     // The fields found once for the table: a school year has tens of thousands of grade rows.
-    const int exped = t.campo(kExped), expedEval = t.campo(kExpedEval), asig = t.campo(kAsig);
-    const int curso = pendientes ? t.campo(kCurso) : -1;
+    const CamposFila c(t, pendientes);
     struct Nota {
       int campo;
       QString nombre;
@@ -226,36 +272,37 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, campos[i].name});
     // The whole row goes to the error table, so that it can be put back by hand.
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {
-      QVariantMap c;
-      c.insert(kExped, Texto(f, exped));
-      c.insert(kExpedEval, Texto(f, expedEval));
-      c.insert(kAsig, Texto(f, asig));
-      if (pendientes) c.insert(QStringLiteral("PTE_DE"), Texto(f, curso));
-      for (const Nota& n : notas) c.insert(n.nombre, Texto(f, n.campo));
-      error.nueva(AlumnoDeClave(f.value(expedEval).toString()), alumnos, c, motivo);
+      QVariantMap v;
+      v.insert(kExped, Texto(f, c.exped));
+      v.insert(kExpedEval, Texto(f, c.expedEval));
+      v.insert(kAsig, Texto(f, c.asig));
+      if (pendientes) v.insert(QStringLiteral("PTE_DE"), Texto(f, c.curso));
+      for (const Nota& n : notas) v.insert(n.nombre, Texto(f, n.campo));
+      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, v, motivo);
       t.borrar(f);
     };
     QSet<QString> vistas;  // EXPEDEVAL and subject of the rows kept
-    for (const dbf::Record& f : t.filas()) {
+    vistas.reserve(int(t.tabla().recordCount()));
+    t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
       const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
-                                     [&](const Nota& n) { return Texto(f, n.campo).isEmpty(); });
+                                     [&](const Nota& n) { return Vacio(t, f, n.campo); });
       if (vacia) {
         ++vacias;
         copiar(f, QStringLiteral("VACÍA"));
-        continue;
+        return;
       }
-      QString clave = Texto(f, expedEval) + QLatin1Char('|') + Texto(f, asig);
-      if (pendientes) clave += QLatin1Char('|') + Texto(f, curso);
+      QString clave = Texto(f, c.expedEval) + QLatin1Char('|') + Texto(f, c.asig);
+      if (pendientes) clave += QLatin1Char('|') + Texto(f, c.curso);
       if (!vistas.contains(clave)) {
         vistas.insert(clave);
-        continue;
+        return;
       }
       ++duplicadas;
       copiar(f, QStringLiteral("DUPLICADA"));
-    }
+    });
   }
-  ResultadoChequeo res = Resultado(error, vacias, vacias + duplicadas);
+  ResultadoChequeo res = Terminar(error, {&tablas.actuales, &tablas.pendientes}, vacias, vacias + duplicadas);
   res.Duplicados = duplicadas;
   return res;
 }

@@ -20,8 +20,15 @@ const QString kExpedEval = QStringLiteral("EXPEDEVAL");
 const QString kDia = QStringLiteral("DIA");
 const QString kAsig = QStringLiteral("ASIG");
 
-QString TextoAsig(const dbf::Record& f) {
-  const QString asig = Texto(f, kAsig);
+// The fields of FALTASA the checks read, found once for the table.
+struct CamposFalta {
+  explicit CamposFalta(const TablaCurso& t)
+      : exped(t.campo(kExped)), expedDia(t.campo(kExpedDia)), dia(t.campo(kDia)), asig(t.campo(kAsig)) {}
+  int exped, expedDia, dia, asig;
+};
+
+QString TextoAsig(const dbf::Record& f, const CamposFalta& c) {
+  const QString asig = Texto(f, c.asig);
   return asig.isEmpty() ? QStringLiteral("?") : asig;
 }
 
@@ -29,16 +36,16 @@ QString TextoAsig(const dbf::Record& f) {
 // a date.
 QDate DiaDeClave(const QString& clave) {
   bool a = false, m = false, d = false;
-  const int ano = clave.mid(6, 4).toInt(&a);
-  const int mes = clave.mid(10, 2).toInt(&m);
-  const int dia = clave.mid(12, 2).toInt(&d);
+  const int ano = QStringView(clave).mid(6, 4).toInt(&a);
+  const int mes = QStringView(clave).mid(10, 2).toInt(&m);
+  const int dia = QStringView(clave).mid(12, 2).toInt(&d);
   if (!a || !m || !d) return {};
   return QDate(ano, mes, dia);
 }
 
 // The absence's own fields on a new error row of its pupil.
-QVariantMap CamposFalta(const dbf::Record& f, const QString& exped) {
-  return {{kExped, exped}, {kExpedDia, Texto(f, kExpedDia)}, {kDia, f.value(kDia)}};
+QVariantMap DatosFalta(const dbf::Record& f, const CamposFalta& c, const QString& exped) {
+  return {{kExped, exped}, {kExpedDia, Texto(f, c.expedDia)}, {kDia, f.value(c.dia)}};
 }
 
 }  // namespace
@@ -47,64 +54,69 @@ ResultadoChequeo ArreglaError9(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 9);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
+  const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QString clave = f.value(kExpedDia).toString();
+    const QString clave = f.text(c.expedDia);
     const QString p = AlumnoDeClave(clave);
-    const QString e = Texto(f, kExped);
+    const QString e = Texto(f, c.exped);
     // A key whose date part is no date disagrees with any day: the row is as faulty as one
     // whose day differs.
     const QDate diaClave = DiaDeClave(clave);
-    if (p == e && diaClave.isValid() && diaClave == f.value(kDia).toDate()) return false;
-    Agrupar(error, clave.trimmed(), p, alumnos, CamposFalta(f, e), TextoAsig(f), kAccionBorrada);
+    if (p == e && diaClave.isValid() && diaClave == f.value(c.dia).toDate()) return false;
+    Agrupar(error, clave.trimmed(), p, alumnos, DatosFalta(f, c, e), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
   });
-  return Resultado(error, n, n);
+  return Terminar(error, {&faltas}, n, n);
 }
 
 ResultadoChequeo ArreglaError10(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 10);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
+  const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
+    const QString p = AlumnoDeClave(f.text(c.expedDia));
     if (alumnos.existe(p)) return false;
-    Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
+    Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
   });
-  return Resultado(error, n, n);
+  return Terminar(error, {&faltas}, n, n);
 }
 
 ResultadoChequeo ArreglaError11(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 11);
   QHash<QString, QSet<QString>> cursadas;
-  const TablaCurso alumasg(r, QStringLiteral("ALUMASG"));
-  for (const dbf::Record& f : alumasg.filas())
-    cursadas[Texto(f, kExped)].insert(Texto(f, kAsig));
+  {
+    const TablaCurso alumasg(r, QStringLiteral("ALUMASG"));
+    const int exped = alumasg.campo(kExped), asig = alumasg.campo(kAsig);
+    alumasg.recorrer(
+        [&](const dbf::Record& f) { cursadas[Texto(f, exped)].insert(Texto(f, asig)); });
+  }
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
+  const CamposFalta c(faltas);
   int corregidas = 0, conservadas = 0;
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
+    const QString p = AlumnoDeClave(f.text(c.expedDia));
     const auto suyas = cursadas.constFind(p);
-    if (suyas != cursadas.cend() && suyas->contains(Texto(f, kAsig))) return false;
+    if (suyas != cursadas.cend() && suyas->contains(Texto(f, c.asig))) return false;
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
     if (suyas == cursadas.cend()) {
       ++conservadas;
-      Agrupar(error, p + QStringLiteral("|L"), p, alumnos, CamposFalta(f, p), TextoAsig(f),
+      Agrupar(error, p + QStringLiteral("|L"), p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c),
               kAccionListada);
       return true;
     }
     ++corregidas;
-    Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
+    Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
   });
-  return Resultado(error, n, corregidas, conservadas);
+  return Terminar(error, {&faltas}, n, corregidas, conservadas);
 }
-
 ResultadoChequeo ArreglaError12(const Revision& r) {
   // Whether Saturdays and Sundays are school days is the year's own setting: without it the
   // check cannot tell a weekend absence from a fault, and does not guess.
@@ -137,49 +149,53 @@ ResultadoChequeo ArreglaError12(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 12);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
+  const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QDate dia = f.value(kDia).toDate();
+    const QDate dia = f.value(c.dia).toDate();
     // A row without a day is no absence on a holiday (the integrity check deals with it).
     if (!dia.isValid() || calendario.esDiaLectivo(dia)) return false;
-    const QString p = AlumnoDeClave(f.value(kExpedDia).toString());
-    Agrupar(error, p, p, alumnos, CamposFalta(f, p), TextoAsig(f), kAccionBorrada);
+    const QString p = AlumnoDeClave(f.text(c.expedDia));
+    Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
   });
-  return Resultado(error, n, n);
+  return Terminar(error, {&faltas}, n, n);
 }
 
 ResultadoChequeo ArreglaError13(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 13);
   TablaCurso obs(r, QStringLiteral("ALUMOBS"));
+  const int expedEval = obs.campo(kExpedEval), exped = obs.campo(kExped),
+            fechaObs = obs.campo(QStringLiteral("FECHA"));
   const int n = ArreglaFilas(obs, [&](const dbf::Record& f) {
-    const QString clave = f.value(kExpedEval).toString();
+    const QString clave = f.text(expedEval);
     const QString p = AlumnoDeClave(clave);
-    const QString e = Texto(f, kExped);
+    const QString e = Texto(f, exped);
     const bool existe = alumnos.existe(p);
     if (p == e && existe) return false;
     QVariantMap campos{{kExped, e},
                        {kExpedEval, clave.trimmed()},
                        {QStringLiteral("EVAL"), clave.mid(6, 3).trimmed()}};
-    const QVariant fecha = f.value(QStringLiteral("FECHA"));
+    const QVariant fecha = f.value(fechaObs);
     if (fecha.toDate().isValid()) campos.insert(QStringLiteral("FECHA"), fecha);
     error.nueva(p, alumnos, campos, existe ? kAccionCorregida : kAccionBorrada);
     if (existe)
-      obs.corregir(f, kExped, p);
+      obs.corregir(f, exped, p);
     else
       obs.borrar(f);
     return true;
   });
-  return Resultado(error, n, n);
+  return Terminar(error, {&obs}, n, n);
 }
 
 ResultadoChequeo ArreglaError14(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 14);
   TablaCurso incidencias(r, QStringLiteral("DISCIPLI"));
+  const int expedIncidencia = incidencias.campo(kExped);
   int n = ArreglaFilas(incidencias, [&](const dbf::Record& f) {
-    const QString e = Texto(f, kExped);
+    const QString e = Texto(f, expedIncidencia);
     if (alumnos.existe(e)) return false;
     const QString asig = Texto(f, QStringLiteral("ASIGNATUR"));
     error.nueva(e, alumnos,
@@ -192,8 +208,9 @@ ResultadoChequeo ArreglaError14(const Revision& r) {
     return true;
   });
   TablaCurso expedientes(r, QStringLiteral("EXPEDIEN"));
+  const int expedExpediente = expedientes.campo(kExped);
   n += ArreglaFilas(expedientes, [&](const dbf::Record& f) {
-    const QString e = Texto(f, kExped);
+    const QString e = Texto(f, expedExpediente);
     if (alumnos.existe(e)) return false;
     error.nueva(e, alumnos,
                 {{QStringLiteral("PROFESOR"), Texto(f, QStringLiteral("INSTRUCTOR"))},
@@ -203,7 +220,7 @@ ResultadoChequeo ArreglaError14(const Revision& r) {
     expedientes.borrar(f);
     return true;
   });
-  return Resultado(error, n, n);
+  return Terminar(error, {&incidencias, &expedientes}, n, n);
 }
 
 }  // namespace tav::exchange

@@ -127,7 +127,7 @@ QString Texto(const dbf::Record& fila, const QString& campo) {
   return fila.value(campo).toString().trimmed();
 }
 
-QString Texto(const dbf::Record& fila, int campo) { return fila.value(campo).toString().trimmed(); }
+QString Texto(const dbf::Record& fila, int campo) { return fila.text(campo).trimmed(); }
 
 int Campo(const dbf::Table& tabla, const QString& nombre) {
   const int i = tabla.fieldIndex(nombre);
@@ -145,13 +145,13 @@ namespace {
 // Read in large blocks: the year's widest tables cost a read of the file every few rows
 // otherwise.
 void LeerFilas(const Revision& r, const dbf::Table& t, const QString& texto,
-               const std::function<void(const dbf::Record&)>& fila) {
+               const std::function<void(std::uint32_t n, const char* imagen)>& fila) {
   const std::uint32_t total = t.recordCount();
   Avance avance(r, texto, int(total));
   t.scan([&](std::uint32_t n, const char* imagen) {
     if (n > total) return false;
     avance.hasta(int(n));
-    fila(t.recordFromRaw(n, imagen));
+    fila(n, imagen);
     return true;
   });
   avance.hasta(int(total));
@@ -159,35 +159,44 @@ void LeerFilas(const Revision& r, const dbf::Table& t, const QString& texto,
 
 }  // namespace
 
-TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : nombre_(tabla) {
+TablaCurso::TablaCurso(const Revision& r, const QString& tabla) : revision_(r), nombre_(tabla) {
   tabla_ = AbrirParaEscribir(r, r.Bases->tablePath(data::kTavDatos, tabla + QStringLiteral(".DBF")));
-  filas_.reserve(int(tabla_->recordCount()));
-  LeerFilas(r, *tabla_, QStringLiteral("Leyendo %1...").arg(tabla),
-            [&](const dbf::Record& fila) { filas_.push_back(fila); });
 }
 
-void TablaCurso::borrar(const dbf::Record& fila) {
-  tabla_->lockRecord(fila.recno());
-  try {
-    tabla_->setDeleted(fila.recno(), true);
-  } catch (...) {
-    tabla_->unlockRecord(fila.recno());
-    throw;
-  }
-  tabla_->unlockRecord(fila.recno());
+void TablaCurso::recorrer(const std::function<void(const dbf::Record&)>& visita) const {
+  dbf::Record fila;  // one image reused for every row
+  LeerFilas(revision_, *tabla_, QStringLiteral("Leyendo %1...").arg(nombre_),
+            [&](std::uint32_t n, const char* imagen) {
+              tabla_->recordFromRaw(n, imagen, fila);
+              visita(fila);
+            });
 }
 
-void TablaCurso::corregir(const dbf::Record& fila, const QString& campo, const QVariant& valor) {
-  tabla_->lockRecord(fila.recno());
-  try {
-    dbf::Record actual = tabla_->read(fila.recno());
-    actual.setValue(campo, valor);
-    tabla_->update(actual);
-  } catch (...) {
-    tabla_->unlockRecord(fila.recno());
-    throw;
+void TablaCurso::borrar(const dbf::Record& fila) { cambios_.push_back({fila.recno(), -1, {}}); }
+
+void TablaCurso::corregir(const dbf::Record& fila, int campo, const QVariant& valor) {
+  cambios_.push_back({fila.recno(), campo, valor});
+}
+
+void TablaCurso::escribir() {
+  for (const Cambio& c : cambios_) {
+    tabla_->lockRecord(c.recno);
+    try {
+      if (c.campo < 0) {
+        tabla_->setDeleted(c.recno, true);
+      } else {
+        // The row as it is now: only the faulty field changes.
+        dbf::Record actual = tabla_->read(c.recno);
+        actual.setValue(c.campo, c.valor);
+        tabla_->update(actual);
+      }
+    } catch (...) {
+      tabla_->unlockRecord(c.recno);
+      throw;
+    }
+    tabla_->unlockRecord(c.recno);
   }
-  tabla_->unlockRecord(fila.recno());
+  cambios_.clear();
 }
 
 // ---- Alumnos ----
@@ -200,7 +209,9 @@ Alumnos::Alumnos(const Revision& r) {
   for (const char* nombre :
        {"EXPED", "DNI", "NOMBRE", "APELLIDO1", "APELLIDO2", "TURNO", "NIVEL", "CURSO", "GRUPO"})
     c[i++] = Campo(*t, QString::fromLatin1(nombre));
-  LeerFilas(r, *t, QStringLiteral("Leyendo ALUMNOS..."), [&](const dbf::Record& f) {
+  dbf::Record f;
+  LeerFilas(r, *t, QStringLiteral("Leyendo ALUMNOS..."), [&](std::uint32_t n, const char* imagen) {
+    t->recordFromRaw(n, imagen, f);
     DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
                   Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
@@ -215,42 +226,41 @@ const DatosAlumno* Alumnos::buscar(const QString& exped) const {
 
 // ---- TablaError ----
 
-TablaError::TablaError(const Revision& r, int n) : revision_(r) {
+TablaError::TablaError(const Revision& r, int n)
+    : revision_(r), hora_(r.Hora.toString(QStringLiteral("hh:mm:ss"))) {
   CrearTablaError(*r.Bases, n);
   tabla_ = AbrirParaEscribir(r, RutaError(*r.Bases, n));
+  const auto campo = [&](const char* nombre) { return Campo(*tabla_, QString::fromLatin1(nombre)); };
+  exped_ = campo("EXPED");
+  dni_ = campo("DNI");
+  nombre_ = campo("NOMBRE");
+  apellido1_ = campo("APELLIDO1");
+  apellido2_ = campo("APELLIDO2");
+  turno_ = campo("TURNO");
+  nivel_ = campo("NIVEL");
+  curso_ = campo("CURSO");
+  grupo_ = campo("GRUPO");
+  tncg_ = campo("TNCG");
+  tncgaan_ = campo("TNCGAAN");
+  fechaRev_ = campo("FECHAREV");
+  horaRev_ = campo("HORAREV");
+  accion_ = campo("ACCION");
+  asig_ = tabla_->fieldIndex(QStringLiteral("ASIG"));
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
                        const QString& accion, const QString& clave) {
-  escribir(exped, alumnos.buscar(exped), campos, accion, clave);
+  anotar(exped, alumnos.buscar(exped), campos, accion, clave);
 }
 
 void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
-  escribir(alumno.Exped, &alumno, {}, accion, {});
+  anotar(alumno.Exped, &alumno, {}, accion, {});
 }
 
-void TablaError::escribir(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
-                          const QString& accion, const QString& clave) {
-  dbf::Record fila = tabla_->blank();
-  fila.setValue(QStringLiteral("EXPED"), exped);
-  if (a) {
-    fila.setValue(QStringLiteral("DNI"), a->Dni);
-    fila.setValue(QStringLiteral("NOMBRE"), a->Nombre);
-    fila.setValue(QStringLiteral("APELLIDO1"), a->Apellido1);
-    fila.setValue(QStringLiteral("APELLIDO2"), a->Apellido2);
-    fila.setValue(QStringLiteral("TURNO"), a->Turno);
-    fila.setValue(QStringLiteral("NIVEL"), a->Nivel);
-    fila.setValue(QStringLiteral("CURSO"), a->Curso);
-    fila.setValue(QStringLiteral("GRUPO"), a->Grupo);
-    // Joined at the widths of ALUMNOS, so that the tags sort as the pupil's own do.
-    const QString tncg =
-        Relleno(a->Turno, 1) + Relleno(a->Nivel, 5) + Relleno(a->Curso, 3) + Relleno(a->Grupo, 2);
-    fila.setValue(QStringLiteral("TNCG"), tncg);
-    fila.setValue(QStringLiteral("TNCGAAN"), tncg + Relleno(a->Apellido1, 25) +
-                                                 Relleno(a->Apellido2, 25) + Relleno(a->Nombre, 20));
-  } else {
-    fila.setValue(QStringLiteral("APELLIDO1"), kInexistente);
-  }
+void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+                        const QString& accion, const QString& clave) {
+  dbf::Record fila = plantilla(a);
+  fila.setValue(exped_, exped);
   for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
     QVariant v = it.value();
     const int i = tabla_->fieldIndex(it.key());
@@ -258,27 +268,49 @@ void TablaError::escribir(const QString& exped, const DatosAlumno* a, const QVar
     if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
     fila.setValue(i, v);
   }
-  fila.setValue(QStringLiteral("FECHAREV"), revision_.Fecha);
-  fila.setValue(QStringLiteral("HORAREV"), revision_.Hora.toString(QStringLiteral("hh:mm:ss")));
-  fila.setValue(QStringLiteral("ACCION"), accion);
-  tabla_->append(fila);
-  if (!clave.isEmpty()) porClave_.insert(clave, fila.recno());
+  fila.setValue(fechaRev_, revision_.Fecha);
+  fila.setValue(horaRev_, hora_);
+  fila.setValue(accion_, accion);
+  if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
+  filas_.push_back(std::move(fila));
   ++escritas_;
 }
 
-void TablaError::extender(const QString& clave, const QString& texto) {
-  const std::uint32_t rn = porClave_.value(clave);
-  tabla_->lockRecord(rn);
-  try {
-    dbf::Record fila = tabla_->read(rn);
-    const QString lista = Texto(fila, QStringLiteral("ASIG")) + QLatin1Char(',') + texto;
-    fila.setValue(QStringLiteral("ASIG"), lista.left(50));
-    tabla_->update(fila);
-  } catch (...) {
-    tabla_->unlockRecord(rn);
-    throw;
+const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
+  auto it = plantillas_.find(a);
+  if (it != plantillas_.end()) return *it;
+  dbf::Record fila = tabla_->blank();
+  if (a) {
+    fila.setValue(dni_, a->Dni);
+    fila.setValue(nombre_, a->Nombre);
+    fila.setValue(apellido1_, a->Apellido1);
+    fila.setValue(apellido2_, a->Apellido2);
+    fila.setValue(turno_, a->Turno);
+    fila.setValue(nivel_, a->Nivel);
+    fila.setValue(curso_, a->Curso);
+    fila.setValue(grupo_, a->Grupo);
+    // Joined at the widths of ALUMNOS, so that the tags sort as the pupil's own do.
+    const QString tncg =
+        Relleno(a->Turno, 1) + Relleno(a->Nivel, 5) + Relleno(a->Curso, 3) + Relleno(a->Grupo, 2);
+    fila.setValue(tncg_, tncg);
+    fila.setValue(tncgaan_, tncg + Relleno(a->Apellido1, 25) + Relleno(a->Apellido2, 25) +
+                                Relleno(a->Nombre, 20));
+  } else {
+    fila.setValue(apellido1_, kInexistente);
   }
-  tabla_->unlockRecord(rn);
+  return *plantillas_.insert(a, fila);
+}
+
+void TablaError::extender(const QString& clave, const QString& texto) {
+  dbf::Record& fila = filas_[porClave_.value(clave)];
+  const QString lista = Texto(fila, asig_) + QLatin1Char(',') + texto;
+  fila.setValue(asig_, lista.left(50));
+}
+
+void TablaError::escribir() {
+  for (dbf::Record& fila : filas_) tabla_->append(fila);
+  filas_.clear();
+  porClave_.clear();
 }
 
 void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
@@ -291,7 +323,10 @@ void Agrupar(TablaError& error, const QString& clave, const QString& exped, cons
   error.nueva(exped, alumnos, campos, accion, clave);
 }
 
-ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas, int conservadas) {
+ResultadoChequeo Terminar(TablaError& error, std::initializer_list<TablaCurso*> tablas, int faltas,
+                          int corregidas, int conservadas) {
+  error.escribir();
+  for (TablaCurso* t : tablas) t->escribir();
   ResultadoChequeo r;
   r.Faltas = faltas;
   r.Escritas = error.escritas();

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <deque>
+#include <functional>
 #include <memory>
 
 #include "dbf/Table.h"
@@ -20,24 +22,35 @@ QString Texto(const dbf::Record& fila, int campo);
 // The number of field `nombre` of `tabla`; throws the engine's error when it has none.
 int Campo(const dbf::Table& tabla, const QString& nombre);
 
-// A table of the year's data folder, opened shared. Its live rows are read once, in stored order;
-// a faulty row is deleted or corrected by its record number, under the row's lock.
+// A table of the year's data folder, opened shared (or whole, see Revision). Its live rows are
+// read once, in stored order, without keeping them; the rows a check deletes or corrects are
+// noted while it reads and written afterwards, all in one place (escribir), each under the row's
+// lock.
 class TablaCurso {
  public:
   TablaCurso(const Revision& r, const QString& tabla);
   const QString& nombre() const { return nombre_; }
-  // The live rows, reporting progress as they are read.
-  const QVector<dbf::Record>& filas() const { return filas_; }
+  // Visits the live rows counted when the walk starts, reporting progress; the row passed is
+  // valid during the call only.
+  void recorrer(const std::function<void(const dbf::Record&)>& visita) const;
+  // Notes a faulty row to delete, or to correct by setting field `campo` to `valor`.
   void borrar(const dbf::Record& fila);
-  void corregir(const dbf::Record& fila, const QString& campo, const QVariant& valor);
-  bool tieneCampo(const QString& campo) const { return tabla_->fieldIndex(campo) >= 0; }
+  void corregir(const dbf::Record& fila, int campo, const QVariant& valor);
+  // Writes what was noted and forgets it.
+  void escribir();
   int campo(const QString& nombre) const { return Campo(*tabla_, nombre); }
   const dbf::Table& tabla() const { return *tabla_; }
 
  private:
+  struct Cambio {
+    std::uint32_t recno;
+    int campo;  // -1: the row is deleted
+    QVariant valor;
+  };
+  const Revision& revision_;
   QString nombre_;
   std::unique_ptr<dbf::Table> tabla_;
-  QVector<dbf::Record> filas_;
+  QVector<Cambio> cambios_;
 };
 
 // The pupil columns of an error row.
@@ -60,8 +73,10 @@ class Alumnos {
 };
 
 // Error table n of the workstation folder, made when missing, to which this run appends its rows
-// stamped with the run's date and time. Rows that fall on one error row (the grouping key of
-// the check) are found among this run's rows only.
+// stamped with the run's date and time. The rows are made in memory while the check reads and
+// appended together by escribir, before the check changes any row of the year: a row leaves the
+// year only when its copy is in the error table. Rows that fall on one error row (the grouping key
+// of the check) are found among this run's rows only.
 class TablaError {
  public:
   TablaError(const Revision& r, int n);
@@ -69,21 +84,33 @@ class TablaError {
   // otherwise) with `campos` set; `clave` (empty: none) lets later faulty rows fall on it.
   void nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
              const QString& accion, const QString& clave = {});
-  // Whether this run already wrote a row under `clave`.
+  // Whether this run already made a row under `clave`.
   bool hay(const QString& clave) const { return porClave_.contains(clave); }
   // Adds "," and `texto` to the ASIG list of the row of `clave` (cut at the field's width).
   void extender(const QString& clave, const QString& texto);
   // A new row with the columns of this very pupil row (checks 1 and 2, where several pupils
   // share the number).
   void nueva(const DatosAlumno& alumno, const QString& accion);
+  // Appends the rows made and forgets them.
+  void escribir();
   int escritas() const { return escritas_; }
 
  private:
-  void escribir(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
-                const QString& accion, const QString& clave);
+  void anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+              const QString& accion, const QString& clave);
+  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none), made once for
+  // each pupil: a pupil has many faulty rows in some checks.
+  const dbf::Record& plantilla(const DatosAlumno* a);
   std::unique_ptr<dbf::Table> tabla_;
   const Revision& revision_;
-  QHash<QString, std::uint32_t> porClave_;
+  QString hora_;  // the run's time as HORAREV holds it
+  // The fields of every row, found once: the pupil's columns, the stamp, and ASIG (-1 when the
+  // table has none).
+  int exped_, dni_, nombre_, apellido1_, apellido2_, turno_, nivel_, curso_, grupo_, tncg_,
+      tncgaan_, fechaRev_, horaRev_, accion_, asig_;
+  std::deque<dbf::Record> filas_;  // made, not yet appended
+  QHash<QString, int> porClave_;  // position in filas_
+  QHash<const DatosAlumno*, dbf::Record> plantillas_;
   int escritas_ = 0;
 };
 
@@ -105,19 +132,22 @@ class Avance {
 void Agrupar(TablaError& error, const QString& clave, const QString& exped, const Alumnos& alumnos,
              QVariantMap campos, const QString& texto, const QString& accion);
 
-// Every row of `t`: `arregla(fila)` deals with a faulty row (lists it, deletes or corrects it)
-// and says true, or says false for a sound one. How many were faulty.
+// Every row of `t`: `arregla(fila)` notes a faulty row (lists it, deletes or corrects it) and
+// says true, or says false for a sound one. How many were faulty.
 template <class Arregla>
 int ArreglaFilas(TablaCurso& t, Arregla arregla) {
   int faltas = 0;
-  for (const dbf::Record& f : t.filas())
+  t.recorrer([&](const dbf::Record& f) {
     if (arregla(f)) ++faltas;
+  });
   return faltas;
 }
 
-// The outcome of a check: its faults, the rows it wrote, and those it corrected or left listed.
-ResultadoChequeo Resultado(const TablaError& error, int faltas, int corregidas,
-                           int conservadas = 0);
+// Writes what a check decided, in this order: its error rows, then the rows of the year's tables
+// it deletes or corrects. Then says what it found: its faults, the rows it wrote, and those it
+// corrected or left listed.
+ResultadoChequeo Terminar(TablaError& error, std::initializer_list<TablaCurso*> tablas, int faltas,
+                          int corregidas, int conservadas = 0);
 
 // The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
 QString AlumnoDeClave(const QString& clave);
