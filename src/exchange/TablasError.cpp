@@ -90,10 +90,16 @@ QString Relleno(const QString& s, int ancho) { return s.leftJustified(ancho, QLa
 // either way.
 std::unique_ptr<dbf::Table> AbrirParaEscribir(const Revision& r, const QString& ruta) {
   if (!r.AnoSoloParaEstePuesto) return dbf::Table::open(ruta);
-  try {
-    return dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
-  } catch (const dbf::DbfError& e) {
-    if (e.kind() != dbf::ErrorKind::InUse) throw;
+  for (int intento = 0; intento < 2; ++intento) {
+    try {
+      return dbf::Table::open(ruta, {dbf::OpenMode::Exclusive});
+    } catch (const dbf::DbfError& e) {
+      if (e.kind() == dbf::ErrorKind::InUse) break;
+      if (e.kind() != dbf::ErrorKind::StaleIndex || intento > 0) throw;
+    }
+    // A run killed while it held the table left its index to be rebuilt: a shared open alone
+    // with the table rebuilds it, and this run then holds the table as the killed one did.
+    dbf::Table::open(ruta);
   }
   return dbf::Table::open(ruta);
 }
@@ -107,7 +113,9 @@ void CrearTablaError(const data::Databases& bases, int n) {
   const dbf::TableDef def = DefinicionError(n);
   if (dbf::Table::exists(ruta)) {
     {
-      auto t = dbf::Table::open(ruta, {dbf::OpenMode::ReadOnly});
+      // Shared, not read-only: alone with the table, the open rebuilds an index that a search
+      // killed while it wrote the table left stale.
+      auto t = dbf::Table::open(ruta);
       if (MismosCampos(*t, def)) return;
     }
     // Not one of ours: kept beside, under the date and time it was found.

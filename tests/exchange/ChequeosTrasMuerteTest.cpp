@@ -1,6 +1,6 @@
 // A check killed at a random moment has taken no row out of the year without its copy: every row
 // deleted from the year's table is in the error table, whether the check held the tables whole
-// or shared them.
+// or shared them; and the next search runs and finishes the work.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -130,6 +130,12 @@ TEST_F(ChequeosTrasMuerte, NoRowLeavesTheYearWithoutItsCopy) {
     const QSet<QDate> copiadas = fechas(path(NombreTablaError(14), FolderKind::Workstation), false);
     if (!borradas.isEmpty() && borradas.size() < kFilas) ++aMedias;
     for (const QDate& d : borradas) ASSERT_TRUE(copiadas.contains(d)) << d.toString().toStdString();
+
+    // The next search runs: an index the kill left half laid out is rebuilt, not reported
+    // damaged, and the check takes out what the killed one left in the year.
+    ASSERT_NO_THROW(ArreglaError14(revision(soloEstePuesto)));
+    EXPECT_EQ(fechas(path(QStringLiteral("DISCIPLI")), true).size(), kFilas);
+    EXPECT_EQ(fechas(path(NombreTablaError(14), FolderKind::Workstation), false).size(), kFilas);
   }
   std::printf("[ kill    ] %d of %d kills fell among the deletions\n", aMedias, vueltas);
 }

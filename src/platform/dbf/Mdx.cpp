@@ -129,7 +129,14 @@ MdxFile::Impl::Tag MdxFile::Impl::loadTag(int slot) {
   t.root = getLE32(p);
   t.firstLeaf = getLE32(p + 248);
   t.lastLeaf = getLE32(p + 252);
-  if (!validPage(t.root)) corrupt(path, QStringLiteral("raíz de %1").arg(t.info.def.name));
+  // A writer that lays the trees out at its close writes a tag's header before the file header
+  // that counts the tag's new pages: killed between the two, it leaves the root past the end.
+  // Its stale mark is on disk then, and the definition is all the rebuild needs, so the tag is
+  // loaded empty and the table reports the index stale rather than damaged.
+  if (!validPage(t.root)) {
+    if (!dirtyOnDisk) corrupt(path, QStringLiteral("raíz de %1").arg(t.info.def.name));
+    t.root = t.firstLeaf = t.lastLeaf = 0;
+  }
   t.header = th.left(256);
   t.coll = Collation::forLdid(ldid);
   try {

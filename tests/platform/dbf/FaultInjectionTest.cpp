@@ -424,3 +424,70 @@ TEST(FaultInjection, ARewriteCutAtAPageBoundaryIsPutBackWhole) {
     EXPECT_EQ(other->read(recno).value(4).toString(), QStringLiteral("notas %1 viejo").arg(recno));
   }
 }
+
+// A table filled while held whole lays its index out at the close, many pages at once (the
+// error tables of a check, a table built by an import). A failure at any of those writes, as a
+// kill would leave it, may leave a tag pointing at a page that was never written: that is the
+// stale index the writer marked before it began, rebuilt by the next open alone with the table,
+// never an index reported damaged that stops the program until somebody rebuilds it by hand.
+TEST(FaultInjection, AnIndexLaidOutAtTheCloseIsStaleNotDamagedAfterAFailure) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  constexpr int kFilled = 400;
+  const auto fillTable = [](const QString& path, io::FaultInjector* faults) {
+    OpenOptions options{OpenMode::Exclusive};
+    options.faults = faults;
+    auto t = Table::open(path, options);
+    for (int id = 1; id <= kFilled; ++id) {
+      Record r = t->blank();
+      fill(r, id, 1);
+      t->append(r);
+    }
+    t->flush();
+  };
+  const QString counted = dir.filePath(QStringLiteral("counted/ALUMNOS.DBF"));
+  QDir().mkpath(QFileInfo(counted).path());
+  Table::create(counted, definition());
+  Faults counter;
+  fillTable(counted, &counter);
+  const int steps = counter.calls;
+
+  int stale = 0;
+  for (int step = 1; step <= steps; ++step) {
+    SCOPED_TRACE(QStringLiteral("write %1 of %2 [%3]")
+                     .arg(step)
+                     .arg(steps)
+                     .arg(counter.trace.value(step - 1))
+                     .toStdString());
+    const QString work = dir.filePath(QStringLiteral("work"));
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString path = work + QStringLiteral("/ALUMNOS.DBF");
+    Table::create(path, definition());
+    Faults faults;
+    faults.failAt = step;
+    faults.sticky = true;  // nothing more reaches the disk, as after a kill
+    try {
+      fillTable(path, &faults);
+    } catch (const DbfError&) {
+    }
+
+    // Held whole or read only, the table says its index is to be rebuilt, not that it is damaged.
+    for (OpenMode mode : {OpenMode::Exclusive, OpenMode::ReadOnly}) {
+      try {
+        Table::open(path, {mode});
+      } catch (const DbfError& e) {
+        EXPECT_EQ(e.kind(), ErrorKind::StaleIndex) << e.message().toStdString();
+        if (mode == OpenMode::Exclusive) ++stale;
+      }
+    }
+    // Opened shared and alone, it puts the index right by itself and goes on.
+    std::unique_ptr<Table> t;
+    ASSERT_NO_THROW(t = Table::open(path, {OpenMode::Shared}));
+    ASSERT_NE(t->index(), nullptr);
+    const QString problems = t->index()->check(
+        t->recordCount(), [&t](std::uint32_t recno) { return t->read(recno).raw(); });
+    EXPECT_TRUE(problems.isEmpty()) << problems.toStdString();
+  }
+  EXPECT_GT(stale, 0) << "no failure fell inside the index's writes";
+}
