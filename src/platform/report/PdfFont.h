@@ -1,0 +1,52 @@
+#pragma once
+// One font face as the PDF writer embeds it: glyphs looked up from characters, their widths
+// from the font's own tables (so that the widths the PDF states and the widths the text was
+// placed with are the same), the glyphs the document used and the text they stand for, and the
+// font program cut down to those glyphs.
+
+#include <QByteArray>
+#include <QRawFont>
+#include <QString>
+#include <vector>
+
+namespace tav::report {
+
+class PdfFont {
+ public:
+  explicit PdfFont(const QRawFont& raw);
+
+  // A TrueType font (glyf outlines) is cut down to the glyphs used; a CFF one is embedded whole.
+  bool trueType() const { return !glyf_.isEmpty(); }
+  QString postScriptName() const;
+  int unitsPerEm() const { return unitsPerEm_; }
+
+  // The glyph of each character of `text` (0 for one the font lacks), recorded as used.
+  void glyphs(const QString& text, std::vector<quint16>& out);
+  // Advance width in font units.
+  int advance(quint16 glyph) const;
+
+  // The font program for FontFile2 (TrueType) or FontFile3/OpenType (CFF).
+  QByteArray program() const;
+  // "[g [w] g [w] ...]": the widths of the used glyphs in 1/1000 em.
+  QByteArray widths() const;
+  // The ToUnicode CMap of the used glyphs.
+  QByteArray toUnicode() const;
+  // Font bounding box, ascent, descent in 1/1000 em.
+  QByteArray bbox() const;
+  int ascent() const { return scaled(ascent_); }
+  int descent() const { return scaled(descent_); }
+
+ private:
+  int scaled(int units) const { return int(qRound(units * 1000.0 / unitsPerEm_)); }
+  quint16 glyphOf(char32_t c);
+
+  QRawFont raw_;
+  QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_;
+  int unitsPerEm_ = 1000, numGlyphs_ = 0, numHMetrics_ = 0, ascent_ = 0, descent_ = 0;
+  bool longLoca_ = false;
+  std::vector<quint16> bmp_;            // glyph of each BMP character; 0xFFFF not looked up yet
+  std::vector<char> used_;              // by glyph
+  std::vector<QString> text_;           // by glyph: the text it stands for
+};
+
+}  // namespace tav::report
