@@ -84,6 +84,27 @@ PdfFont::PdfFont(const QRawFont& raw) : raw_(raw) {
   used_.assign(size_t(qMax(1, numGlyphs_)), 0);
   text_.resize(used_.size());
   used_[0] = 1;
+  readKerning(raw.fontTable("kern"));
+}
+
+// The pairs of the horizontal format-0 subtables of a 'kern' table (version 0).
+void PdfFont::readKerning(const QByteArray& kern) {
+  if (u16(kern, 0) != 0) return;
+  kernsLeft_.assign(used_.size(), 0);
+  int at = 4;
+  for (int t = u16(kern, 2); t > 0 && at + 6 <= kern.size(); --t) {
+    const int length = u16(kern, at + 2), coverage = u16(kern, at + 4);
+    if ((coverage >> 8) == 0 && (coverage & 0x7) == 0x1) {
+      const int pairs = u16(kern, at + 6);
+      for (int i = 0, p = at + 14; i < pairs && p + 6 <= kern.size(); ++i, p += 6) {
+        const int left = u16(kern, p);
+        kerns_.insert((quint32(left) << 16) | quint32(u16(kern, p + 2)), qint16(s16(kern, p + 4)));
+        if (left < int(kernsLeft_.size())) kernsLeft_[size_t(left)] = 1;
+      }
+    }
+    if (length <= 0) break;
+    at += length;
+  }
 }
 
 QString PdfFont::postScriptName() const {

@@ -216,7 +216,10 @@ struct PdfWriter::Impl {
                                         t.lineHeight));
       font.glyphs(line, glyphs);
       int units = 0;
-      for (quint16 g : glyphs) units += font.advance(g);
+      for (size_t k = 0; k < glyphs.size(); ++k) {
+        units += font.advance(glyphs[k]);
+        if (k > 0) units += font.kerning(glyphs[k - 1], glyphs[k]);
+      }
       const double width = units * unit;
       double x = box.left();
       if (t.align == HAlign::Right)
@@ -235,13 +238,19 @@ struct PdfWriter::Impl {
       num(-use.pixelSize);
       num(x);
       num(baseline);
-      content += "Tm <";
+      content += "Tm [<";
       static const char hex[] = "0123456789ABCDEF";
-      for (quint16 g : glyphs) {
+      for (size_t k = 0; k < glyphs.size(); ++k) {
+        const quint16 g = glyphs[k];
+        if (const int kern = k > 0 ? font.kerning(glyphs[k - 1], g) : 0) {
+          content += "> ";
+          num(-kern * 1000.0 / font.unitsPerEm());
+          content += '<';
+        }
         const char h[4] = {hex[g >> 12], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
         content.append(h, 4);
       }
-      op("> Tj ET");
+      op(">] TJ ET");
       if (t.font.underline)
         fillRect(QRectF(x, baseline + use.underline - use.thickness / 2, width, use.thickness)
                      .toRect(),

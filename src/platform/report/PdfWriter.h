@@ -38,4 +38,8 @@ class PdfWriter {
   std::unique_ptr<Impl> d;
 };
 
+// The same file made by Qt's QPdfWriter through paintPage(), as exportPdf() made it before this
+// writer: what the writer is measured against (bench/report). Same messages as exportPdf().
+bool exportPdfQt(const Pages& doc, const QString& fileName, QString* error = nullptr);
+
 }  // namespace tav::report

@@ -27,12 +27,9 @@ void setUpPrinter(QPrinter& printer, const PageSetup& setup);
 // printer or preview printer. False when the printer could not be started.
 bool renderToPrinter(const Pages& doc, QPrinter& printer, int fromPage = 0, int toPage = 0);
 
-// Writes the document as a PDF file at kPdfDpi (PdfWriter), never leaving a half-written file
-// under the name. On failure returns false with a Spanish message in *error.
+// Writes the document as a PDF file at kPdfDpi. On failure returns false with a
+// Spanish message in *error.
 bool exportPdf(const Pages& doc, const QString& fileName, QString* error = nullptr);
-// The same file made by Qt's QPdfWriter through paintPage(): what the own writer is measured
-// and compared against.
-bool exportPdfQt(const Pages& doc, const QString& fileName, QString* error = nullptr);
 
 // One page as a white picture at the given resolution.
 QImage renderPageImage(const Pages& doc, int pageIndex, int dpi = kScreenDpi);
