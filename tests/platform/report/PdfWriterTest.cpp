@@ -132,12 +132,11 @@ TEST(PdfWriter, EveryPrimitiveLooksAsThePainterDrawsIt) {
   const QImage painted = renderPageImage(doc, 0, kDpi);
   QImage where = painted;
   const double off = mismatch(printed, painted, &where);
-  if (off >= 0.0) {  // for a look at what differs
+  if (off >= 0.02) {  // for a look at what differs
     printed.save(QStringLiteral(TAV_BINARY_DIR "/pdfwriter-printed.png"));
     where.save(QStringLiteral(TAV_BINARY_DIR "/pdfwriter-differs.png"));
   }
-  EXPECT_LT(off, 0.04) << "share of inked pixels that differ";
-  printf("OFF %f\n", off);
+  EXPECT_LT(off, 0.02) << "share of inked pixels that differ";
 }
 
 TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {
