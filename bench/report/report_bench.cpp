@@ -207,8 +207,8 @@ int againstReportlab(int n) {
   const QString peer = QStringLiteral(TAV_BENCH_DIR "/reportlab_peer.py");
   // The font the engine's "Arial" comes to here.
   QProcess match;
-  match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
-                                           FontSpec().family});
+  match.start(QStringLiteral("fc-match"),
+              {QStringLiteral("-f"), QStringLiteral("%{file}"), FontSpec().family});
   match.waitForFinished(-1);
   const QString font = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
   QTemporaryDir dir;
@@ -220,8 +220,8 @@ int againstReportlab(int n) {
                         {QStringLiteral("--memory"), QStringLiteral("file")});
     const Run q = child(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--memory"), QStringLiteral("fileqt")});
-    const Run b = child(python, {peer, dir.filePath(QStringLiteral("rl.pdf")),
-                                 QString::number(a.pages), font});
+    const Run b = child(
+        python, {peer, dir.filePath(QStringLiteral("rl.pdf")), QString::number(a.pages), font});
     if (a.pages == 0 || q.pages != a.pages || b.pages != a.pages) {
       std::printf("\nreportlab peer: not run (python3-reportlab missing? font %s)\n",
                   qPrintable(font));

@@ -196,9 +196,9 @@ QByteArray PdfFont::program() const {
     head[50] = 0;
     head[51] = 1;  // long offsets in loca
   }
-  std::vector<std::pair<QByteArray, QByteArray>> tables{
-      {"head", head}, {"hhea", hhea_}, {"maxp", maxp_}, {"hmtx", hmtx_},
-      {"loca", loca}, {"glyf", glyf}};
+  std::vector<std::pair<QByteArray, QByteArray>> tables{{"head", head},  {"hhea", hhea_},
+                                                        {"maxp", maxp_}, {"hmtx", hmtx_},
+                                                        {"loca", loca},  {"glyf", glyf}};
   for (const char* tag : {"cvt ", "fpgm", "prep"})
     if (QByteArray t = raw_.fontTable(tag); !t.isEmpty()) tables.emplace_back(tag, t);
   return sfnt(0x00010000, std::move(tables));
@@ -207,7 +207,8 @@ QByteArray PdfFont::program() const {
 QByteArray PdfFont::widths() const {
   QByteArray out("[");
   for (int g = 0; g < int(used_.size()); ++g)
-    if (used_[g]) out += QByteArray::number(g) + " [" + QByteArray::number(scaled(advance(quint16(g)))) + "] ";
+    if (used_[g])
+      out += QByteArray::number(g) + " [" + QByteArray::number(scaled(advance(quint16(g)))) + "] ";
   out += ']';
   return out;
 }

@@ -28,8 +28,9 @@ class PdfFont {
   // The kerning between two glyphs in font units (the 'kern' table's pairs), as Qt's text
   // shaping applies it.
   int kerning(quint16 left, quint16 right) const {
-    return left < kernsLeft_.size() && kernsLeft_[left] ? kerns_.value((quint32(left) << 16) | right)
-                                                        : 0;
+    return left < kernsLeft_.size() && kernsLeft_[left]
+               ? kerns_.value((quint32(left) << 16) | right)
+               : 0;
   }
 
   // The font program for FontFile2 (TrueType) or FontFile3/OpenType (CFF).
@@ -52,11 +53,11 @@ class PdfFont {
   QByteArray head_, hhea_, maxp_, hmtx_, loca_, glyf_;
   int unitsPerEm_ = 1000, numGlyphs_ = 0, numHMetrics_ = 0, ascent_ = 0, descent_ = 0;
   bool longLoca_ = false;
-  std::vector<quint16> bmp_;            // glyph of each BMP character; 0xFFFF not looked up yet
-  QHash<quint32, qint16> kerns_;    // (left << 16 | right) -> value
-  std::vector<char> kernsLeft_;      // by glyph: whether it starts any pair
-  std::vector<char> used_;              // by glyph
-  std::vector<QString> text_;           // by glyph: the text it stands for
+  std::vector<quint16> bmp_;      // glyph of each BMP character; 0xFFFF not looked up yet
+  QHash<quint32, qint16> kerns_;  // (left << 16 | right) -> value
+  std::vector<char> kernsLeft_;   // by glyph: whether it starts any pair
+  std::vector<char> used_;        // by glyph
+  std::vector<QString> text_;     // by glyph: the text it stands for
 };
 
 }  // namespace tav::report

@@ -22,8 +22,8 @@ constexpr int kCatalog = 1, kPageTree = 2, kResources = 3, kInfo = 4;
 // A font at one size as the text of the pages uses it.
 struct FontUse {
   FontSpec spec;
-  int font = 0;          // in the writer's fonts
-  double pixelSize = 0;  // device pixels per em
+  int font = 0;                                     // in the writer's fonts
+  double pixelSize = 0;                             // device pixels per em
   double ascent = 0, underline = 0, thickness = 0;  // device pixels
 };
 
@@ -60,8 +60,8 @@ struct PdfWriter::Impl {
   QHash<QString, int> fontByFace;
   std::vector<FontUse> uses;
   int lastUse = -1;
-  std::vector<int> images;           // object of each picture, named /Im<index>
-  QHash<qint64, int> imageByKey;     // QImage::cacheKey -> index
+  std::vector<int> images;                  // object of each picture, named /Im<index>
+  QHash<qint64, int> imageByKey;            // QImage::cacheKey -> index
   QHash<QByteArray, int> paintedByContent;  // pictures of program-drawn items, by content
 
   std::string content;  // the page being made
@@ -212,8 +212,8 @@ struct PdfWriter::Impl {
     for (int i = 0; i < t.lines.size(); ++i) {
       const QString& line = t.lines[i];
       if (line.isEmpty()) continue;
-      const QRect box = map.rect(QRectF(t.rect.left(), top + i * t.lineHeight, t.rect.width(),
-                                        t.lineHeight));
+      const QRect box =
+          map.rect(QRectF(t.rect.left(), top + i * t.lineHeight, t.rect.width(), t.lineHeight));
       font.glyphs(line, glyphs);
       int units = 0;
       for (size_t k = 0; k < glyphs.size(); ++k) {
@@ -252,9 +252,9 @@ struct PdfWriter::Impl {
       }
       op(">] TJ ET");
       if (t.font.underline)
-        fillRect(QRectF(x, baseline + use.underline - use.thickness / 2, width, use.thickness)
-                     .toRect(),
-                 t.color);
+        fillRect(
+            QRectF(x, baseline + use.underline - use.thickness / 2, width, use.thickness).toRect(),
+            t.color);
     }
     if (t.clip) {
       op("Q");
@@ -294,8 +294,7 @@ struct PdfWriter::Impl {
     const QRectF e = QRectF(d).adjusted(half, half, -half, -half);
     // Four Bézier quarters, as every PDF writer draws an ellipse.
     constexpr double k = 0.5522847498;
-    const double cx = e.center().x(), cy = e.center().y(), rx = e.width() / 2,
-                 ry = e.height() / 2;
+    const double cx = e.center().x(), cy = e.center().y(), rx = e.width() / 2, ry = e.height() / 2;
     if (r.fill.isValid()) color(r.fill, true);
     if (w > 0) color(r.penColor, false), pen(w, 0, 0);
     num(cx + rx), num(cy), content += "m ";
@@ -385,8 +384,9 @@ struct PdfWriter::Impl {
   int writeImage(const QImage& source) {
     const bool alpha = source.hasAlphaChannel();
     const bool gray = !alpha && source.isGrayscale();
-    const QImage img = source.convertToFormat(
-        alpha ? QImage::Format_ARGB32 : gray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    const QImage img = source.convertToFormat(alpha  ? QImage::Format_ARGB32
+                                              : gray ? QImage::Format_Grayscale8
+                                                     : QImage::Format_RGB888);
     const int w = img.width(), h = img.height();
     std::string pixels, mask;
     pixels.reserve(size_t(w) * size_t(h) * (gray ? 1 : 3));
@@ -453,10 +453,9 @@ struct PdfWriter::Impl {
   int writeFont(const PdfFont& font) {
     const QByteArray name = "/TAVAAA+" + font.postScriptName().toLatin1();
     const QByteArray program = font.program();
-    const int file =
-        stream(font.trueType() ? "/Length1 " + QByteArray::number(program.size())
-                               : QByteArray("/Subtype /OpenType"),
-               program.constData(), size_t(program.size()));
+    const int file = stream(font.trueType() ? "/Length1 " + QByteArray::number(program.size())
+                                            : QByteArray("/Subtype /OpenType"),
+                            program.constData(), size_t(program.size()));
     const int descriptor = newObject();
     object(descriptor, "<< /Type /FontDescriptor /FontName " + name + " /Flags 32 /FontBBox " +
                            font.bbox() + " /ItalicAngle 0 /Ascent " +
@@ -490,8 +489,8 @@ struct PdfWriter::Impl {
       fontDict += "/F" + QByteArray::number(qulonglong(i)) + ' ' +
                   QByteArray::number(writeFont(*fonts[i])) + " 0 R ";
     for (size_t i = 0; i < images.size(); ++i)
-      imageDict += "/Im" + QByteArray::number(qulonglong(i)) + ' ' +
-                   QByteArray::number(images[i]) + " 0 R ";
+      imageDict +=
+          "/Im" + QByteArray::number(qulonglong(i)) + ' ' + QByteArray::number(images[i]) + " 0 R ";
     object(kResources, "<< /ProcSet [/PDF /Text /ImageB /ImageC] /Font << " + fontDict +
                            ">> /XObject << " + imageDict + ">> >>");
     QByteArray kids;
@@ -500,8 +499,8 @@ struct PdfWriter::Impl {
                           " /MediaBox [0 0 " + QByteArray::number(points.width()) + ' ' +
                           QByteArray::number(points.height()) + "] /Kids [" + kids + "] >>");
     const qint64 xref = position;
-    QByteArray table = "xref\n0 " + QByteArray::number(qulonglong(offsets.size())) +
-                       "\n0000000000 65535 f \n";
+    QByteArray table =
+        "xref\n0 " + QByteArray::number(qulonglong(offsets.size())) + "\n0000000000 65535 f \n";
     for (size_t i = 1; i < offsets.size(); ++i)
       table += QByteArray::number(offsets[i]).rightJustified(10, '0') + " 00000 n \n";
     write(table);

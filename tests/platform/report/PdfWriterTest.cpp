@@ -62,8 +62,8 @@ Document everyPrimitive() {
   auto& items = doc.pages.back().items;
   items.emplace_back(text({20, 20, 120, 12}, {"¿Quién repite? Año académico", "Begoña Núñez"}));
   items.emplace_back(text({20, 40, 120, 12}, {"Centrado en su caja"}, HAlign::Center));
-  items.emplace_back(text({20, 55, 120, 20}, {"A la derecha, abajo"}, HAlign::Right,
-                          VAlign::Bottom));
+  items.emplace_back(
+      text({20, 55, 120, 20}, {"A la derecha, abajo"}, HAlign::Right, VAlign::Bottom));
   TextItem bold = text({20, 80, 120, 20}, {"Negrita subrayada"}, HAlign::Left, VAlign::Center);
   bold.font.bold = true;
   bold.font.underline = true;
@@ -89,9 +89,8 @@ Document everyPrimitive() {
 QImage rasterise(const QString& pdf, int dpi) {
   const QString stem = pdf + QStringLiteral("-page");
   QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QString::number(dpi),
-                                       QStringLiteral("-singlefile"), pdf,
-                                       stem});
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-singlefile"), pdf, stem});
   EXPECT_TRUE(p.waitForFinished(60000));
   return QImage(stem + QStringLiteral(".ppm")).convertToFormat(QImage::Format_RGB32);
 }
@@ -106,8 +105,8 @@ double mismatch(const QImage& a, const QImage& b, QImage* where = nullptr) {
     const QRgb* pa = reinterpret_cast<const QRgb*>(a.constScanLine(y));
     const QRgb* pb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
     for (int x = 0; x < width; ++x) {
-      const int d = qMax(qAbs(qRed(pa[x]) - qRed(pb[x])),
-                         qMax(qAbs(qGreen(pa[x]) - qGreen(pb[x])), qAbs(qBlue(pa[x]) - qBlue(pb[x]))));
+      const int d = qMax(qAbs(qRed(pa[x]) - qRed(pb[x])), qMax(qAbs(qGreen(pa[x]) - qGreen(pb[x])),
+                                                               qAbs(qBlue(pa[x]) - qBlue(pb[x]))));
       if (qGray(pa[x]) < 250 || qGray(pb[x]) < 250) ++inked;
       if (d > 96) {
         ++differing;
@@ -141,9 +140,9 @@ TEST(PdfWriter, EveryPrimitiveLooksAsThePainterDrawsIt) {
 
 TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {
   const Document doc = everyPrimitive();
-  EXPECT_TRUE(inOrder(pdfText(doc), {"¿Quién repite? Año académico", "Begoña Núñez",
-                                     "Centrado en su caja", "A la derecha, abajo",
-                                     "Negrita subrayada"}));
+  EXPECT_TRUE(
+      inOrder(pdfText(doc), {"¿Quién repite? Año académico", "Begoña Núñez", "Centrado en su caja",
+                             "A la derecha, abajo", "Negrita subrayada"}));
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
   ASSERT_TRUE(exportPdf(doc, pdf));
@@ -151,8 +150,22 @@ TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {
   info.start(QStringLiteral("pdfinfo"), {pdf});
   ASSERT_TRUE(info.waitForFinished(30000));
   const QString out = QString::fromUtf8(info.readAllStandardOutput());
-  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Creator:\\s+Tav32")))) << out.toStdString();
-  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n")))) << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Creator:\\s+Tav32"))))
+      << out.toStdString();
+  EXPECT_TRUE(out.contains(QRegularExpression(QStringLiteral("Pages:\\s+1\\n"))))
+      << out.toStdString();
+  // Each face embedded once as a subset with its text mapping, and poppler finds nothing wrong.
+  QProcess fonts;
+  fonts.start(QStringLiteral("pdffonts"), {pdf});
+  ASSERT_TRUE(fonts.waitForFinished(30000));
+  const QStringList lines =
+      QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();  // heading, rule, two faces
+  for (const QString& face : lines.mid(2))
+    EXPECT_TRUE(face.contains(
+        QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes yes yes"))))
+        << face.toStdString();
+  EXPECT_EQ(info.readAllStandardError() + fonts.readAllStandardError(), QByteArray());
 }
 
 TEST(PdfWriter, APictureOnEveryPageIsStoredOnce) {
@@ -197,8 +210,7 @@ TEST(PdfWriter, AFileThatCannotBeWrittenLeavesTheOldOneAndNoLeftovers) {
   QRandomGenerator random(3);
   for (int i = 0; i < 30; ++i) {
     for (int y = 0; y < noise.height(); ++y)
-      for (int x = 0; x < noise.width(); ++x)
-        noise.setPixel(x, y, random.generate() | 0xFF000000u);
+      for (int x = 0; x < noise.width(); ++x) noise.setPixel(x, y, random.generate() | 0xFF000000u);
     big.pages.emplace_back();
     big.pages.back().items.emplace_back(ImageItem{{20, 20, 80, 80}, noise.copy()});
   }
@@ -208,9 +220,8 @@ TEST(PdfWriter, AFileThatCannotBeWrittenLeavesTheOldOneAndNoLeftovers) {
     setrlimit(RLIMIT_FSIZE, &limit);
     QString message;
     const bool written = exportPdf(big, pdf, &message);
-    return !written && message == QStringLiteral("No se puede escribir el fichero %1").arg(pdf)
-               ? 0
-               : 1;
+    return !written && message == QStringLiteral("No se puede escribir el fichero %1").arg(pdf) ? 0
+                                                                                                : 1;
   }));
   QFile kept(pdf);
   ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
