@@ -23,6 +23,10 @@ class PdfFont {
 
   // The glyph of each character of `text` (0 for one the font lacks), recorded as used.
   void glyphs(const QString& text, std::vector<quint16>& out);
+  // Records a glyph as used (one that Qt's shaping chose).
+  void use(quint16 glyph) {
+    if (glyph < used_.size()) used_[glyph] = 1;
+  }
   // Advance width in font units.
   int advance(quint16 glyph) const;
   // The kerning between two glyphs in font units (the 'kern' table's pairs), as Qt's text

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRawFont>
 #include <QSaveFile>
+#include <QTextLayout>
+#include <algorithm>
 #include <charconv>
 #include <optional>
 #include <string>
@@ -39,7 +41,10 @@ struct GraphicState {
 }  // namespace
 
 struct PdfWriter::Impl {
-  Impl(const QSizeF& points, int dpi) : points(points), map(dpi) {}
+  Impl(const QSizeF& points, int dpi) : points(points), map(dpi) {
+    device.setDotsPerMeterX(qRound(dpi / 0.0254));
+    device.setDotsPerMeterY(qRound(dpi / 0.0254));
+  }
   ~Impl() {
     if (zipReady) deflateEnd(&zip);
   }
@@ -64,7 +69,8 @@ struct PdfWriter::Impl {
   QHash<qint64, int> imageByKey;            // QImage::cacheKey -> index
   QHash<QByteArray, int> paintedByContent;  // pictures of program-drawn items, by content
 
-  std::string content;  // the page being made
+  QImage device{1, 1, QImage::Format_RGB32};  // what Qt's shaping measures for: the file's dpi
+  std::string content;                        // the page being made
   GraphicState state;
   std::vector<quint16> glyphs;
 
@@ -166,6 +172,77 @@ struct PdfWriter::Impl {
     op("f");
   }
 
+  // The writer's font of a face, made the first time the face is met.
+  int face(const QRawFont& raw) {
+    const QString key = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
+                        QString::number(raw.weight()) + QString::number(int(raw.style()));
+    auto it = fontByFace.constFind(key);
+    if (it == fontByFace.constEnd()) {
+      it = fontByFace.insert(key, int(fonts.size()));
+      fonts.push_back(std::make_unique<PdfFont>(raw));
+    }
+    return *it;
+  }
+
+  void setFont(int font, double pixelSize) {
+    if (state.font == font && state.fontSize == pixelSize) return;
+    state.font = font;
+    state.fontSize = pixelSize;
+    content += "/F" + std::to_string(font) + " 1 Tf ";
+  }
+
+  // The text matrix that puts glyphs of `pixelSize` upright at (x, baseline) on the flipped page.
+  void textMatrix(double pixelSize, double x, double baseline) {
+    num(pixelSize);
+    content += "0 0 ";
+    num(-pixelSize);
+    num(x);
+    num(baseline);
+    content += "Tm ";
+  }
+
+  void glyphHex(quint16 g) {
+    static const char hex[] = "0123456789ABCDEF";
+    const char h[4] = {hex[g >> 12], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
+    content.append(h, 4);
+  }
+
+  // A line with characters the face lacks goes through Qt's shaping, which finds them in other
+  // fonts as the painter does; its glyphs are written where Qt places them. Returns the width.
+  double shapedLine(const TextItem& t, const QString& line, const QRect& box, double ascent) {
+    QTextLayout layout(line, t.font.toFont(), &device);
+    layout.beginLayout();
+    QTextLine l = layout.createLine();
+    l.setLineWidth(1e7);
+    layout.endLayout();
+    const double width = l.naturalTextWidth();
+    double x = box.left();
+    if (t.align == HAlign::Right)
+      x += box.width() - width;
+    else if (t.align == HAlign::Center)
+      x += (box.width() - width) / 2;
+    const double shift = ascent - l.ascent();  // the baseline where the face alone puts it
+    for (const QGlyphRun& run : layout.glyphRuns()) {
+      const QRawFont raw = run.rawFont();
+      const int index = face(raw);
+      PdfFont& font = *fonts[size_t(index)];
+      const QList<quint32> ids = run.glyphIndexes();
+      const QList<QPointF> at = run.positions();
+      font.glyphs(line, glyphs);  // the text of the glyphs this face has, for the text mapping
+      content += "BT ";
+      setFont(index, raw.pixelSize());
+      for (qsizetype k = 0; k < ids.size(); ++k) {
+        font.use(quint16(ids[k]));
+        textMatrix(raw.pixelSize(), x + at[k].x(), box.top() + shift + at[k].y());
+        content += '<';
+        glyphHex(quint16(ids[k]));
+        content += "> Tj ";
+      }
+      op("ET");
+    }
+    return width;
+  }
+
   FontUse& fontUse(const FontSpec& spec) {
     if (lastUse >= 0 && uses[size_t(lastUse)].spec == spec) return uses[size_t(lastUse)];
     for (size_t i = 0; i < uses.size(); ++i)
@@ -178,14 +255,7 @@ struct PdfWriter::Impl {
     use.ascent = raw.ascent();
     use.underline = raw.underlinePosition();
     use.thickness = raw.lineThickness();
-    const QString face = raw.familyName() + QLatin1Char('|') + raw.styleName() + QLatin1Char('|') +
-                         QString::number(raw.weight()) + QString::number(int(raw.style()));
-    auto it = fontByFace.constFind(face);
-    if (it == fontByFace.constEnd()) {
-      it = fontByFace.insert(face, int(fonts.size()));
-      fonts.push_back(std::make_unique<PdfFont>(raw));
-    }
-    use.font = *it;
+    use.font = face(raw);
     uses.push_back(use);
     lastUse = int(uses.size()) - 1;
     return uses.back();
@@ -215,42 +285,39 @@ struct PdfWriter::Impl {
       const QRect box =
           map.rect(QRectF(t.rect.left(), top + i * t.lineHeight, t.rect.width(), t.lineHeight));
       font.glyphs(line, glyphs);
-      int units = 0;
-      for (size_t k = 0; k < glyphs.size(); ++k) {
-        units += font.advance(glyphs[k]);
-        if (k > 0) units += font.kerning(glyphs[k - 1], glyphs[k]);
-      }
-      const double width = units * unit;
-      double x = box.left();
-      if (t.align == HAlign::Right)
-        x += box.width() - width;
-      else if (t.align == HAlign::Center)
-        x += (box.width() - width) / 2;
       const double baseline = box.top() + use.ascent;
-      content += "BT ";
-      if (state.font != use.font || state.fontSize != use.pixelSize) {
-        state.font = use.font;
-        state.fontSize = use.pixelSize;
-        content += "/F" + std::to_string(use.font) + " 1 Tf ";
-      }
-      num(use.pixelSize);
-      content += "0 0 ";
-      num(-use.pixelSize);
-      num(x);
-      num(baseline);
-      content += "Tm [<";
-      static const char hex[] = "0123456789ABCDEF";
-      for (size_t k = 0; k < glyphs.size(); ++k) {
-        const quint16 g = glyphs[k];
-        if (const int kern = k > 0 ? font.kerning(glyphs[k - 1], g) : 0) {
-          content += "> ";
-          num(-kern * 1000.0 / font.unitsPerEm());
-          content += '<';
+      double width = 0, x = box.left();
+      if (std::find(glyphs.begin(), glyphs.end(), 0) != glyphs.end()) {
+        width = shapedLine(t, line, box, use.ascent);
+        x = t.align == HAlign::Right    ? x + box.width() - width
+            : t.align == HAlign::Center ? x + (box.width() - width) / 2
+                                        : x;
+      } else {
+        int units = 0;
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+          units += font.advance(glyphs[k]);
+          if (k > 0) units += font.kerning(glyphs[k - 1], glyphs[k]);
         }
-        const char h[4] = {hex[g >> 12], hex[(g >> 8) & 15], hex[(g >> 4) & 15], hex[g & 15]};
-        content.append(h, 4);
+        width = units * unit;
+        if (t.align == HAlign::Right)
+          x += box.width() - width;
+        else if (t.align == HAlign::Center)
+          x += (box.width() - width) / 2;
+        content += "BT ";
+        setFont(use.font, use.pixelSize);
+        textMatrix(use.pixelSize, x, baseline);
+        content += "[<";
+        for (size_t k = 0; k < glyphs.size(); ++k) {
+          const quint16 g = glyphs[k];
+          if (const int kern = k > 0 ? font.kerning(glyphs[k - 1], g) : 0) {
+            content += "> ";
+            num(-kern * 1000.0 / font.unitsPerEm());
+            content += '<';
+          }
+          glyphHex(g);
+        }
+        op(">] TJ ET");
       }
-      op(">] TJ ET");
       if (t.font.underline)
         fillRect(
             QRectF(x, baseline + use.underline - use.thickness / 2, width, use.thickness).toRect(),

@@ -60,7 +60,7 @@ Document everyPrimitive() {
   doc.setup.customHeight = 215;
   doc.pages.emplace_back();
   auto& items = doc.pages.back().items;
-  items.emplace_back(text({20, 20, 120, 12}, {"¿Quién repite? Año académico", "Begoña Núñez"}));
+  items.emplace_back(text({20, 20, 120, 12}, {"¿Quién repite? Año académico", "Begoña Núñez ✓"}));
   items.emplace_back(text({20, 40, 120, 12}, {"Centrado en su caja"}, HAlign::Center));
   items.emplace_back(
       text({20, 55, 120, 20}, {"A la derecha, abajo"}, HAlign::Right, VAlign::Bottom));
@@ -141,8 +141,8 @@ TEST(PdfWriter, EveryPrimitiveLooksAsThePainterDrawsIt) {
 TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {
   const Document doc = everyPrimitive();
   EXPECT_TRUE(
-      inOrder(pdfText(doc), {"¿Quién repite? Año académico", "Begoña Núñez", "Centrado en su caja",
-                             "A la derecha, abajo", "Negrita subrayada"}));
+      inOrder(pdfText(doc), {"¿Quién repite? Año académico", "Begoña Núñez ✓",
+                             "Centrado en su caja", "A la derecha, abajo", "Negrita subrayada"}));
   QTemporaryDir dir;
   const QString pdf = dir.filePath(QStringLiteral("p.pdf"));
   ASSERT_TRUE(exportPdf(doc, pdf));
@@ -160,7 +160,8 @@ TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {
   ASSERT_TRUE(fonts.waitForFinished(30000));
   const QStringList lines =
       QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-  ASSERT_EQ(lines.size(), 4) << lines.join('\n').toStdString();  // heading, rule, two faces
+  // heading, rule, the two faces of Arial and the face Qt takes ✓ from
+  ASSERT_EQ(lines.size(), 5) << lines.join(QLatin1Char('\n')).toStdString();
   for (const QString& face : lines.mid(2))
     EXPECT_TRUE(face.contains(
         QRegularExpression(QStringLiteral("CID TrueType\\s+Identity-H\\s+yes yes yes"))))
