@@ -4,9 +4,10 @@
 // process of its own (getrusage's ru_maxrss): with the pages held in memory, with the
 // pages written to a page file, and Qt alone for the floor.
 // The page file is the way the listings window prints and previews: its peak is held to 64 MiB.
-// Last, the page file's CPU time against reportlab's for the same 2,000-page listing
-// (reportlab_peer.py beside this file, run by $TAV_PYTHON, else /usr/bin/python3), runs
-// interleaved, each in a child process: medians with their spread, the ratio of the medians.
+// Last, the page file's CPU time through our PDF writer and through Qt's QPdfWriter
+// (exportPdfQt) against reportlab's for the same 2,000-page listing (reportlab_peer.py beside
+// this file, run by $TAV_PYTHON, else /usr/bin/python3), runs interleaved, each in a child
+// process: medians with their spread, the ratios of the medians.
 // Run with QT_QPA_PLATFORM=offscreen.
 
 #include <sys/resource.h>
@@ -28,6 +29,7 @@
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/PageFile.h"
+#include "report/PdfWriter.h"
 #include "report/Renderer.h"
 
 using namespace tav::report;
@@ -145,16 +147,22 @@ int measureMemory(const char* way) {
   Document one;
   one.pages.emplace_back();
   one.pages.back().items.emplace_back(TextItem{QRectF(10, 10, 50, 5), {"Listado"}, 4, FontSpec()});
-  exportPdf(one, dir.filePath("warm.pdf"));
+  if (std::strcmp(way, "fileqt") == 0)
+    exportPdfQt(one, dir.filePath("warm.pdf"));
+  else
+    exportPdf(one, dir.filePath("warm.pdf"));
   const double cpu = cpuSeconds();
   int pages = 0;
   if (std::strcmp(way, "document") == 0) {
     const Document doc = layoutReport(report, {{"A", &data}});
     exportPdf(doc, dir.filePath("m.pdf"));
     pages = doc.pageCount();
-  } else if (std::strcmp(way, "file") == 0) {
+  } else if (std::strcmp(way, "file") == 0 || std::strcmp(way, "fileqt") == 0) {
     const PageFile file = layoutToFile(report, {{"A", &data}});
-    exportPdf(file, dir.filePath("m.pdf"));
+    if (std::strcmp(way, "file") == 0)
+      exportPdf(file, dir.filePath("m.pdf"));
+    else
+      exportPdfQt(file, dir.filePath("m.pdf"));
     pages = file.pageCount();
   } else {
     // Qt, the fonts and one page of PDF: what any way costs.
@@ -187,6 +195,11 @@ Run child(const QString& program, const QStringList& arguments) {
 using tav::bench::Spread;
 using tav::bench::spread;
 
+double loadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : 0;
+}
+
 int runs(int argc, char** argv) { return argc > 1 ? std::max(1, std::atoi(argv[1])) : 5; }
 
 int againstReportlab(int n) {
@@ -194,39 +207,49 @@ int againstReportlab(int n) {
   const QString peer = QStringLiteral(TAV_BENCH_DIR "/reportlab_peer.py");
   // The font the engine's "Arial" comes to here.
   QProcess match;
-  match.start(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"),
-                                           FontSpec().family});
+  match.start(QStringLiteral("fc-match"),
+              {QStringLiteral("-f"), QStringLiteral("%{file}"), FontSpec().family});
   match.waitForFinished(-1);
   const QString font = QString::fromUtf8(match.readAllStandardOutput()).trimmed();
   QTemporaryDir dir;
-  std::vector<double> ours, theirs, oursPeak, theirsPeak;
+  // Per round, one run of each in turn: the page file through our writer, through Qt's
+  // QPdfWriter, and reportlab.
+  std::vector<double> ours, qt, theirs, oursPeak, qtPeak, theirsPeak;
   for (int i = 0; i < n; ++i) {
     const Run a = child(QCoreApplication::applicationFilePath(),
                         {QStringLiteral("--memory"), QStringLiteral("file")});
-    const Run b = child(python, {peer, dir.filePath(QStringLiteral("rl.pdf")),
-                                 QString::number(a.pages), font});
-    if (a.pages == 0 || b.pages != a.pages) {
+    const Run q = child(QCoreApplication::applicationFilePath(),
+                        {QStringLiteral("--memory"), QStringLiteral("fileqt")});
+    const Run b = child(
+        python, {peer, dir.filePath(QStringLiteral("rl.pdf")), QString::number(a.pages), font});
+    if (a.pages == 0 || q.pages != a.pages || b.pages != a.pages) {
       std::printf("\nreportlab peer: not run (python3-reportlab missing? font %s)\n",
                   qPrintable(font));
       return 1;
     }
     ours.push_back(a.cpu);
+    qt.push_back(q.cpu);
     theirs.push_back(b.cpu);
     oursPeak.push_back(a.peak);
+    qtPeak.push_back(q.peak);
     theirsPeak.push_back(b.peak);
   }
-  const Spread o = spread(ours), t = spread(theirs), op = spread(oursPeak),
-               tp = spread(theirsPeak);
+  const Spread o = spread(ours), w = spread(qt), t = spread(theirs), op = spread(oursPeak),
+               wp = spread(qtPeak), tp = spread(theirsPeak);
   std::printf(
       "\nthe %d-page listing to PDF, CPU time (user + system) of the making, %d interleaved runs "
-      "each, %u cores, font %s:\n",
-      kPages, n, tav::bench::cores(), qPrintable(font));
-  std::printf("  page file (layout + PDF)  median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
+      "each, %u cores, load average %.1f, font %s:\n",
+      kPages, n, tav::bench::cores(), loadAverage(), qPrintable(font));
+  std::printf("  page file, own PDF writer median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
               o.median, o.min, o.max, op.median, op.min, op.max);
+  std::printf("  page file, Qt QPdfWriter  median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
+              w.median, w.min, w.max, wp.median, wp.min, wp.max);
   std::printf("  reportlab canvas (peer)   median %6.2f s (%.2f-%.2f), peak %.1f MiB (%.1f-%.1f)\n",
               t.median, t.min, t.max, tp.median, tp.min, tp.max);
-  std::printf("  ratio page file/reportlab: %.2fx the CPU time (target <= 1.00: %s)\n",
+  std::printf("  ratio own writer/reportlab: %.2fx the CPU time (target <= 1.00: %s)\n",
               o.median / t.median, o.median <= t.median ? "met" : "MISSED");
+  std::printf("  ratio Qt writer/reportlab:  %.2fx the CPU time\n", w.median / t.median);
+  std::printf("  ratio own writer/Qt writer: %.2fx the CPU time\n", o.median / w.median);
   return 0;
 }
 

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <optional>
 
+#include "PdfWriter.h"
+
 namespace tav::report {
 
 namespace {
@@ -202,6 +204,21 @@ bool renderToPrinter(const Pages& doc, QPrinter& printer, int fromPage, int toPa
 }
 
 bool exportPdf(const Pages& doc, const QString& fileName, QString* error) {
+  PdfWriter writer(pageLayout(doc.pageSetup()).fullRectPoints().size(), kPdfDpi);
+  if (!writer.open(fileName)) {
+    if (error) *error = QStringLiteral("No se puede crear el fichero %1").arg(fileName);
+    return false;
+  }
+  bool ok = true;
+  for (int i = 0; ok && i < doc.pageCount(); ++i) ok = writer.addPage(doc.page(i));
+  if (!ok || !writer.finish()) {
+    if (error) *error = QStringLiteral("No se puede escribir el fichero %1").arg(fileName);
+    return false;
+  }
+  return true;
+}
+
+bool exportPdfQt(const Pages& doc, const QString& fileName, QString* error) {
   QFile probe(fileName);
   if (!probe.open(QIODevice::WriteOnly)) {
     if (error) *error = QStringLiteral("No se puede crear el fichero %1").arg(fileName);
