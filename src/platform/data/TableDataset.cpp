@@ -87,7 +87,6 @@ void TableDataset::close() {
   lookupCursor_.reset();
   cursor_.reset();
   table_.reset();
-  forgetFoundFields();
   buf_ = dbf::Record();
   calcValues_.fill(QVariant(), int(fields_.size()));
   eof_ = bof_ = true;

@@ -758,6 +758,11 @@ class MdxTagWalker : public MdxFile::Walker {
     if (!valid_ || leafCount_ < 2 || !leafFresh()) return false;
     const MdxFile::Impl::Tag& tag = t();
     auto keyAt = [&](int i) { return leaf_.constData() + qsizetype(i) * tag.itemLen + 4; };
+    // Mostly the walker stands on the answer already: the first row of the key after the one
+    // walked, which the walk read to find that key's end.
+    if (leafIdx_ > 0 && d_.cmp(tag, keyAt(leafIdx_), key, len) >= 0 &&
+        d_.cmp(tag, keyAt(leafIdx_ - 1), key, len) < 0)
+      return fromLeaf(leafIdx_);
     if (d_.cmp(tag, keyAt(0), key, len) >= 0 || d_.cmp(tag, keyAt(leafCount_ - 1), key, len) < 0)
       return false;
     int lo = 1, hi = leafCount_ - 1;  // the first entry not before the key is in [lo, hi]
