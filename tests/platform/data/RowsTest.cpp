@@ -3,6 +3,8 @@
 
 #include <QThread>
 
+#include "ProcesosALaVez.h"
+
 namespace tav::data::test {
 namespace {
 
@@ -165,20 +167,27 @@ TEST_F(WalkTest, AStepSeesWhatAnotherWriterSavedAndItsRowKeepsWhatItRead) {
   EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:20", "1:50", "1:7"}));
 }
 
-// A walk of one key after another sees what another writer saved between two keys: a row that
-// took the next key, ahead of the row the last walk stopped on, is walked with the others.
+// A walk of one key after another sees what another writer saved between two keys, another
+// dataset of this program or another workstation: a row that took the next key, ahead of the row
+// the last walk stopped on, is walked with the others.
 TEST_F(WalkTest, TheNextKeySeesWhatAnotherWriterSavedBetweenTwoKeys) {
   auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
-  auto otro = openTable(db_, kTavDatos, "FALTAS", "EXPED", Access::Writable);
+  auto rekey = [&](int horas, const char* exped) {
+    auto otro = openTable(db_, kTavDatos, "FALTAS", "EXPED", Access::Writable);
+    if (!otro->locate("HORAS", horas)) return 1;
+    otro->edit();
+    otro->field("EXPED")->setValue(exped);
+    otro->post();
+    return 0;
+  };
   EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:2", "1:5", "1:7"}));
   ASSERT_EQ(position(*faltas), "10");  // where the next key's walk starts
-  ASSERT_TRUE(otro->locate("HORAS", 1));
-  otro->edit();
-  otro->field("EXPED")->setValue("10");  // "12" becomes "10", ahead of the row it stands on
-  otro->post();
+  ASSERT_EQ(rekey(1, "10"), 0);        // "12" becomes "10", ahead of the row the walk stands on
   EXPECT_EQ(visited(walk(*faltas, "EXPED", "10")), QStringList({"10:1", "10:6"}));
-  EXPECT_EQ(visited(walk(*faltas, "EXPED", "12")), QStringList());
-  EXPECT_EQ(visited(walk(*faltas, "EXPED", "2")), QStringList({"2:3"}));
+  ASSERT_EQ(position(*faltas), "2");
+  ASSERT_TRUE(tavtest::EnProcesosALaVez(1, [&](int) { return rekey(2, "2"); }));
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "2")), QStringList({"2:2", "2:3"}));
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:5", "1:7"}));
 }
 
 // Keys are compared as the texts they store: letters outside ASCII match as stored, and a value
