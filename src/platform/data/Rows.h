@@ -9,7 +9,6 @@
 #include <QStringList>
 #include <QVarLengthArray>
 #include <memory>
-#include <vector>
 
 #include "data/Databases.h"
 #include "data/TableDataset.h"

@@ -345,7 +345,7 @@ class TableDataset : public QObject, private RowSource {
   mutable QVector<QVariant> rowCache_;
 
   // The fields found last by name, by the name as given: a walk reads the same few fields by
-  // name row after row. Emptied whenever the list of fields or the table changes.
+  // name row after row. Emptied whenever the list of fields changes (opening a table renews it).
   struct FoundField {
     QString name;
     Field* field = nullptr;
