@@ -29,7 +29,8 @@ KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match
   sought_ = values_.size() == 1 ? values_.front() : values_.join(QString());
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
-  blank_ = std::all_of(values_.cbegin(), values_.cend(), [](const QString& v) { return v.isEmpty(); });
+  blank_ =
+      std::all_of(values_.cbegin(), values_.cend(), [](const QString& v) { return v.isEmpty(); });
   parts_.resize(std::max<qsizetype>(fields_.size(), 1));
 }
 
@@ -61,7 +62,8 @@ bool KeyWalk::startsWith(qsizetype i) const {
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
   // (A blank field reads as a null text, which QString says starts with no empty prefix.)
-  if (match_ == Match::Prefix) return values_.isEmpty() || values_.front().isEmpty() || startsWith(0);
+  if (match_ == Match::Prefix)
+    return values_.isEmpty() || values_.front().isEmpty() || startsWith(0);
   if (blank_) return false;
   for (qsizetype i = 0; i < fields_.size(); ++i)
     if (!equals(i)) return false;

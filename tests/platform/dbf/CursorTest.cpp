@@ -551,8 +551,9 @@ TEST_F(CursorTest, AscendingSeeksLandWhereASeekFromScratchLands) {
   for (int i = 0; i < 1500; ++i) append(*t, (i * 7) % 1000);  // many leaves, keys repeated
   Cursor walking(*t, "APELLIDO");
   QStringList sought;
-  for (int k = -1; k < 1010; k += 3) sought << QStringLiteral("K%1").arg(k, 4, 10, QLatin1Char('0'));
-  sought << "K05" << "K1" << "K999" << "L" << "Z";
+  for (int k = -1; k < 1010; k += 3)
+    sought << QStringLiteral("K%1").arg(k, 4, 10, QLatin1Char('0'));
+  sought += QStringList{"K05", "K1", "K999", "L", "Z"};
   sought.sort();
   int seeks = 0;
   for (const QString& key : sought) {
