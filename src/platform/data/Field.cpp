@@ -19,6 +19,8 @@ bool Field::isNull() const {
   return v.isNull() || (isTextType(type_) && v.toString().trimmed().isEmpty());
 }
 
+std::optional<QByteArrayView> Field::storedText() const { return ds_->storedText(*this); }
+
 QString Field::asString() const {
   // Text fields of the table are read without a QVariant: every walk reads them row by row.
   if (kind_ == Kind::Data && type_ == dbf::FieldType::Character) return ds_->readText(*this);

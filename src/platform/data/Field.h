@@ -8,10 +8,12 @@
 // flags, conversion to the field's type, the min/max range of numbers, then onValidate. A refusal
 // throws ValidationError and leaves the old value in place. Required fields and masks are checked
 // when the row is posted.
+#include <QByteArrayView>
 #include <QDate>
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "data/PictureMask.h"
 #include "dbf/Types.h"
@@ -44,6 +46,11 @@ class Field {
   double asFloat() const;
   QDate asDate() const;
   bool asBoolean() const;
+  // A text field of the table (type C) as stored in the current row: its bytes in the table's
+  // code page without the blanks that pad them, valid until the row changes; nothing for any
+  // other field. A code page gives each byte a character of its own, so bytes compare as the
+  // texts do: a walk compares keys row after row without decoding them.
+  std::optional<QByteArrayView> storedText() const;
 
   // Accepts a value of the field's type or text to convert ("12,5", "01/09/2026", "S").
   void setValue(const QVariant& v);

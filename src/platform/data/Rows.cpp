@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/CodePage.h"
 #include "core/Text.h"
 
 namespace tav::data {
 
 namespace {
-QString textOf(const Field& f) { return core::trimRight(f.asString()); }
+// A text field of the table comes without its trailing blanks already, as the engine decodes it.
+QString textOf(const Field& f) {
+  if (f.kind() == Field::Kind::Data && f.type() == dbf::FieldType::Character) return f.asString();
+  return core::trimRight(f.asString());
+}
 }  // namespace
 
 QString text(const TableDataset& ds, const QString& field) { return textOf(*ds.field(field)); }
@@ -21,29 +26,47 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
 
 KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match match)
     : ds_(&ds), fields_(std::move(fields)), values_(std::move(values)), match_(match) {
-  sought_ = values_.join(QString());
+  sought_ = values_.size() == 1 ? values_.front() : values_.join(QString());
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
-  blank_ = values_.join(QString()).isEmpty();
-  found_.assign(size_t(std::max<qsizetype>(fields_.size(), 1)), nullptr);
+  blank_ =
+      std::all_of(values_.cbegin(), values_.cend(), [](const QString& v) { return v.isEmpty(); });
+  parts_.resize(std::max<qsizetype>(fields_.size(), 1));
 }
 
 // The fields are looked up when first compared, as text() would look them up (and throwing as it
 // does), and kept: the dataset keeps its fields for as long as it lives.
-const Field& KeyWalk::field(qsizetype i) const {
-  const Field*& f = found_[size_t(i)];
-  if (!f) f = ds_->field(fields_.value(i));
-  return *f;
+const KeyWalk::Part& KeyWalk::part(qsizetype i) const {
+  Part& p = parts_[i];
+  if (p.field) return p;
+  const Field* f = ds_->field(fields_.value(i));
+  p.value = values_.value(i);
+  p.stored = f->storedText().has_value();
+  if (p.stored) p.bytes = core::encode(ds_->table()->codePage(), p.value, &p.encoded);
+  p.field = f;
+  return p;
+}
+
+bool KeyWalk::equals(qsizetype i) const {
+  const Part& p = part(i);
+  if (!p.stored) return textOf(*p.field) == p.value;
+  return p.encoded && *p.field->storedText() == p.bytes;
+}
+
+bool KeyWalk::startsWith(qsizetype i) const {
+  const Part& p = part(i);
+  if (!p.stored) return textOf(*p.field).startsWith(p.value);
+  return p.encoded && p.field->storedText()->startsWith(p.bytes);
 }
 
 bool KeyWalk::matches() const {
   if (ds_->eof() || ds_->isEmpty()) return false;
   // (A blank field reads as a null text, which QString says starts with no empty prefix.)
   if (match_ == Match::Prefix)
-    return values_.value(0).isEmpty() || textOf(field(0)).startsWith(values_.value(0));
+    return values_.isEmpty() || values_.front().isEmpty() || startsWith(0);
   if (blank_) return false;
   for (qsizetype i = 0; i < fields_.size(); ++i)
-    if (textOf(field(i)) != values_.value(i)) return false;
+    if (!equals(i)) return false;
   return true;
 }
 

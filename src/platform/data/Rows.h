@@ -7,8 +7,8 @@
 //     lista << data::text(fila, "ASIG");
 #include <QString>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <memory>
-#include <vector>
 
 #include "data/Databases.h"
 #include "data/TableDataset.h"
@@ -77,10 +77,22 @@ class KeyWalk {
   bool matches() const;
 
  private:
+  // One field of the key as compared: found in the dataset when first compared, with its value
+  // (without trailing blanks when Equal) and, for a text field of the table, that value in the
+  // table's code page, which the stored bytes are compared with.
+  struct Part {
+    const Field* field = nullptr;
+    QString value;
+    bool stored = false;   // a text field of the table: compared as bytes
+    bool encoded = false;  // the code page holds the value (else no stored text equals it)
+    QByteArray bytes;
+  };
   TableDataset* ds_;
-  QStringList fields_, values_;  // compared without trailing blanks when Equal
-  mutable std::vector<const Field*> found_;  // fields_ as found in the dataset, when compared
-  const Field& field(qsizetype i) const;
+  QStringList fields_, values_;
+  mutable QVarLengthArray<Part, 2> parts_;  // one per field of the key
+  const Part& part(qsizetype i) const;
+  bool equals(qsizetype i) const;
+  bool startsWith(qsizetype i) const;
   QString sought_;
   Match match_;
   bool blank_;  // every value blank: an Equal walk has no rows

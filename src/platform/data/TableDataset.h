@@ -30,6 +30,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -260,6 +261,7 @@ class TableDataset : public QObject, private RowSource {
   void renumberFields();
   QVariant readField(const Field& f) const;
   QString readText(const Field& f) const;  // a data field of type C, as readField gives it
+  std::optional<QByteArrayView> storedText(const Field& f) const;  // see Field::storedText
   void writeField(Field& f, const QVariant& v);
   void computeCalcFields() const;
   bool accepts(const dbf::Record& r) const;
@@ -341,6 +343,17 @@ class TableDataset : public QObject, private RowSource {
   mutable int tailBase_ = 0;
   mutable std::uint32_t rowCacheRecno_ = 0;  // last row read by valueAt, all its fields
   mutable QVector<QVariant> rowCache_;
+
+  // The fields found last by name, by the name as given: a walk reads the same few fields by
+  // name row after row. Emptied whenever the list of fields changes (opening a table renews it).
+  struct FoundField {
+    QString name;
+    Field* field = nullptr;
+  };
+  mutable std::array<FoundField, 8> found_;
+  mutable size_t foundNext_ = 0;
+  void forgetFoundFields();
+  Field* searchField(const QString& name) const;
 };
 
 }  // namespace tav::data

@@ -6,6 +6,7 @@
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
+#include "dbf/DbfRecordCodec.h"
 #include "dbf/Mdx.h"
 
 namespace tav::data {
@@ -89,6 +90,7 @@ void TableDataset::buildFields() {
 }
 
 void TableDataset::renumberFields() {
+  forgetFoundFields();
   hasCalculated_ = false;
   for (size_t i = 0; i < fields_.size(); ++i) {
     fields_[i]->position_ = int(i);
@@ -105,6 +107,22 @@ Field* TableDataset::field(int index) const {
 }
 
 Field* TableDataset::findField(const QString& name) const {
+  for (const FoundField& e : found_)
+    if (e.field && e.name == name) return e.field;
+  Field* f = searchField(name);
+  if (f) {
+    found_[foundNext_] = {name, f};
+    foundNext_ = (foundNext_ + 1) % found_.size();
+  }
+  return f;
+}
+
+void TableDataset::forgetFoundFields() {
+  found_.fill({});
+  foundNext_ = 0;
+}
+
+Field* TableDataset::searchField(const QString& name) const {
   const QString n = name.trimmed();
   // Every read of a field by name passes here: a field of the table is found through the
   // table's look-up, which builds no string, when the names are the same ASCII letters (what a
@@ -177,6 +195,14 @@ QVariant TableDataset::readField(const Field& f) const {
 QString TableDataset::readText(const Field& f) const {
   if (!table_ || f.dataIndex_ < 0) return QString();
   return buf_.text(f.dataIndex_);
+}
+
+std::optional<QByteArrayView> TableDataset::storedText(const Field& f) const {
+  if (f.kind_ != Field::Kind::Data || !table_ || f.dataIndex_ < 0) return std::nullopt;
+  const dbf::FieldDef& def = table_->fields()[f.dataIndex_];
+  if (def.type != dbf::FieldType::Character || buf_.raw().size() < def.offset + def.length)
+    return std::nullopt;
+  return dbf::codec::storedText(def, buf_.raw().constData() + def.offset);
 }
 
 void TableDataset::writeField(Field& f, const QVariant& v) {

@@ -193,11 +193,16 @@ void blank(const FieldDef& f, char* p) {
   }
 }
 
-QString decodeText(const FieldDef& f, const char* p, core::CodePage cp) {
+QByteArrayView storedText(const FieldDef& f, const char* p) {
   int end = f.length;
   while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
-  if (end == 0) return {};
-  return core::decode(cp, p, end);
+  return QByteArrayView(p, end);
+}
+
+QString decodeText(const FieldDef& f, const char* p, core::CodePage cp) {
+  const QByteArrayView bytes = storedText(f, p);
+  if (bytes.isEmpty()) return {};
+  return core::decode(cp, bytes.data(), bytes.size());
 }
 
 QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {

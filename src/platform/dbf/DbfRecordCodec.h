@@ -1,6 +1,7 @@
 #pragma once
 // Encoding of field values inside a record image, per field type.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -19,6 +20,8 @@ void blank(const FieldDef& f, char* p);
 QVariant decode(const FieldDef& f, const char* p, core::CodePage cp);
 // The value of a C field as decode() gives it, as a string (null for the blank form).
 QString decodeText(const FieldDef& f, const char* p, core::CodePage cp);
+// The bytes of a C field that decodeText() decodes: without the blanks and zeros that pad them.
+QByteArrayView storedText(const FieldDef& f, const char* p);
 // Stores `v` (null = blank). Throws Invalid when the value cannot be stored (number too wide,
 // bad date, wrong type). Text longer than the field is cut.
 void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp);

@@ -738,6 +738,7 @@ class MdxTagWalker : public MdxFile::Walker {
   bool seek(const QByteArray& key, int length) override {
     const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
     const int len = std::clamp(length, 0, t().keyLen);
+    if (seekInLeaf(k.constData(), len)) return true;
     return positioning([&] {
       d_.lowerBound(t(), path_, k.constData(), len, false);
       bool ok = d_.settleForward(t(), path_);
@@ -748,6 +749,31 @@ class MdxTagWalker : public MdxFile::Walker {
         ok = d_.stepForward(t(), path_);
       return land(ok);
     });
+  }
+  // A seek whose answer lies in the leaf the walker stands on, past its first entry, is answered
+  // from that leaf while it is fresh (as a step is): entries before the first one are not after
+  // it, so the first entry of the leaf not before the key is the first of the tag. A walk of keys
+  // in ascending order seeks once a key and mostly lands a few entries further on.
+  bool seekInLeaf(const char* key, int len) {
+    if (!valid_ || leafCount_ < 2 || !leafFresh()) return false;
+    const MdxFile::Impl::Tag& tag = t();
+    auto keyAt = [&](int i) { return leaf_.constData() + qsizetype(i) * tag.itemLen + 4; };
+    // Mostly the walker stands on the answer already: the first row of the key after the one
+    // walked, which the walk read to find that key's end.
+    if (leafIdx_ > 0 && d_.cmp(tag, keyAt(leafIdx_), key, len) >= 0 &&
+        d_.cmp(tag, keyAt(leafIdx_ - 1), key, len) < 0)
+      return fromLeaf(leafIdx_);
+    if (d_.cmp(tag, keyAt(0), key, len) >= 0 || d_.cmp(tag, keyAt(leafCount_ - 1), key, len) < 0)
+      return false;
+    int lo = 1, hi = leafCount_ - 1;  // the first entry not before the key is in [lo, hi]
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (d_.cmp(tag, keyAt(mid), key, len) < 0)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    return fromLeaf(lo);
   }
   bool seekEntry(const QByteArray& key, std::uint32_t recno) override {
     const QByteArray k = key.leftJustified(t().keyLen, '\0', true);

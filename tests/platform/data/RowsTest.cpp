@@ -3,6 +3,8 @@
 
 #include <QThread>
 
+#include "ProcesosALaVez.h"
+
 namespace tav::data::test {
 namespace {
 
@@ -163,6 +165,69 @@ TEST_F(WalkTest, AStepSeesWhatAnotherWriterSavedAndItsRowKeepsWhatItRead) {
   EXPECT_EQ(seen, QStringList({"2", "2", "50", "7"}));
   faltas->refresh();
   EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:20", "1:50", "1:7"}));
+}
+
+// A walk of one key after another sees what another writer saved between two keys, another
+// dataset of this program or another workstation: a row that took the next key, ahead of the row
+// the last walk stopped on, is walked with the others.
+TEST_F(WalkTest, TheNextKeySeesWhatAnotherWriterSavedBetweenTwoKeys) {
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  auto rekey = [&](int horas, const char* exped) {
+    auto otro = openTable(db_, kTavDatos, "FALTAS", "EXPED", Access::Writable);
+    if (!otro->locate("HORAS", horas)) return 1;
+    otro->edit();
+    otro->field("EXPED")->setValue(exped);
+    otro->post();
+    return 0;
+  };
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:2", "1:5", "1:7"}));
+  ASSERT_EQ(position(*faltas), "10");  // where the next key's walk starts
+  ASSERT_EQ(rekey(1, "10"), 0);        // "12" becomes "10", ahead of the row the walk stands on
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "10")), QStringList({"10:1", "10:6"}));
+  ASSERT_EQ(position(*faltas), "2");
+  ASSERT_TRUE(tavtest::EnProcesosALaVez(1, [&](int) { return rekey(2, "2"); }));
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "2")), QStringList({"2:2", "2:3"}));
+  EXPECT_EQ(visited(walk(*faltas, "EXPED", "1")), QStringList({"1:5", "1:7"}));
+}
+
+// Keys are compared as the texts they store: letters outside ASCII match as stored, and a value
+// with a character the table's code page cannot hold matches no row, not the row where it was
+// stored as '?'.
+TEST_F(WalkTest, KeysOutsideASCIIAndOutsideTheCodePage) {
+  auto alumnos = openTable(db_, kTavDatos, "ALUMNOS", "NOMBRE", Access::Writable);
+  add(*alumnos, {{"EXPED", "30"}, {"NOMBRE", "MUÑOZ"}});
+  add(*alumnos, {{"EXPED", "31"}, {"NOMBRE", "MUÑOZ ÁLVARO"}});
+  add(*alumnos, {{"EXPED", "32"}, {"NOMBRE", "WAŁĘSA"}});  // stored as WA??SA
+  auto expedientes = [&](const KeyWalk& rows) {
+    QStringList out;
+    for (TableDataset& row : rows) out << text(row, "EXPED");
+    return out;
+  };
+  EXPECT_EQ(expedientes(walk(*alumnos, "NOMBRE", "MUÑOZ")), QStringList({"30"}));
+  EXPECT_EQ(expedientes(walkPrefix(*alumnos, "NOMBRE", "MUÑOZ")), QStringList({"30", "31"}));
+  EXPECT_EQ(expedientes(walk(*alumnos, "NOMBRE", "WA??SA")), QStringList({"32"}));
+  EXPECT_EQ(expedientes(walk(*alumnos, "NOMBRE", "WAŁĘSA")), QStringList());
+  EXPECT_EQ(expedientes(walkPrefix(*alumnos, "NOMBRE", "WAŁ")), QStringList());
+}
+
+// A field is found by name again once the dataset's fields change: another table opened in the
+// same dataset, or a calculated field added.
+TEST_F(DatasetTest, AFieldFoundByNameIsFoundAgainWhenTheFieldsChange) {
+  auto ds = open("ALUMNOS", "EXPED");
+  addPupils(*ds);
+  ASSERT_TRUE(ds->findKey("1"));
+  EXPECT_EQ(text(*ds, "NOMBRE"), "ALONSO ANA");
+  EXPECT_EQ(text(*ds, "PAIS"), "250");
+  ds->close();
+  ds->setTableName("PAISES");
+  ds->setTagName("PAIS");
+  ds->open();
+  add(*ds, {{"PAIS", "FRANCIA"}, {"CODIGO", "250"}});
+  EXPECT_EQ(text(*ds, "PAIS"), "FRANCIA");  // a field of the same name in the other table
+  EXPECT_THROW(text(*ds, "NOMBRE"), ValidationError);
+  Field* calculada = ds->ensureCalculatedField("NOMBRE", dbf::FieldType::Character, 10);
+  ASSERT_NE(calculada, nullptr);
+  EXPECT_EQ(ds->field("NOMBRE"), calculada);
 }
 
 // A walk looks a field up only to compare it: a key that names no row, or a prefix that takes

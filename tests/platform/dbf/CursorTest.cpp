@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
@@ -533,4 +534,48 @@ TEST(CursorRealFile, IndexAddedToAForeignLevel7Table) {
   EXPECT_EQ(table->index()->check(table->recordCount(),
                                   [&](std::uint32_t n) { return table->read(n).raw(); }),
             QString());
+}
+
+// Keys sought one after the other in ascending order, as a walk of every key seeks them, land
+// where a cursor seeking each from scratch lands: inside a leaf, on its first or last entry, past
+// it, past the end, by a shorter prefix, and after another handle inserted and re-keyed rows
+// between two seeks.
+TEST_F(CursorTest, AscendingSeeksLandWhereASeekFromScratchLands) {
+  make(OpenMode::Shared, true);
+  auto other = Table::open(file, {OpenMode::Shared});
+  auto append = [&](Table& table, int k) {
+    Record rec = table.blank();
+    rec.setValue("APELLIDO", QStringLiteral("K%1").arg(k, 4, 10, QLatin1Char('0')));
+    table.append(rec);
+  };
+  for (int i = 0; i < 1500; ++i) append(*t, (i * 7) % 1000);  // many leaves, keys repeated
+  Cursor walking(*t, "APELLIDO");
+  QStringList sought;
+  for (int k = -1; k < 1010; k += 3)
+    sought << QStringLiteral("K%1").arg(k, 4, 10, QLatin1Char('0'));
+  sought += QStringList{"K05", "K1", "K999", "L", "Z"};
+  sought.sort();
+  int seeks = 0;
+  for (const QString& key : sought) {
+    SCOPED_TRACE(key.toStdString());
+    if (++seeks % 10 == 0) {
+      // Another writer: a new row for a key ahead, and an early row given the key sought, which
+      // puts it first among that key's rows, ahead of where a stale look would land.
+      append(*other, key.mid(1).toInt() + 4);
+      Record r = other->read(std::uint32_t(seeks / 10 + 8));
+      r.setValue("APELLIDO", key);
+      other->lockRecord(r.recno());
+      other->update(r);
+      other->unlockRecord(r.recno());
+    }
+    walking.findNearest(key);
+    Cursor fresh(*t, "APELLIDO");
+    fresh.findNearest(key);
+    EXPECT_EQ(walking.recno(), fresh.recno());
+    EXPECT_EQ(walking.eof(), fresh.eof());
+    // And the walk goes on from there as the fresh one does.
+    const bool more = walking.next(), freshMore = fresh.next();
+    EXPECT_EQ(more, freshMore);
+    EXPECT_EQ(walking.recno(), fresh.recno());
+  }
 }
