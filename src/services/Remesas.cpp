@@ -142,6 +142,32 @@ class MarcasFacturac {
     return Lee(m, &r) && r.value(pagado_).toBool();
   }
 
+  // Sets or clears the months of `marcas` as Pon does, saved as one write of the table: the lines
+  // are locked first (a line's lock is never waited for while the table is held), then the marks
+  // are stored in one batch. `aMitad` is called half-way through them.
+  void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad) {
+    struct Suelta {
+      Table& t;
+      const QList<Marca>& marcas;
+      ~Suelta() {
+        for (const Marca& m : marcas) t.unlockRecord(m.Registro);
+      }
+    } suelta{*t_, marcas};
+    for (const Marca& m : marcas)
+      if (Existe(m.Registro)) t_->lockRecord(m.Registro);
+    Table::Batch lote(*t_);
+    int hechas = 0;
+    for (const Marca& m : marcas) {
+      if (aMitad && hechas++ == marcas.size() / 2) aMitad();
+      Record r;  // read under the lock: what is stored now
+      if (Lee(m, &r) && r.value(pagado_).toBool() != pagado) {
+        r.setValue(pagado_, pagado);
+        t_->update(r);
+      }
+    }
+    lote.commit();
+  }
+
   // Sets or clears the month when the line is still `m`'s and the month is not so already.
   void Pon(const Marca& m, bool pagado) {
     if (!Existe(m.Registro)) return;
@@ -183,19 +209,19 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
   core::writePrivateFile(p.Fichero, p.Bytes);
   if (corte) corte(2);
   {
+    // The rows of REMESAS first, then the marks, each table saved once: a cut in between leaves
+    // the plan, and running it again puts the rows anew and sets only the marks not yet set.
     auto remesas = AbreRemesas(carpeta);
+    Table::Batch lote(*remesas);
     // A run cut short may have written some of the rows already.
     for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
       if (!remesas->isDeleted(n) && remesas->read(n).value(QStringLiteral("NUMERO")).toInt() == numero)
         remesas->setDeleted(n, true);
-    MarcasFacturac facturac(carpeta, p.Mes, false);
     // The remittance's own row, naming no line: its concept and its bank file, which is kept
     // from being written over for as long as this row is not cancelled.
     QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
     filas += p.Marcas;
-    int hechas = 0;
     for (const Marca& m : filas) {
-      if (corte && hechas++ == filas.size() / 2) corte(3);
       Record r = remesas->blank();
       r.setValue(QStringLiteral("NUMERO"), numero);
       r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
@@ -208,9 +234,12 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
       // A path longer than the field is kept cut: it then names no file, and the file is kept.
       if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
       remesas->append(r);
-      if (m.Registro != 0) facturac.Pon(m, true);
     }
+    lote.commit();
   }
+  MarcasFacturac(carpeta, p.Mes, false).PonTodas(p.Marcas, true, [&] {
+    if (corte) corte(3);
+  });
   QFile::remove(FicheroPlan(carpeta, numero));
 }
 
