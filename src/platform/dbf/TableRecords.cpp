@@ -379,7 +379,7 @@ void Table::Impl::endBatch() {
       needJournal();
       journal.markIndexWrite(true);
     }
-    if (mdx && !indexBroken) mdx->writeHeld();
+    if (mdx) mdx->writeHeld();  // (none when it was abandoned)
     if (headPending) writeHead(lockedCount());
     batchLock->finish();
   } catch (...) {
