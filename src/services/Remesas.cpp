@@ -221,10 +221,11 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
     // from being written over for as long as this row is not cancelled.
     QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
     filas += p.Marcas;
+    const QDate hoy = QDate::currentDate();  // one date for the run (each look-up reads the zone)
     for (const Marca& m : filas) {
       Record r = remesas->blank();
       r.setValue(QStringLiteral("NUMERO"), numero);
-      r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
+      r.setValue(QStringLiteral("FECHA"), hoy);
       r.setValue(QStringLiteral("MES"), p.Mes);
       r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
       r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
