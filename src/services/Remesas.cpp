@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cstring>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
@@ -156,13 +157,30 @@ class MarcasFacturac {
     for (const Marca& m : marcas)
       if (Existe(m.Registro)) t_->lockRecord(m.Registro);
     Table::Batch lote(*t_);
+    // The lines read in one go, under their locks and the table's: what is stored now.
+    std::uint32_t primera = UINT32_MAX, ultima = 0;
+    for (const Marca& m : marcas)
+      if (Existe(m.Registro)) {
+        primera = std::min(primera, m.Registro);
+        ultima = std::max(ultima, m.Registro);
+      }
+    const qsizetype largo = t_->recordLength();
+    QByteArray imagenes;
+    std::uint32_t leidas = 0;
+    if (ultima != 0) {
+      imagenes.resize(qsizetype(ultima - primera + 1) * largo);
+      leidas = t_->readRecords(primera, ultima - primera + 1, imagenes.data());
+    }
     int hechas = 0;
     for (const Marca& m : marcas) {
       if (aMitad && hechas++ == marcas.size() / 2) aMitad();
-      Record r;  // read under the lock: what is stored now
-      if (Lee(m, &r) && r.value(pagado_).toBool() != pagado) {
+      const bool leida = m.Registro >= primera && m.Registro - primera < leidas;
+      char* imagen = leida ? imagenes.data() + qsizetype(m.Registro - primera) * largo : nullptr;
+      Record r;
+      if (Lee(m, &r, imagen) && r.value(pagado_).toBool() != pagado) {
         r.setValue(pagado_, pagado);
         t_->update(r);
+        if (imagen) std::memcpy(imagen, r.raw().constData(), size_t(largo));
       }
     }
     lote.commit();
@@ -188,10 +206,11 @@ class MarcasFacturac {
  private:
   bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
 
-  // The record at `m.Registro` when it is live and still `m`'s line.
-  bool Lee(const Marca& m, Record* r) const {
+  // The record at `m.Registro` when it is live and still `m`'s line; from `imagen` when given
+  // (its image as stored now).
+  bool Lee(const Marca& m, Record* r, const char* imagen = nullptr) const {
     if (!Existe(m.Registro)) return false;
-    *r = t_->read(m.Registro);
+    *r = imagen ? t_->recordFromRaw(m.Registro, imagen) : t_->read(m.Registro);
     if (r->isDeleted()) return false;
     const auto texto = [&](int campo) { return core::trimRight(r->value(campo).toString()); };
     return texto(exped_) + texto(cc_) == m.ExpedCC;
