@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <cstring>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
@@ -142,6 +143,49 @@ class MarcasFacturac {
     return Lee(m, &r) && r.value(pagado_).toBool();
   }
 
+  // Sets or clears the months of `marcas` as Pon does, saved as one write of the table: the lines
+  // are locked first (a line's lock is never waited for while the table is held), then the marks
+  // are stored in one batch. `aMitad` is called half-way through them.
+  void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad) {
+    struct Suelta {
+      Table& t;
+      const QList<Marca>& marcas;
+      ~Suelta() {
+        for (const Marca& m : marcas) t.unlockRecord(m.Registro);
+      }
+    } suelta{*t_, marcas};
+    for (const Marca& m : marcas)
+      if (Existe(m.Registro)) t_->lockRecord(m.Registro);
+    Table::Batch lote(*t_);
+    // The lines read in one go, under their locks and the table's: what is stored now.
+    std::uint32_t primera = UINT32_MAX, ultima = 0;
+    for (const Marca& m : marcas)
+      if (Existe(m.Registro)) {
+        primera = std::min(primera, m.Registro);
+        ultima = std::max(ultima, m.Registro);
+      }
+    const qsizetype largo = t_->recordLength();
+    QByteArray imagenes;
+    std::uint32_t leidas = 0;
+    if (ultima != 0) {
+      imagenes.resize(qsizetype(ultima - primera + 1) * largo);
+      leidas = t_->readRecords(primera, ultima - primera + 1, imagenes.data());
+    }
+    int hechas = 0;
+    for (const Marca& m : marcas) {
+      if (aMitad && hechas++ == marcas.size() / 2) aMitad();
+      const bool leida = m.Registro >= primera && m.Registro - primera < leidas;
+      char* imagen = leida ? imagenes.data() + qsizetype(m.Registro - primera) * largo : nullptr;
+      Record r;
+      if (Lee(m, &r, imagen) && r.value(pagado_).toBool() != pagado) {
+        r.setValue(pagado_, pagado);
+        t_->update(r);
+        if (imagen) std::memcpy(imagen, r.raw().constData(), size_t(largo));
+      }
+    }
+    lote.commit();
+  }
+
   // Sets or clears the month when the line is still `m`'s and the month is not so already.
   void Pon(const Marca& m, bool pagado) {
     if (!Existe(m.Registro)) return;
@@ -162,10 +206,11 @@ class MarcasFacturac {
  private:
   bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
 
-  // The record at `m.Registro` when it is live and still `m`'s line.
-  bool Lee(const Marca& m, Record* r) const {
+  // The record at `m.Registro` when it is live and still `m`'s line; from `imagen` when given
+  // (its image as stored now).
+  bool Lee(const Marca& m, Record* r, const char* imagen = nullptr) const {
     if (!Existe(m.Registro)) return false;
-    *r = t_->read(m.Registro);
+    *r = imagen ? t_->recordFromRaw(m.Registro, imagen) : t_->read(m.Registro);
     if (r->isDeleted()) return false;
     const auto texto = [&](int campo) { return core::trimRight(r->value(campo).toString()); };
     return texto(exped_) + texto(cc_) == m.ExpedCC;
@@ -183,22 +228,23 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
   core::writePrivateFile(p.Fichero, p.Bytes);
   if (corte) corte(2);
   {
+    // The rows of REMESAS first, then the marks, each table saved once: a cut in between leaves
+    // the plan, and running it again puts the rows anew and sets only the marks not yet set.
     auto remesas = AbreRemesas(carpeta);
+    Table::Batch lote(*remesas);
     // A run cut short may have written some of the rows already.
     for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
       if (!remesas->isDeleted(n) && remesas->read(n).value(QStringLiteral("NUMERO")).toInt() == numero)
         remesas->setDeleted(n, true);
-    MarcasFacturac facturac(carpeta, p.Mes, false);
     // The remittance's own row, naming no line: its concept and its bank file, which is kept
     // from being written over for as long as this row is not cancelled.
     QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
     filas += p.Marcas;
-    int hechas = 0;
+    const QDate hoy = QDate::currentDate();  // one date for the run (each look-up reads the zone)
     for (const Marca& m : filas) {
-      if (corte && hechas++ == filas.size() / 2) corte(3);
       Record r = remesas->blank();
       r.setValue(QStringLiteral("NUMERO"), numero);
-      r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
+      r.setValue(QStringLiteral("FECHA"), hoy);
       r.setValue(QStringLiteral("MES"), p.Mes);
       r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
       r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
@@ -208,9 +254,12 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
       // A path longer than the field is kept cut: it then names no file, and the file is kept.
       if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
       remesas->append(r);
-      if (m.Registro != 0) facturac.Pon(m, true);
     }
+    lote.commit();
   }
+  MarcasFacturac(carpeta, p.Mes, false).PonTodas(p.Marcas, true, [&] {
+    if (corte) corte(3);
+  });
   QFile::remove(FicheroPlan(carpeta, numero));
 }
 

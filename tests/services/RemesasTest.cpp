@@ -10,6 +10,8 @@
 #include "ProcesosALaVez.h"
 #include "common/TrabajoPendiente.h"
 #include "core/PrivateFiles.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
 #include "services/Recibos.h"
 
 using namespace tav::services;
@@ -235,6 +237,35 @@ TEST_F(Remesas, TwoWorkstationsAtOnceChargeTheMonthOnce) {
   EXPECT_EQ(rows("REMESAS").size(), 4);
   EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
   EXPECT_EQ(QDir(p.PathDatos).entryList({"TAV32n19*"}), QStringList{"TAV32n19.TXT"});
+}
+
+// Another workstation edits the billing lines while the remittance marks them: each waits for
+// the other's lock, and neither loses what the other wrote.
+TEST_F(Remesas, AWorkstationEditingTheLinesMeanwhileLosesNothingAndMarksStay) {
+  ASSERT_TRUE(tavtest::EnProcesosALaVez(2, [&](int puesto) {
+    if (puesto == 0) return HazRemesa(peticion()).Cargos == 2 ? 0 : 1;
+    auto t = tav::dbf::Table::open(QDir(p.PathDatos).filePath("FACTURAC"), {});
+    for (int vuelta = 1; vuelta <= 30; ++vuelta)
+      for (std::uint32_t n = 1; n <= t->recordCount(); ++n)
+        for (int intento = 0;; ++intento) {
+          try {
+            t->lockRecord(n);
+            tav::dbf::Record r = t->read(n);
+            r.setValue(QStringLiteral("NOV"), 10.0 + vuelta);
+            t->update(r);
+            t->unlockRecord(n);
+            break;
+          } catch (const tav::dbf::DbfError& e) {
+            t->unlockRecord(n);
+            if (e.kind() != tav::dbf::ErrorKind::Locked || intento > 200) return 1;
+          }
+        }
+    return 0;
+  }));
+  EXPECT_EQ(marcas(), QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-",
+                                   "1023M1:S-"}));
+  for (const auto& r : rows("FACTURAC")) EXPECT_DOUBLE_EQ(r["NOV"].toDouble(), 40.0);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
 }
 
 // Under the umask most machines have, which leaves new files readable by every local account,

@@ -164,10 +164,11 @@ void MdxFile::Impl::finishWrite() {
   if (!tableDirty && !headerDirty) return;
   const bool grew = headerDirty;
   tableDirty = headerDirty = false;
-  if (writeBack()) {
+  if (writeBack() || (holding && grew)) {
     headerPending = true;
     return;
   }
+  if (holding) return;
   // Through a table, its counter published the change; the page count must still reach the
   // file when the index grew, for the next writer allocates after it.
   if (guard && !grew) return;
@@ -191,6 +192,13 @@ void MdxFile::Impl::abandonWrite() noexcept {
     } catch (...) {
     }
     return;
+  }
+  if (holding) {
+    // What a batch held is dropped unwritten: the file keeps the index as it was before it.
+    for (std::uint32_t page : pendingPages) cache[page].pending = false;
+    pendingPages.clear();
+    for (Tag& t : tags) t.headerPending = false;
+    headerPending = false;
   }
   try {
     dropCache();
@@ -257,7 +265,7 @@ const KeyExpression& MdxFile::Impl::expr(const Tag& t) const {
 // ---- MdxOp -----------------------------------------------------------------------------------
 
 MdxOp::MdxOp(MdxFile::Impl& d, bool write, bool withoutLock)
-    : d_(d), write_(write), uncaught_(std::uncaught_exceptions()) {
+    : d_(d), write_(write), uncaught_(std::uncaught_exceptions()), nodeWritesBefore_(d.nodeWrites) {
   if (write && !d_.writable) throw errors::indexReadOnly(d_.path);
   if (d_.broken) throw errors::indexStale(d_.tableName);
   if (write) ++d_.stamp;  // positions that walkers hold may move
@@ -323,6 +331,11 @@ MdxOp::~MdxOp() {
     --d_.opDepth;
     return;
   }
+  // A write inside a span that holds its pages (a table's batch) and fails half-way is abandoned
+  // at once, as the span would abandon it: what it changed must never be written as it stands.
+  if (d_.holding && d_.opDepth > 1 && !finished_ && write_ &&
+      std::uncaught_exceptions() > uncaught_ && d_.nodeWrites != nodeWritesBefore_)
+    d_.abandonWrite();
   if (d_.opDepth == 1 && !finished_ && write_) {
     if (std::uncaught_exceptions() > uncaught_) {
       if (d_.tableDirty || d_.headerDirty || d_.nodesWritten) d_.abandonWrite();
@@ -486,6 +499,47 @@ bool MdxFile::isDirty() const {
   char b = 0;
   d->readAt(&b, 1, kDirtyByte);
   return b != 0;
+}
+
+void MdxFile::holdWrites() { d->holding = !d->exclusive; }
+
+bool MdxFile::holdsWrites() const {
+  if (!d->holding) return false;
+  if (!d->pendingPages.empty() || d->headerPending) return true;
+  for (const auto& t : d->tags)
+    if (t.headerPending) return true;
+  return false;
+}
+
+void MdxFile::writeHeld() {
+  if (!d->holding) return;
+  d->holding = false;
+  if (d->broken) return;
+  try {
+    // The nodes first, then the tag headers that point at them, then the page count.
+    d->flushPages();
+    for (auto& t : d->tags)
+      if (t.headerPending) {
+        d->writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+        t.headerPending = false;
+      }
+    if (d->headerPending) {
+      d->headerPending = false;
+      d->headerDirty = true;
+      d->finishWrite();
+    }
+  } catch (...) {
+    d->abandonWrite();
+    throw;
+  }
+}
+
+bool MdxFile::changesKeys(const QByteArray& oldRecord, const QByteArray& newRecord) const {
+  for (const auto& t : d->tags) {
+    const bool was = d->passes(t, oldRecord), is = d->passes(t, newRecord);
+    if (was != is || (was && d->expr(t).key(oldRecord) != d->expr(t).key(newRecord))) return true;
+  }
+  return false;
 }
 
 void MdxFile::tableAdvanced(std::uint32_t value) {

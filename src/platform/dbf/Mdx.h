@@ -111,6 +111,15 @@ class MdxFile {
   // The table advanced the counter to `value` for its write in progress: what this handle holds
   // stays current.
   void tableAdvanced(std::uint32_t value);
+  // Shared, inside a WriteSpan that a table holds for a batch of its writes: the nodes and tag
+  // headers the writes change are held in memory, and writeHeld() writes each of them once (in
+  // file order), then the page count. A write that fails half-way meanwhile drops what was held
+  // and leaves the index stale. No-ops on an exclusive handle, which holds its writes anyway.
+  void holdWrites();
+  bool holdsWrites() const;  // something changed is held
+  void writeHeld();
+  // Whether storing `newRecord` over `oldRecord` changes the entries of any tag.
+  bool changesKeys(const QByteArray& oldRecord, const QByteArray& newRecord) const;
 
   // Index maintenance for one record. Throws KeyViolation (detail = tag name) for a distinct tag,
   // before changing anything: checkInsert/checkUpdate are called first, then insert/update.

@@ -122,6 +122,10 @@ struct MdxFile::Impl {
   // between leaves the index marked stale.
   std::vector<std::uint32_t> pendingPages;
   bool headerPending = false;  // generation, date and page count to be written
+  // Shared, a table's batch at work under its write lock: changed pages and tag headers are held
+  // as in write-back until MdxFile::writeHeld().
+  bool holding = false;
+  std::uint64_t nodeWrites = 0;  // nodes changed by this handle, counted
   bool dirtyOnDisk = false;    // byte 47 as on disk
   bool cleanPending = false;   // the table finished its writes: clear byte 47 at the flush
   std::uint64_t stamp = 1;     // changes whenever cached positions may be wrong
@@ -471,6 +475,7 @@ class MdxOp {
   MdxFile::Impl& d_;
   bool write_ = false;
   int uncaught_ = 0;  // exceptions in flight when the operation began
+  std::uint64_t nodeWritesBefore_ = 0;
   bool optimistic_ = false;
   bool finished_ = false;
 };

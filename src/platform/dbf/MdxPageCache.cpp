@@ -131,7 +131,8 @@ char* MdxFile::Impl::remember(std::uint32_t page, char* bytes) {
 void MdxFile::Impl::writeNode(std::uint32_t page) {
   char* n = node(page);
   nodesWritten = true;
-  if (!writeBack()) {
+  ++nodeWrites;
+  if (!writeBack() && !holding) {
     writeAt(n, size_t(blockSize), off_t(page) * kPage);
     return;
   }

@@ -175,7 +175,7 @@ void MdxFile::Impl::touchTag(Tag& t) {
   h[246] = 1;
   putLE32(h + 248, t.firstLeaf);
   putLE32(h + 252, t.lastLeaf);
-  if (writeBack())
+  if (writeBack() || holding)
     t.headerPending = true;
   else
     writeAt(h, 256, off_t(t.headerPage) * kPage);

@@ -112,6 +112,31 @@ class Table {
   void lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
 
+  // Many writes of this handle saved as one: appends, updates and delete flags made while a
+  // Batch lives take the table-write lock once (the batch takes it, waiting for another writer as
+  // a single write does) and write their records at once, while the header (count, date, change
+  // counter) and the index's changed pages are written once each by commit(). Until then other
+  // handles see the table as it was before the batch, but for the records rewritten in place,
+  // each whole, the old image or the new one; readers of the index wait for the commit, so that
+  // none sees an entry before its record. Record locks are the caller's as for single updates;
+  // take them before the batch (a lock taken inside it waits while holding the table). A kill
+  // inside a batch leaves the rows it appended uncounted and the index as it was, unless it had
+  // rewritten records under other keys (then the index is rebuilt, as after a killed write).
+  // Leaving a batch without commit() (an exception) saves what its writes did all the same.
+  // On an exclusive open, whose writes are held until the flush anyway, it changes nothing.
+  class Batch {
+   public:
+    explicit Batch(Table& table);
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+    void commit();  // throws when the header or the index cannot be written
+
+   private:
+    Table& table_;
+    bool open_ = true;
+  };
+
   // Exclusive only. A kill at any point of a pack leaves the old table or the packed one, each
   // with its own memo file and index.
   PackResult pack();

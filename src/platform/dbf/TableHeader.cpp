@@ -338,6 +338,11 @@ void Table::Impl::writeHeaderCount(std::uint32_t count) {
 }
 
 void Table::Impl::writeHead(std::uint32_t count) {
+  if (batch) {  // written once, at the batch's commit
+    putLE32(head + 4, count);
+    headPending = true;
+    return;
+  }
   const QDate today = clock.today();
   putYMD(head + 1, today);
   putLE32(head + 4, count);

@@ -163,7 +163,11 @@ struct Table::Impl {
   qint64 exactLength(std::uint32_t records) const {
     return qint64(headerLength) + qint64(records) * recordLength + 1;
   }
-  std::uint32_t count() const { return exclusive() ? cachedCount : diskCount(); }
+  // Under the table-write lock the count is the one read when it was taken, with the rows
+  // appended since (a batch writes it to the header only at its commit).
+  std::uint32_t count() const {
+    return exclusive() ? cachedCount : writeLocked ? lockedCount() : diskCount();
+  }
 
   void requireWritable() const;
   void requireExclusive() const;
@@ -200,7 +204,8 @@ struct Table::Impl {
   void lockTable();
   void unlockTable();
   // The table-write lock held for the span of one write, with the index held for writing
-  // inside it (one lock of each and one look at each header per write).
+  // inside it (one lock of each and one look at each header per write). Inside a batch the
+  // batch holds both, and a write's lock takes nothing.
   struct TableWriteLock {
     explicit TableWriteLock(Impl& impl);
     ~TableWriteLock();
@@ -211,8 +216,20 @@ struct Table::Impl {
       if (index) index->finish();
     }
     Impl& d;
+    bool inBatch;
     std::optional<MdxFile::WriteSpan> index;
   };
+  // A batch of this handle (Table::Batch), shared opens: the table-write lock and the index's
+  // write span held from its start to its commit. Its writes store their records at once; the
+  // header (count, date, change counter) and the index's changed pages wait for the commit.
+  std::optional<TableWriteLock> batchLock;
+  int batchDepth = 0;
+  bool batch = false;         // batchLock is held
+  bool headPending = false;   // a write of the batch changed the table: the header is due
+  bool batchMarked = false;   // the batch has marked the index write in the journal
+  void beginBatch();
+  // Writes what the batch left for its end and releases its locks, even when a write fails.
+  void endBatch();
   // Writes a record image over record `recno`, whose image is `old` now, so that a kill leaves
   // the one or the other.
   void rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image);
@@ -239,18 +256,21 @@ struct Table::Impl {
   // under the table's lock from its first read on.
   void openIndex(bool exclusiveOpen);
   // Around every change of the index. Shared, the mark is the journal's; exclusive, the index's
-  // own, which stays in memory until the flush.
-  void beginIndexWrite() {
+  // own, which stays in memory until the flush. In a batch the index's pages reach the file only
+  // at the commit, which marks its write then; a write that stores records whose keys differ
+  // from what the index on disk holds (`recordsAhead`) marks it at once, for the batch's span.
+  void beginIndexWrite(bool recordsAhead = true) {
     if (!mdx) return;
     if (exclusive()) {
       mdx->markDirty();
-    } else {
+    } else if (!batch || (recordsAhead && !batchMarked)) {
       needJournal();
       journal.markIndexWrite(true);
+      batchMarked = batch;
     }
   }
   void endIndexWrite() {
-    if (!mdx || indexBroken) return;
+    if (!mdx || indexBroken || batch) return;
     if (exclusive())
       mdx->markClean();
     else

@@ -323,7 +323,8 @@ void Table::Impl::IndexGuard::unlockRead() noexcept { d.file.unlock(io::kHeaderL
 
 std::uint32_t Table::Impl::IndexGuard::counter() { return d.changeCounter(); }
 
-Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
+Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl), inBatch(impl.batch) {
+  if (inBatch) return;  // the batch holds both
   d.lockTable();
   if (!d.mdx) return;
   try {
@@ -340,8 +341,53 @@ Table::Impl::TableWriteLock::TableWriteLock(Impl& impl) : d(impl) {
 }
 
 Table::Impl::TableWriteLock::~TableWriteLock() {
+  if (inBatch) return;
   index.reset();  // the index's lock goes first: it is taken inside the table's
   d.unlockTable();
+}
+
+void Table::Impl::beginBatch() {
+  requireWritable();
+  if (batchDepth > 0 || exclusive()) {  // exclusive writes are held until the flush anyway
+    ++batchDepth;
+    return;
+  }
+  batchLock.emplace(*this);
+  if (mdx) mdx->holdWrites();
+  batch = true;
+  headPending = batchMarked = false;
+  batchDepth = 1;
+}
+
+void Table::Impl::endBatch() {
+  if (batchDepth == 0 || --batchDepth > 0 || !batch) return;
+  batch = false;  // the header and the index are written as by a single write from here on
+  struct Release {
+    Impl& d;
+    ~Release() {
+      d.batchLock.reset();
+      d.batchMarked = false;
+    }
+  } release{*this};
+  const bool cacheCurrent = readCacheCurrent();
+  const bool indexWrite = mdx && (indexBroken || batchMarked || mdx->holdsWrites());
+  try {
+    // Records first (written already), then the index's pages, then the header that counts the
+    // rows appended and tells the other handles: all inside the lock that readers of the index
+    // wait for, so that none of them sees the index before the records it points at.
+    if (indexWrite && !batchMarked) {
+      needJournal();
+      journal.markIndexWrite(true);
+    }
+    if (mdx) mdx->writeHeld();  // (none when it was abandoned)
+    if (headPending) writeHead(lockedCount());
+    batchLock->finish();
+  } catch (...) {
+    indexBroken = mdx != nullptr;  // the journal's mark stays: the index is rebuilt
+    throw;
+  }
+  if (indexWrite) endIndexWrite();
+  if (cacheCurrent) cacheStamp = changeStamp();
 }
 
 void Table::Impl::keepIndexStale() {
@@ -511,7 +557,9 @@ std::uint32_t Table::append(Record& r) {
   d->advanceAutoIncrement(d->autoIncSteps);
   d->writeMemos(r, image);
 
-  d->beginIndexWrite();
+  // In a batch the row stays past the header's count until the commit: nothing on disk points
+  // at it before the index does.
+  d->beginIndexWrite(false);
   try {
     if (d->exclusive()) {
       d->storeAppended(recno, image);
@@ -554,7 +602,7 @@ void Table::update(Record& r) {
   QByteArray image = r.raw_;
   if (d->mdx) d->mdx->checkUpdate(recno, old, image);
   d->writeMemos(r, image);
-  d->beginIndexWrite();
+  d->beginIndexWrite(!d->batch || (d->mdx && d->mdx->changesKeys(old, image)));
   try {
     d->rewrite(recno, old, image);
     if (d->exclusive())
@@ -576,6 +624,23 @@ void Table::update(Record& r) {
   r.memoChanged_.clear();
 }
 
+Table::Batch::Batch(Table& table) : table_(table) { table_.d->beginBatch(); }
+
+Table::Batch::~Batch() {
+  if (open_) {
+    try {
+      table_.d->endBatch();
+    } catch (...) {  // the lock is let go all the same; the index is left to the rebuild
+    }
+  }
+}
+
+void Table::Batch::commit() {
+  if (!open_) return;
+  open_ = false;
+  table_.d->endBatch();
+}
+
 void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->requireWritable();
   if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
@@ -587,7 +652,7 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   image[0] = deleted ? '*' : ' ';
   if (image == old) return;
   if (d->mdx) d->mdx->checkUpdate(recno, old, image);
-  d->beginIndexWrite();
+  d->beginIndexWrite(!d->batch || (d->mdx && d->mdx->changesKeys(old, image)));
   try {
     d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
     if (d->exclusive())

@@ -1,0 +1,301 @@
+// Many rows of one table saved as one shared write (Table::Batch): the header and each changed
+// index page written once, at the commit; another process never counts half a batch nor finds
+// an index entry before its record; a writer killed inside a batch leaves the table readable,
+// its appended rows uncounted and the index sound (or, when it had rewritten records under other
+// keys, reported stale and rebuilt by the next open alone).
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include "ProcesosALaVez.h"
+#include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
+#include "dbf/Errors.h"
+#include "dbf/Mdx.h"
+#include "dbf/Table.h"
+
+namespace tav::dbf {
+namespace {
+
+enum Field { kCode, kName, kRound };
+constexpr int kBase = 200;  // rows before any batch
+
+TableDef batchTable() {
+  TableDef def;
+  def.fields = {FieldDef::C("CODE", 10), FieldDef::C("NAME", 30), FieldDef::N("ROUND", 4)};
+  for (const char* name : {"CODE", "NAME"}) {
+    TagDef tag;
+    tag.name = tag.expression = QString::fromLatin1(name);
+    def.tags.push_back(tag);
+  }
+  return def;
+}
+
+QString code(int round, int i) {
+  return QStringLiteral("R%1-%2").arg(round, 3, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'));
+}
+
+void appendRow(Table& t, const QString& c, int round) {
+  Record r = t.blank();
+  r.setValue(kCode, c);
+  r.setValue(kName, QStringLiteral("Fila %1").arg(c));
+  r.setValue(kRound, round);
+  t.append(r);
+}
+
+// Sets ROUND (no tag) of `recno`, or its CODE (a tag) too when `newCode` is given.
+void edit(Table& t, std::uint32_t recno, int round, const QString& newCode = {}) {
+  t.lockRecord(recno);
+  Record r = t.read(recno);
+  r.setValue(kRound, round);
+  if (!newCode.isEmpty()) r.setValue(kCode, newCode);
+  t.update(r);
+  t.unlockRecord(recno);
+}
+
+QString indexProblem(Table& t) {
+  return t.index()->check(t.recordCount(), [&](std::uint32_t n) { return t.read(n).raw(); });
+}
+
+// The count as the header holds it, read as another program would.
+std::uint32_t headerCount(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray h = f.read(8);
+  return qFromLittleEndian<quint32>(h.constData() + 4);
+}
+
+// Counts the writes of each file region while armed.
+class WriteCounter : public io::FaultInjector {
+ public:
+  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset, qint64) override {
+    if (!armed || call != io::WriteCall::Write) return {};
+    if (path.endsWith(QLatin1String(".MDX")))
+      ++mdxWrites[offset];
+    else if (path.endsWith(QLatin1String(".DBF")) && offset < 32)
+      ++headerWrites;
+    return {};
+  }
+  bool armed = false;
+  int headerWrites = 0;
+  QMap<qint64, int> mdxWrites;  // by offset in the index file
+};
+
+class BatchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    path = dir.filePath(QStringLiteral("LOTE.DBF"));
+    Table::create(path, batchTable());
+    auto t = Table::open(path, {OpenMode::Exclusive});
+    for (int i = 0; i < kBase; ++i) appendRow(*t, code(0, i), 0);
+  }
+  QTemporaryDir dir;
+  QString path;
+};
+
+TEST_F(BatchTest, TheHeaderAndEachIndexPageAreWrittenOnceAtTheCommit) {
+  WriteCounter counter;
+  OpenOptions options;
+  options.faults = &counter;
+  auto t = Table::open(path, options);
+  counter.armed = true;
+  const io::CallCounts before = io::callCounts();
+  constexpr int kRows = 1000;
+  {
+    Table::Batch batch(*t);
+    for (int i = 0; i < kRows; ++i) appendRow(*t, code(1, i), 1);
+    for (std::uint32_t n = 1; n <= 50; ++n) edit(*t, n, 1);
+    // Nothing of the batch is counted nor indexed on disk before the commit; this handle sees
+    // its own rows.
+    EXPECT_EQ(counter.headerWrites, 0);
+    EXPECT_TRUE(counter.mdxWrites.isEmpty());
+    EXPECT_EQ(headerCount(path), std::uint32_t(kBase));
+    EXPECT_EQ(t->recordCount(), std::uint32_t(kBase + kRows));
+    EXPECT_EQ(t->read(kBase + kRows).value(kCode).toString(), code(1, kRows - 1));
+    batch.commit();
+  }
+  const std::uint64_t calls = io::callCounts().total() - before.total();
+  EXPECT_EQ(counter.headerWrites, 1);
+  ASSERT_FALSE(counter.mdxWrites.isEmpty());
+  for (auto it = counter.mdxWrites.cbegin(); it != counter.mdxWrites.cend(); ++it)
+    EXPECT_EQ(it.value(), 1) << "index bytes at " << it.key() << " written " << it.value() << " times";
+  // One write per appended row; an edit reads and writes its record and takes its row's lock.
+  EXPECT_LE(double(calls), kRows * 1.1 + 50 * 5 + 40) << calls;
+  counter.armed = false;
+  EXPECT_EQ(headerCount(path), std::uint32_t(kBase + kRows));
+  EXPECT_EQ(indexProblem(*t), QString());
+
+  // Another handle finds the whole batch through the index.
+  auto other = Table::open(path, {OpenMode::ReadOnly});
+  Cursor c(*other, QStringLiteral("CODE"));
+  ASSERT_TRUE(c.findKey(code(1, 500)));
+  EXPECT_EQ(c.record().recno(), std::uint32_t(kBase + 501));
+  EXPECT_EQ(other->read(50).value(kRound).toInt(), 1);
+}
+
+// A batch left by an exception keeps what its writes did, as the same writes made one by one
+// would have, and lets the table go.
+TEST_F(BatchTest, ABatchLeftByAnExceptionSavesItsWritesAndReleasesTheTable) {
+  auto t = Table::open(path, {OpenMode::Shared});
+  try {
+    Table::Batch batch(*t);
+    appendRow(*t, code(2, 0), 2);
+    edit(*t, 1, 2, QStringLiteral("NUEVO"));
+    throw std::runtime_error("cut");
+  } catch (const std::runtime_error&) {
+  }
+  auto other = Table::open(path, {OpenMode::Shared});
+  ASSERT_EQ(other->recordCount(), std::uint32_t(kBase + 1));
+  appendRow(*other, code(2, 1), 2);  // the table-write lock is free
+  Cursor c(*other, QStringLiteral("CODE"));
+  ASSERT_TRUE(c.findKey(QStringLiteral("NUEVO")));
+  EXPECT_EQ(c.record().recno(), 1u);
+  EXPECT_FALSE(c.findKey(code(0, 0)));
+  EXPECT_EQ(indexProblem(*other), QString());
+}
+
+// One process saves rounds of batches (rows appended, rows edited, one row's key changed) while
+// another reads: the header's count only ever moves by whole batches, and every entry the
+// reader finds in a tag leads to a counted record holding that key.
+TEST_F(BatchTest, AnotherProcessNeverSeesHalfABatch) {
+  constexpr int kRounds = 25, kEach = 40;
+  const std::uint32_t last = kBase + kRounds * kEach;
+  const bool ok = tavtest::EnProcesosALaVez(2, [&](int station) {
+    auto t = Table::open(path, {OpenMode::Shared});
+    if (station == 0) {
+      for (int round = 1; round <= kRounds; ++round) {
+        for (std::uint32_t n = 1; n <= 8; ++n) t->lockRecord(n);
+        Table::Batch batch(*t);
+        for (int i = 0; i < kEach; ++i) {
+          appendRow(*t, code(round, i), round);
+          if (i % 5 == 0) edit(*t, 1 + i / 5, round);
+        }
+        edit(*t, kBase, round, code(round, 9999));  // the row moves in the CODE tag
+        batch.commit();
+        for (std::uint32_t n = 1; n <= 8; ++n) t->unlockRecord(n);
+      }
+      return 0;
+    }
+    QElapsedTimer clock;
+    clock.start();
+    for (int look = 0; clock.elapsed() < 30000; ++look) {
+      const std::uint32_t counted = headerCount(path);
+      if (counted < kBase || (counted - kBase) % kEach != 0) {
+        std::fprintf(stderr, "header counts %u rows: half a batch\n", counted);
+        return 1;
+      }
+      Cursor c(*t, QStringLiteral("CODE"));
+      for (bool on = c.first(); on; on = c.next()) {
+        const Record r = c.record();
+        if (r.recno() > t->recordCount() || r.recno() > headerCount(path)) {
+          std::fprintf(stderr, "entry for record %u past the count\n", r.recno());
+          return 1;
+        }
+        // Appended rows never change: their entry and their record agree.
+        if (r.recno() > kBase && r.value(kCode).toString() != code(r.value(kRound).toInt(),
+                                                                   int(r.recno() - kBase - 1) % kEach)) {
+          std::fprintf(stderr, "record %u is not the row its entry was made for\n", r.recno());
+          return 1;
+        }
+      }
+      if (counted == last) return 0;
+    }
+    return 1;
+  });
+  EXPECT_TRUE(ok);
+  auto t = Table::open(path, {OpenMode::Shared});
+  EXPECT_EQ(t->recordCount(), last);
+  EXPECT_EQ(indexProblem(*t), QString());
+}
+
+// Stops the writer at its `at`-th record write to the table inside the batch, tells the parent
+// and waits to be killed.
+class StopAtRecordWrite : public io::FaultInjector {
+ public:
+  StopAtRecordWrite(int at, int ready) : at_(at), ready_(ready) {}
+  io::Fault beforeWrite(io::WriteCall call, const QString& path, qint64 offset, qint64) override {
+    if (armed && call == io::WriteCall::Write && path.endsWith(QLatin1String(".DBF")) &&
+        offset >= 32 && ++writes_ == at_) {
+      const char c = 'x';
+      if (::write(ready_, &c, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    return {};
+  }
+  bool armed = false;
+
+ private:
+  int at_, ready_, writes_ = 0;
+};
+
+TEST_F(BatchTest, AWriterKilledInsideABatchLeavesTheTableAsItWas) {
+  struct Case {
+    const char* what;
+    bool keyChanged;  // the batch rewrote a record under another key before the kill
+  };
+  int round = 7;
+  for (const Case& k : {Case{"appends and edits of no key", false}, Case{"a key changed", true}}) {
+    SCOPED_TRACE(k.what);
+    ++round;
+    const std::uint32_t before = Table::open(path, {OpenMode::ReadOnly})->recordCount();
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        StopAtRecordWrite stop(150, ready[1]);
+        OpenOptions options;
+        options.faults = &stop;
+        auto t = Table::open(path, options);
+        stop.armed = true;
+        Table::Batch batch(*t);
+        if (k.keyChanged) edit(*t, 2, round, QStringLiteral("CAMBIADO"));
+        for (int i = 0; i < 300; ++i) {
+          appendRow(*t, code(round, i), round);
+          if (i % 10 == 0) edit(*t, 3 + i / 10, round);
+        }
+        batch.commit();
+      } catch (...) {
+      }
+      ::_exit(4);  // not reached when the stop works
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached its record writes";
+    ::close(ready[0]);
+    ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    QStringList repaired;
+    Table::setIndexRepairedNotice([&](const QString& t) { repaired << t; });
+    auto t = Table::open(path, {OpenMode::Shared});
+    Table::setIndexRepairedNotice({});
+    EXPECT_EQ(t->recordCount(), before);  // the batch's rows were never counted
+    EXPECT_EQ(repaired.size(), k.keyChanged ? 1 : 0);
+    EXPECT_EQ(indexProblem(*t), QString());
+    Cursor byCode(*t, QStringLiteral("CODE"));
+    EXPECT_FALSE(byCode.findKey(code(round, 0)));
+    EXPECT_EQ(byCode.findKey(QStringLiteral("CAMBIADO")), k.keyChanged);
+    // The next row goes where the batch's first one was written.
+    appendRow(*t, code(round, 9999), round);
+    EXPECT_EQ(t->recordCount(), before + 1);
+    ASSERT_TRUE(byCode.findKey(code(round, 9999)));
+    EXPECT_EQ(byCode.record().recno(), before + 1);
+    EXPECT_EQ(indexProblem(*t), QString());
+  }
+}
+
+}  // namespace
+}  // namespace tav::dbf
