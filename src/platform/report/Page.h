@@ -41,6 +41,14 @@ struct TextItem {
   VAlign valign = VAlign::Top;
   QColor color = Qt::black;
   bool clip = false;  // cut what runs past the box
+  // Where the first line's box starts, the lines placed in the box as `valign` says: every
+  // output places them so.
+  double firstLineTop() const {
+    const double total = lines.size() * lineHeight;
+    if (valign == VAlign::Center) return rect.top() + (rect.height() - total) / 2;
+    if (valign == VAlign::Bottom) return rect.bottom() - total;
+    return rect.top();
+  }
 };
 
 struct LineItem {

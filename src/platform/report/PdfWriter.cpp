@@ -265,12 +265,7 @@ struct PdfWriter::Impl {
     if (t.lines.isEmpty()) return;
     const FontUse& use = fontUse(t.font);
     PdfFont& font = *fonts[size_t(use.font)];
-    const double total = t.lines.size() * t.lineHeight;
-    double top = t.rect.top();
-    if (t.valign == VAlign::Center)
-      top += (t.rect.height() - total) / 2;
-    else if (t.valign == VAlign::Bottom)
-      top = t.rect.bottom() - total;
+    const double top = t.firstLineTop();
     const GraphicState before = state;
     if (t.clip) {
       op("q");

@@ -107,12 +107,7 @@ void drawText(QPainter& p, const DeviceMap& map, const TextItem& t, PenState& st
     p.setPen(t.color);
     state.color = t.color;
   }
-  const double total = t.lines.size() * t.lineHeight;
-  double top = t.rect.top();
-  if (t.valign == VAlign::Center)
-    top += (t.rect.height() - total) / 2;
-  else if (t.valign == VAlign::Bottom)
-    top = t.rect.bottom() - total;
+  const double top = t.firstLineTop();
   int flags = Qt::AlignTop | Qt::TextDontClip | Qt::TextSingleLine;
   flags |= t.align == HAlign::Center ? Qt::AlignHCenter
                                      : (t.align == HAlign::Right ? Qt::AlignRight : Qt::AlignLeft);
