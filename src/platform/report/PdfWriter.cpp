@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "ItemGeometry.h"
 #include "PdfFont.h"
 
 namespace tav::report {
@@ -23,11 +24,18 @@ constexpr int kCatalog = 1, kPageTree = 2, kResources = 3, kInfo = 4;
 
 // A font at one size as the text of the pages uses it.
 struct FontUse {
-  FontSpec spec;
+  FontSpec wanted;
   int font = 0;                                     // in the writer's fonts
   double pixelSize = 0;                             // device pixels per em
   double ascent = 0, underline = 0, thickness = 0;  // device pixels
 };
+
+// The left end of a line `width` pixels wide placed in `box` as `align` says.
+double alignedLeft(HAlign align, const QRect& box, double width) {
+  if (align == HAlign::Right) return box.left() + box.width() - width;
+  if (align == HAlign::Center) return box.left() + (box.width() - width) / 2;
+  return box.left();
+}
 
 // What the content stream last set, so that it is said once while it holds.
 struct GraphicState {
@@ -216,11 +224,7 @@ struct PdfWriter::Impl {
     l.setLineWidth(1e7);
     layout.endLayout();
     const double width = l.naturalTextWidth();
-    double x = box.left();
-    if (t.align == HAlign::Right)
-      x += box.width() - width;
-    else if (t.align == HAlign::Center)
-      x += (box.width() - width) / 2;
+    const double x = alignedLeft(t.align, box, width);
     const double shift = ascent - l.ascent();  // the baseline where the face alone puts it
     for (const QGlyphRun& run : layout.glyphRuns()) {
       const QRawFont raw = run.rawFont();
@@ -243,14 +247,14 @@ struct PdfWriter::Impl {
     return width;
   }
 
-  FontUse& fontUse(const FontSpec& spec) {
-    if (lastUse >= 0 && uses[size_t(lastUse)].spec == spec) return uses[size_t(lastUse)];
+  FontUse& fontUse(const FontSpec& wanted) {
+    if (lastUse >= 0 && uses[size_t(lastUse)].wanted == wanted) return uses[size_t(lastUse)];
     for (size_t i = 0; i < uses.size(); ++i)
-      if (uses[i].spec == spec) return uses[size_t(lastUse = int(i))];
-    QRawFont raw = QRawFont::fromFont(spec.toFont());
+      if (uses[i].wanted == wanted) return uses[size_t(lastUse = int(i))];
+    QRawFont raw = QRawFont::fromFont(wanted.toFont());
     FontUse use;
-    use.spec = spec;
-    use.pixelSize = spec.size * map.dpi() / 72.0;
+    use.wanted = wanted;
+    use.pixelSize = wanted.size * map.dpi() / 72.0;
     raw.setPixelSize(use.pixelSize);
     use.ascent = raw.ascent();
     use.underline = raw.underlinePosition();
@@ -281,12 +285,9 @@ struct PdfWriter::Impl {
           map.rect(QRectF(t.rect.left(), top + i * t.lineHeight, t.rect.width(), t.lineHeight));
       font.glyphs(line, glyphs);
       const double baseline = box.top() + use.ascent;
-      double width = 0, x = box.left();
+      double width = 0;
       if (std::find(glyphs.begin(), glyphs.end(), 0) != glyphs.end()) {
         width = shapedLine(t, line, box, use.ascent);
-        x = t.align == HAlign::Right    ? x + box.width() - width
-            : t.align == HAlign::Center ? x + (box.width() - width) / 2
-                                        : x;
       } else {
         int units = 0;
         for (size_t k = 0; k < glyphs.size(); ++k) {
@@ -294,13 +295,9 @@ struct PdfWriter::Impl {
           if (k > 0) units += font.kerning(glyphs[k - 1], glyphs[k]);
         }
         width = units * unit;
-        if (t.align == HAlign::Right)
-          x += box.width() - width;
-        else if (t.align == HAlign::Center)
-          x += (box.width() - width) / 2;
         content += "BT ";
         setFont(use.font, use.pixelSize);
-        textMatrix(use.pixelSize, x, baseline);
+        textMatrix(use.pixelSize, alignedLeft(t.align, box, width), baseline);
         content += "[<";
         for (size_t k = 0; k < glyphs.size(); ++k) {
           const quint16 g = glyphs[k];
@@ -314,9 +311,10 @@ struct PdfWriter::Impl {
         op(">] TJ ET");
       }
       if (t.font.underline)
-        fillRect(
-            QRectF(x, baseline + use.underline - use.thickness / 2, width, use.thickness).toRect(),
-            t.color);
+        fillRect(QRectF(alignedLeft(t.align, box, width),
+                        baseline + use.underline - use.thickness / 2, width, use.thickness)
+                     .toRect(),
+                 t.color);
     }
     if (t.clip) {
       op("Q");
@@ -325,19 +323,9 @@ struct PdfWriter::Impl {
   }
 
   void line(const LineItem& l) {
-    const int w = map.penWidth(l.width);
-    if (l.from.y() == l.to.y()) {
-      const int x1 = map.px(qMin(l.from.x(), l.to.x())), x2 = map.px(qMax(l.from.x(), l.to.x()));
-      const int y = map.px(l.from.y()) - w / 2;
-      return fillRect(QRect(x1, y, qMax(1, x2 - x1 + w / 2), w), l.color);
-    }
-    if (l.from.x() == l.to.x()) {
-      const int y1 = map.px(qMin(l.from.y(), l.to.y())), y2 = map.px(qMax(l.from.y(), l.to.y()));
-      const int x = map.px(l.from.x()) - w / 2;
-      return fillRect(QRect(x, y1, w, qMax(1, y2 - y1 + w / 2)), l.color);
-    }
+    if (const std::optional<QRect> stroke = strokeRect(map, l)) return fillRect(*stroke, l.color);
     color(l.color, false);
-    pen(w, 0, 0);
+    pen(map.penWidth(l.width), 0, 0);
     num(map.px(l.from.x()));
     num(map.px(l.from.y()));
     content += "m ";
@@ -348,9 +336,7 @@ struct PdfWriter::Impl {
 
   void ellipse(const RectItem& r) {
     const QRect d = map.rect(r.rect);
-    const int w = r.penWidth > 0
-                      ? qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2))
-                      : 0;
+    const int w = outlineWidth(map, d, r.penWidth);
     if (w == 0 && !r.fill.isValid()) return;
     const double half = w / 2.0;
     const QRectF e = QRectF(d).adjusted(half, half, -half, -half);
@@ -375,25 +361,21 @@ struct PdfWriter::Impl {
     if (r.ellipse) return ellipse(r);
     const QRect d = map.rect(r.rect);
     if (r.fill.isValid()) fillRect(d, r.fill);
-    if (r.penWidth <= 0) return;
-    const int w = qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2));
-    fillRect(QRect(d.left(), d.top(), d.width(), w), r.penColor);
-    fillRect(QRect(d.left(), d.bottom() - w + 1, d.width(), w), r.penColor);
-    fillRect(QRect(d.left(), d.top(), w, d.height()), r.penColor);
-    fillRect(QRect(d.right() - w + 1, d.top(), w, d.height()), r.penColor);
+    if (const int w = outlineWidth(map, d, r.penWidth))
+      for (const QRect& side : outlineSides(d, w)) fillRect(side, r.penColor);
   }
 
   void check(const CheckItem& c) {
-    const double side = qMin(c.rect.width(), c.rect.height());
-    const QRectF box(c.rect.left(), c.rect.top() + (c.rect.height() - side) / 2, side, side);
-    if (c.box) rectItem(RectItem{box, 0.2, c.color, QColor()});
+    const QRectF square = checkSquare(c);
+    if (c.box) rectItem(RectItem{square, 0.2, c.color, QColor()});
     if (!c.checked) return;
-    const QRect d = map.rect(box);
+    const QRect d = map.rect(square);
+    const std::array<QPointF, 3> points = tickPoints(d);
     color(c.color, false);
-    pen(qMax(1.0, d.width() / 8.0), 1, 1);
-    num(d.left() + d.width() * 0.2), num(d.top() + d.height() * 0.55), content += "m ";
-    num(d.left() + d.width() * 0.42), num(d.top() + d.height() * 0.78), content += "l ";
-    num(d.left() + d.width() * 0.82), num(d.top() + d.height() * 0.22), op("l S");
+    pen(tickWidth(d), 1, 1);
+    num(points[0].x()), num(points[0].y()), content += "m ";
+    num(points[1].x()), num(points[1].y()), content += "l ";
+    num(points[2].x()), num(points[2].y()), op("l S");
   }
 
   // Places picture `index` over the device rectangle.
@@ -407,12 +389,7 @@ struct PdfWriter::Impl {
 
   void image(const ImageItem& img) {
     if (img.image.isNull()) return;
-    QRect target = map.rect(img.rect);
-    if (img.keepAspect) {
-      const QSize s = img.image.size().scaled(target.size(), Qt::KeepAspectRatio);
-      target = QRect(target.left() + (target.width() - s.width()) / 2,
-                     target.top() + (target.height() - s.height()) / 2, s.width(), s.height());
-    }
+    const QRect target = imageTarget(map, img);
     if (target.isEmpty()) return;
     auto it = imageByKey.constFind(img.image.cacheKey());
     if (it == imageByKey.constEnd())

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <optional>
 
+#include "ItemGeometry.h"
 #include "PdfWriter.h"
 
 namespace tav::report {
@@ -40,34 +41,17 @@ QPageLayout pageLayout(const PageSetup& s) {
       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-// Axis-parallel strokes are filled rectangles on whole pixels, so that they come out
-// the same on every device; other lines are drawn as lines.
 void drawLine(QPainter& p, const DeviceMap& map, const LineItem& l) {
-  const int w = map.penWidth(l.width);
-  if (l.from.y() == l.to.y() || l.from.x() == l.to.x()) {
-    const bool horizontal = l.from.y() == l.to.y();
-    if (horizontal) {
-      const int x1 = map.px(qMin(l.from.x(), l.to.x())), x2 = map.px(qMax(l.from.x(), l.to.x()));
-      const int y = map.px(l.from.y()) - w / 2;
-      p.fillRect(QRect(x1, y, qMax(1, x2 - x1 + w / 2), w), l.color);
-    } else {
-      const int y1 = map.px(qMin(l.from.y(), l.to.y())), y2 = map.px(qMax(l.from.y(), l.to.y()));
-      const int x = map.px(l.from.x()) - w / 2;
-      p.fillRect(QRect(x, y1, w, qMax(1, y2 - y1 + w / 2)), l.color);
-    }
-    return;
-  }
-  p.setPen(QPen(l.color, w, Qt::SolidLine, Qt::FlatCap));
+  if (const std::optional<QRect> stroke = strokeRect(map, l))
+    return p.fillRect(*stroke, l.color);
+  p.setPen(QPen(l.color, map.penWidth(l.width), Qt::SolidLine, Qt::FlatCap));
   p.drawLine(QPoint(map.px(l.from.x()), map.px(l.from.y())),
              QPoint(map.px(l.to.x()), map.px(l.to.y())));
 }
 
-// The outline is drawn inside the box, as for a rectangle, so that what fills the box on paper
-// is the box the element was given.
 void drawEllipse(QPainter& p, const DeviceMap& map, const RectItem& r) {
   const QRect d = map.rect(r.rect);
-  const int w =
-      r.penWidth > 0 ? qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2)) : 0;
+  const int w = outlineWidth(map, d, r.penWidth);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setPen(w > 0 ? QPen(r.penColor, w) : QPen(Qt::NoPen));
@@ -81,13 +65,8 @@ void drawRect(QPainter& p, const DeviceMap& map, const RectItem& r) {
   if (r.ellipse) return drawEllipse(p, map, r);
   const QRect d = map.rect(r.rect);
   if (r.fill.isValid()) p.fillRect(d, r.fill);
-  if (r.penWidth <= 0) return;
-  // The outline is drawn inside the box.
-  const int w = qMin(map.penWidth(r.penWidth), qMax(1, qMin(d.width(), d.height()) / 2));
-  p.fillRect(QRect(d.left(), d.top(), d.width(), w), r.penColor);
-  p.fillRect(QRect(d.left(), d.bottom() - w + 1, d.width(), w), r.penColor);
-  p.fillRect(QRect(d.left(), d.top(), w, d.height()), r.penColor);
-  p.fillRect(QRect(d.right() - w + 1, d.top(), w, d.height()), r.penColor);
+  if (const int w = outlineWidth(map, d, r.penWidth))
+    for (const QRect& side : outlineSides(d, w)) p.fillRect(side, r.penColor);
 }
 
 // What the painter was last given: the items of a page mostly share their font and colour, and
@@ -120,28 +99,22 @@ void drawText(QPainter& p, const DeviceMap& map, const TextItem& t, PenState& st
 }
 
 void drawImage(QPainter& p, const DeviceMap& map, const ImageItem& img) {
-  QRect target = map.rect(img.rect);
-  if (img.keepAspect && !img.image.isNull()) {
-    const QSize s = img.image.size().scaled(target.size(), Qt::KeepAspectRatio);
-    target = QRect(target.left() + (target.width() - s.width()) / 2,
-                   target.top() + (target.height() - s.height()) / 2, s.width(), s.height());
-  }
-  p.drawImage(target, img.image);
+  p.drawImage(imageTarget(map, img), img.image);
 }
 
 void drawCheck(QPainter& p, const DeviceMap& map, const CheckItem& c) {
-  const double side = qMin(c.rect.width(), c.rect.height());
-  const QRectF box(c.rect.left(), c.rect.top() + (c.rect.height() - side) / 2, side, side);
-  if (c.box) drawRect(p, map, RectItem{box, 0.2, c.color, QColor()});
+  const QRectF square = checkSquare(c);
+  if (c.box) drawRect(p, map, RectItem{square, 0.2, c.color, QColor()});
   if (!c.checked) return;
-  const QRect d = map.rect(box);
+  const QRect d = map.rect(square);
+  const std::array<QPointF, 3> points = tickPoints(d);
   QPainterPath tick;
-  tick.moveTo(d.left() + d.width() * 0.2, d.top() + d.height() * 0.55);
-  tick.lineTo(d.left() + d.width() * 0.42, d.top() + d.height() * 0.78);
-  tick.lineTo(d.left() + d.width() * 0.82, d.top() + d.height() * 0.22);
+  tick.moveTo(points[0]);
+  tick.lineTo(points[1]);
+  tick.lineTo(points[2]);
   p.save();
   p.setRenderHint(QPainter::Antialiasing, true);
-  p.setPen(QPen(c.color, qMax(1.0, d.width() / 8.0), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setPen(QPen(c.color, tickWidth(d), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   p.drawPath(tick);
   p.restore();
