@@ -518,11 +518,7 @@ void MdxFile::writeHeld() {
   try {
     // The nodes first, then the tag headers that point at them, then the page count.
     d->flushPages();
-    for (auto& t : d->tags)
-      if (t.headerPending) {
-        d->writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
-        t.headerPending = false;
-      }
+    d->flushTagHeaders();
     if (d->headerPending) {
       d->headerPending = false;
       d->headerDirty = true;

@@ -248,6 +248,8 @@ struct MdxFile::Impl {
   void writeNode(std::uint32_t page);
   // Writes the pages changed since the last flush in file order, neighbours in one write.
   void flushPages();
+  // Writes the tag headers changed since the last flush (they point at the pages written first).
+  void flushTagHeaders();
   // Write-back: everything held in memory goes to disk; the stale mark is cleared last, and only
   // when the table said its writes are complete.
   void flush();

@@ -172,11 +172,7 @@ void MdxFile::Impl::flush() {
     for (Tag& t : tags) ready(t);
     finishWrite();  // the layout of gathered keys grew the file
     flushPages();
-    for (Tag& t : tags)
-      if (t.headerPending) {
-        writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
-        t.headerPending = false;
-      }
+    flushTagHeaders();
     if (headerPending) {
       putLE32(hdr.data() + kGeneration, getLE32(hdr.constData() + kGeneration) + 1);
       putYMD(hdr.data() + 44, clock.today());
@@ -192,6 +188,14 @@ void MdxFile::Impl::flush() {
     writeAt(hdr.constData() + kDirtyByte, 1, kDirtyByte);
     dirtyOnDisk = false;
   }
+}
+
+void MdxFile::Impl::flushTagHeaders() {
+  for (Tag& t : tags)
+    if (t.headerPending) {
+      writeAt(t.header.constData(), 256, off_t(t.headerPage) * kPage);
+      t.headerPending = false;
+    }
 }
 
 std::uint32_t MdxFile::Impl::allocBlock() {
