@@ -176,12 +176,7 @@ class MarcasFacturac {
       if (aMitad && hechas++ == marcas.size() / 2) aMitad();
       const bool leida = m.Registro >= primera && m.Registro - primera < leidas;
       char* imagen = leida ? imagenes.data() + qsizetype(m.Registro - primera) * largo : nullptr;
-      Record r;
-      if (Lee(m, &r, imagen) && r.value(pagado_).toBool() != pagado) {
-        r.setValue(pagado_, pagado);
-        t_->update(r);
-        if (imagen) std::memcpy(imagen, r.raw().constData(), size_t(largo));
-      }
+      Guarda(m, pagado, imagen);
     }
     lote.commit();
   }
@@ -191,11 +186,7 @@ class MarcasFacturac {
     if (!Existe(m.Registro)) return;
     t_->lockRecord(m.Registro);
     try {
-      Record r;  // read under the lock: what is stored now
-      if (Lee(m, &r) && r.value(pagado_).toBool() != pagado) {
-        r.setValue(pagado_, pagado);
-        t_->update(r);
-      }
+      Guarda(m, pagado);  // read under the lock: what is stored now
     } catch (...) {
       t_->unlockRecord(m.Registro);
       throw;
@@ -205,6 +196,16 @@ class MarcasFacturac {
 
  private:
   bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
+
+  // Stores the month as `pagado` when the line is still `m`'s and the month is not so already.
+  // `imagen`, when given, is the line as stored now, and is kept so after the write.
+  void Guarda(const Marca& m, bool pagado, char* imagen = nullptr) {
+    Record r;
+    if (!Lee(m, &r, imagen) || r.value(pagado_).toBool() == pagado) return;
+    r.setValue(pagado_, pagado);
+    t_->update(r);
+    if (imagen) std::memcpy(imagen, r.raw().constData(), size_t(r.raw().size()));
+  }
 
   // The record at `m.Registro` when it is live and still `m`'s line; from `imagen` when given
   // (its image as stored now).
