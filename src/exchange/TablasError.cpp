@@ -187,29 +187,45 @@ void TablaCurso::corregir(const dbf::Record& fila, int campo, const QVariant& va
 }
 
 void TablaCurso::escribir() {
+  if (cambios_.isEmpty()) return;
+  // The lock of every row first (another user may be editing one: nothing is written then), and
+  // the writes as one batch: thousands of rows cost the table's lock and its header once, and
+  // their delete flags a few writes.
+  std::vector<std::uint32_t> bloqueadas, borradas;
+  struct Soltar {
+    dbf::Table& t;
+    const std::vector<std::uint32_t>& filas;
+    ~Soltar() {
+      for (const std::uint32_t n : filas) t.unlockRecord(n);
+    }
+  } soltar{*tabla_, bloqueadas};
   for (const Cambio& c : cambios_) {
     tabla_->lockRecord(c.recno);
-    try {
-      if (c.campo < 0) {
-        tabla_->setDeleted(c.recno, true);
-      } else {
-        // The row as it is now: only the faulty field changes.
-        dbf::Record actual = tabla_->read(c.recno);
-        actual.setValue(c.campo, c.valor);
-        tabla_->update(actual);
-      }
-    } catch (...) {
-      tabla_->unlockRecord(c.recno);
-      throw;
-    }
-    tabla_->unlockRecord(c.recno);
+    bloqueadas.push_back(c.recno);
   }
+  dbf::Table::Batch lote(*tabla_);
+  for (const Cambio& c : cambios_) {
+    if (c.campo < 0) {
+      borradas.push_back(c.recno);
+      continue;
+    }
+    // The row as it is now: only the faulty field changes.
+    dbf::Record actual = tabla_->read(c.recno);
+    actual.setValue(c.campo, c.valor);
+    tabla_->update(actual);
+  }
+  tabla_->setDeleted(borradas, true);
+  lote.commit();
   cambios_.clear();
 }
 
 // ---- Alumnos ----
 
 Alumnos::Alumnos(const Revision& r) {
+  if (r.Lecturas && r.Lecturas->Alumnado) {
+    *this = *r.Lecturas->Alumnado;
+    return;
+  }
   auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
                             {dbf::OpenMode::ReadOnly});
   int c[9];
@@ -225,6 +241,7 @@ Alumnos::Alumnos(const Revision& r) {
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
     todos_.push_back(std::move(a));
   });
+  if (r.Lecturas) r.Lecturas->Alumnado = std::make_shared<const Alumnos>(*this);
 }
 
 const DatosAlumno* Alumnos::buscar(const QString& exped) const {
@@ -316,7 +333,10 @@ void TablaError::extender(const QString& clave, const QString& texto) {
 }
 
 void TablaError::escribir() {
+  // One batch: counted together at its end, before the check changes any row of the year.
+  dbf::Table::Batch lote(*tabla_);
   for (dbf::Record& fila : filas_) tabla_->append(fila);
+  lote.commit();
   filas_.clear();
   porClave_.clear();
 }

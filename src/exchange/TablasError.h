@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dbf/Table.h"
 #include "exchange/Chequeos.h"
@@ -58,9 +59,11 @@ struct DatosAlumno {
   QString Exped, Dni, Nombre, Apellido1, Apellido2, Turno, Nivel, Curso, Grupo;
 };
 
-// The pupils of ALUMNOS by record number (the first row of each number in stored order).
+// The pupils of ALUMNOS by record number (the first row of each number in stored order). A copy
+// costs nothing: it shares the rows read.
 class Alumnos {
  public:
+  // Those the run read already (Revision::Lecturas), or read now and kept for its next checks.
   explicit Alumnos(const Revision& r);
   const DatosAlumno* buscar(const QString& exped) const;
   bool existe(const QString& exped) const { return buscar(exped) != nullptr; }
