@@ -275,23 +275,32 @@ TablaError::TablaError(const Revision& r, int n)
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
                        const QString& accion, const QString& clave) {
-  anotar(exped, alumnos.buscar(exped), campos, accion, clave);
+  QVector<Valor> valores;
+  valores.reserve(campos.size());
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+    valores.push_back({campo(it.key()), it.value()});
+  anotar(exped, alumnos.buscar(exped), valores, accion, clave);
+}
+
+void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
+                       const QString& accion) {
+  anotar(exped, alumnos.buscar(exped), campos, accion, {});
 }
 
 void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
   anotar(alumno.Exped, &alumno, {}, accion, {});
 }
 
-void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
                         const QString& accion, const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-    QVariant v = it.value();
-    const int i = tabla_->fieldIndex(it.key());
-    if (i < 0) continue;  // a field of the source the error table does not carry
-    if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
-    fila.setValue(i, v);
+  for (const Valor& c : campos) {
+    if (c.campo < 0) continue;  // a field of the source the error table does not carry
+    if (c.valor.typeId() == QMetaType::QString)
+      fila.setValue(c.campo, c.valor.toString().left(tabla_->fields()[c.campo].length));
+    else
+      fila.setValue(c.campo, c.valor);
   }
   fila.setValue(fechaRev_, revision_.Fecha);
   fila.setValue(horaRev_, hora_);
