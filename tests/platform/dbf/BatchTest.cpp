@@ -350,5 +350,53 @@ TEST_F(BatchTest, ManyDeleteFlagsAreSetWithFewWrites) {
   }
 }
 
+// A writer killed between the writes of many delete flags leaves the flags it wrote and no
+// others, as single writes one after the other would: the table opens, its count and index as
+// they were, and takes the next write.
+TEST_F(BatchTest, AWriterKilledAmongManyDeleteFlagsLeavesThoseWrittenBefore) {
+  {
+    auto t = Table::open(path, {OpenMode::Exclusive});
+    for (int i = kBase; i < 3000; ++i) appendRow(*t, code(0, i), 0);
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    try {
+      StopAtRecordWrite stop(2, ready[1]);
+      OpenOptions options;
+      options.faults = &stop;
+      auto t = Table::open(path, options);
+      std::vector<std::uint32_t> all;
+      for (std::uint32_t n = 1; n <= 3000; ++n) all.push_back(n);
+      stop.armed = true;
+      t->setDeleted(all, true);
+    } catch (...) {
+    }
+    ::_exit(4);  // not reached when the stop works
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached its second write";
+  ::close(ready[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  auto t = Table::open(path, {OpenMode::Shared});
+  ASSERT_EQ(t->recordCount(), 3000u);
+  std::uint32_t deleted = 0;
+  while (deleted < 3000 && t->isDeleted(deleted + 1)) ++deleted;
+  EXPECT_GT(deleted, 0u);
+  EXPECT_LT(deleted, 3000u);
+  for (std::uint32_t n = deleted + 1; n <= 3000; ++n) ASSERT_FALSE(t->isDeleted(n)) << n;
+  EXPECT_EQ(indexProblem(*t), QString());
+  t->setDeleted(3000, true);
+  EXPECT_TRUE(t->isDeleted(3000));
+}
+
 }  // namespace
 }  // namespace tav::dbf
