@@ -218,6 +218,7 @@ int main(int argc, char** argv) {
       ::sync();
       double total = 0;
       e.movidas = 0;
+      e.r.Lecturas = std::make_shared<tav::exchange::LecturasRevision>();  // one per run
       for (int n = 1; n <= 15; ++n) {
         int escritas = 0;
         const double ms =

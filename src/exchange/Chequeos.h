@@ -11,11 +11,20 @@
 #include <QString>
 #include <QTime>
 #include <functional>
+#include <memory>
 
 #include "common/TWaitForm.h"
 #include "data/Databases.h"
 
 namespace tav::exchange {
+
+class Alumnos;
+
+// What the checks of one run read and none of them changes (the pupils of ALUMNOS), read by the
+// first check that needs it and handed to the next ones instead of being read again by each.
+struct LecturasRevision {
+  std::shared_ptr<const Alumnos> Alumnado;
+};
 
 // What a check needs of the program: the named databases (TavDatos, TavTerminal), the centre and
 // school year (check 12), the stamp of this run and where to report progress.
@@ -30,6 +39,9 @@ struct Revision {
   // taken whole by it. Otherwise they are opened shared, as every other workstation may be
   // working on them.
   bool AnoSoloParaEstePuesto = false;
+  // Set for a run of several checks, one for the run (what it holds is the year as the run found
+  // it); none: each check reads for itself.
+  std::shared_ptr<LecturasRevision> Lecturas;
 };
 
 // What a check found and did.

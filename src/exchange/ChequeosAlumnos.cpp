@@ -263,22 +263,25 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     // The fields found once for the table: a school year has tens of thousands of grade rows.
     const CamposFila c(t, pendientes);
     struct Nota {
-      int campo;
-      QString nombre;
+      int campo;    // in the grade table
+      int destino;  // in the error table (-1: it has none)
     };
     QVector<Nota> notas;  // every field that holds a grade or a remark
     const auto& campos = t.tabla().fields();
     for (int i = 0; i < campos.size(); ++i)
-      if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, campos[i].name});
-    // The whole row goes to the error table, so that it can be put back by hand.
+      if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, error.campo(campos[i].name)});
+    // The whole row goes to the error table, so that it can be put back by hand: the key fields,
+    // then every grade (a grade field of the same name as a key field is the one kept).
+    QVector<Nota> copiados = {{c.exped, error.campo(kExped)},
+                              {c.expedEval, error.campo(kExpedEval)},
+                              {c.asig, error.campo(kAsig)}};
+    if (pendientes) copiados.push_back({c.curso, error.campo(QStringLiteral("PTE_DE"))});
+    copiados += notas;
+    QVector<TablaError::Valor> valores;  // one for every row copied
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {
-      QVariantMap v;
-      v.insert(kExped, Texto(f, c.exped));
-      v.insert(kExpedEval, Texto(f, c.expedEval));
-      v.insert(kAsig, Texto(f, c.asig));
-      if (pendientes) v.insert(QStringLiteral("PTE_DE"), Texto(f, c.curso));
-      for (const Nota& n : notas) v.insert(n.nombre, Texto(f, n.campo));
-      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, v, motivo);
+      valores.clear();
+      for (const Nota& n : copiados) valores.push_back({n.destino, Texto(f, n.campo)});
+      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, valores, motivo);
       t.borrar(f);
     };
     QSet<QString> vistas;  // EXPEDEVAL and subject of the rows kept
@@ -294,10 +297,9 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       }
       QString clave = Texto(f, c.expedEval) + QLatin1Char('|') + Texto(f, c.asig);
       if (pendientes) clave += QLatin1Char('|') + Texto(f, c.curso);
-      if (!vistas.contains(clave)) {
-        vistas.insert(clave);
-        return;
-      }
+      const qsizetype antes = vistas.size();
+      vistas.insert(clave);
+      if (vistas.size() > antes) return;  // the first row of its key
       ++duplicadas;
       copiar(f, QStringLiteral("DUPLICADA"));
     });

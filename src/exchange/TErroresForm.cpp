@@ -221,6 +221,7 @@ void TErroresForm::BotonRevisarClick() {
   revision.IdCentro = Principal.IdCentro;
   revision.Ano = Principal.Ano;
   revision.AnoSoloParaEstePuesto = soloEstePuesto != nullptr;
+  revision.Lecturas = std::make_shared<LecturasRevision>();
   for (int n : elegidos) {
     LabelErrorA[n]->hide();
     LabelErrorB[n]->hide();

@@ -187,29 +187,45 @@ void TablaCurso::corregir(const dbf::Record& fila, int campo, const QVariant& va
 }
 
 void TablaCurso::escribir() {
+  if (cambios_.isEmpty()) return;
+  // The lock of every row first (another user may be editing one: nothing is written then), and
+  // the writes as one batch: thousands of rows cost the table's lock and its header once, and
+  // their delete flags a few writes.
+  std::vector<std::uint32_t> bloqueadas, borradas;
+  struct Soltar {
+    dbf::Table& t;
+    const std::vector<std::uint32_t>& filas;
+    ~Soltar() {
+      for (const std::uint32_t n : filas) t.unlockRecord(n);
+    }
+  } soltar{*tabla_, bloqueadas};
   for (const Cambio& c : cambios_) {
     tabla_->lockRecord(c.recno);
-    try {
-      if (c.campo < 0) {
-        tabla_->setDeleted(c.recno, true);
-      } else {
-        // The row as it is now: only the faulty field changes.
-        dbf::Record actual = tabla_->read(c.recno);
-        actual.setValue(c.campo, c.valor);
-        tabla_->update(actual);
-      }
-    } catch (...) {
-      tabla_->unlockRecord(c.recno);
-      throw;
-    }
-    tabla_->unlockRecord(c.recno);
+    bloqueadas.push_back(c.recno);
   }
+  dbf::Table::Batch lote(*tabla_);
+  for (const Cambio& c : cambios_) {
+    if (c.campo < 0) {
+      borradas.push_back(c.recno);
+      continue;
+    }
+    // The row as it is now: only the faulty field changes.
+    dbf::Record actual = tabla_->read(c.recno);
+    actual.setValue(c.campo, c.valor);
+    tabla_->update(actual);
+  }
+  tabla_->setDeleted(borradas, true);
+  lote.commit();
   cambios_.clear();
 }
 
 // ---- Alumnos ----
 
 Alumnos::Alumnos(const Revision& r) {
+  if (r.Lecturas && r.Lecturas->Alumnado) {
+    *this = *r.Lecturas->Alumnado;
+    return;
+  }
   auto t = dbf::Table::open(r.Bases->tablePath(data::kTavDatos, QStringLiteral("ALUMNOS.DBF")),
                             {dbf::OpenMode::ReadOnly});
   int c[9];
@@ -225,6 +241,7 @@ Alumnos::Alumnos(const Revision& r) {
     if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
     todos_.push_back(std::move(a));
   });
+  if (r.Lecturas) r.Lecturas->Alumnado = std::make_shared<const Alumnos>(*this);
 }
 
 const DatosAlumno* Alumnos::buscar(const QString& exped) const {
@@ -258,23 +275,32 @@ TablaError::TablaError(const Revision& r, int n)
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
                        const QString& accion, const QString& clave) {
-  anotar(exped, alumnos.buscar(exped), campos, accion, clave);
+  QVector<Valor> valores;
+  valores.reserve(campos.size());
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it)
+    valores.push_back({campo(it.key()), it.value()});
+  anotar(exped, alumnos.buscar(exped), valores, accion, clave);
+}
+
+void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
+                       const QString& accion) {
+  anotar(exped, alumnos.buscar(exped), campos, accion, {});
 }
 
 void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
   anotar(alumno.Exped, &alumno, {}, accion, {});
 }
 
-void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
                         const QString& accion, const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
-    QVariant v = it.value();
-    const int i = tabla_->fieldIndex(it.key());
-    if (i < 0) continue;  // a field of the source the error table does not carry
-    if (v.typeId() == QMetaType::QString) v = v.toString().left(tabla_->fields()[i].length);
-    fila.setValue(i, v);
+  for (const Valor& c : campos) {
+    if (c.campo < 0) continue;  // a field of the source the error table does not carry
+    if (c.valor.typeId() == QMetaType::QString)
+      fila.setValue(c.campo, c.valor.toString().left(tabla_->fields()[c.campo].length));
+    else
+      fila.setValue(c.campo, c.valor);
   }
   fila.setValue(fechaRev_, revision_.Fecha);
   fila.setValue(horaRev_, hora_);
@@ -316,7 +342,10 @@ void TablaError::extender(const QString& clave, const QString& texto) {
 }
 
 void TablaError::escribir() {
+  // One batch: counted together at its end, before the check changes any row of the year.
+  dbf::Table::Batch lote(*tabla_);
   for (dbf::Record& fila : filas_) tabla_->append(fila);
+  lote.commit();
   filas_.clear();
   porClave_.clear();
 }

@@ -8,6 +8,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dbf/Table.h"
 #include "exchange/Chequeos.h"
@@ -58,9 +59,11 @@ struct DatosAlumno {
   QString Exped, Dni, Nombre, Apellido1, Apellido2, Turno, Nivel, Curso, Grupo;
 };
 
-// The pupils of ALUMNOS by record number (the first row of each number in stored order).
+// The pupils of ALUMNOS by record number (the first row of each number in stored order). A copy
+// costs nothing: it shares the rows read.
 class Alumnos {
  public:
+  // Those the run read already (Revision::Lecturas), or read now and kept for its next checks.
   explicit Alumnos(const Revision& r);
   const DatosAlumno* buscar(const QString& exped) const;
   bool existe(const QString& exped) const { return buscar(exped) != nullptr; }
@@ -84,6 +87,15 @@ class TablaError {
   // otherwise) with `campos` set; `clave` (empty: none) lets later faulty rows fall on it.
   void nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
              const QString& accion, const QString& clave = {});
+  // A value for field `campo` of the error table (campo(); -1: left out).
+  struct Valor {
+    int campo;
+    QVariant valor;
+  };
+  int campo(const QString& nombre) const { return tabla_->fieldIndex(nombre); }
+  // The same with the fields by number: for a check that copies thousands of rows.
+  void nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
+             const QString& accion);
   // Whether this run already made a row under `clave`.
   bool hay(const QString& clave) const { return porClave_.contains(clave); }
   // Adds "," and `texto` to the ASIG list of the row of `clave` (cut at the field's width).
@@ -96,7 +108,7 @@ class TablaError {
   int escritas() const { return escritas_; }
 
  private:
-  void anotar(const QString& exped, const DatosAlumno* a, const QVariantMap& campos,
+  void anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
               const QString& accion, const QString& clave);
   // A blank row with the columns of pupil `a` ("Alumno inexistente" for none), made once for
   // each pupil: a pupil has many faulty rows in some checks.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Instalacion.h"
+#include "dbf/Table.h"
 #include "exchange/Chequeos.h"
 
 namespace {
@@ -54,6 +55,21 @@ class ChequeosAlumnos : public tavtest::Instalacion {
   }
   Revision r;
 };
+
+// The checks of one run read ALUMNOS once: the next ones take the pupils the first read, even
+// with the table gone; a check outside a run reads it itself.
+TEST_F(ChequeosAlumnos, TheChecksOfOneRunShareThePupilsTheFirstRead) {
+  alumno("1", "111", "ANA");
+  alumno("1", "111", "LUIS");
+  r.Lecturas = std::make_shared<LecturasRevision>();
+  EXPECT_EQ(ArreglaError1_2(r, 1).Faltas, 1);
+  tav::dbf::Table::remove(path(QStringLiteral("ALUMNOS")));
+  const auto dnis = ArreglaError1_2(r, 2);
+  EXPECT_EQ(dnis.Faltas, 1);
+  EXPECT_EQ(columna(2, "NOMBRE"), (QStringList{"ANA", "LUIS"}));
+  r.Lecturas.reset();
+  EXPECT_THROW(ArreglaError1_2(r, 1), tav::dbf::DbfError);
+}
 
 // Equal values are grouped: a value held by three pupils is one fault listing all three, each
 // with his own columns; pupils without identity document are not duplicates; nothing changes.

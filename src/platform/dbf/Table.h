@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "dbf/Errors.h"
 #include "dbf/Types.h"
@@ -107,6 +108,13 @@ class Table {
   std::uint32_t append(Record& r);  // sets r.recno()
   void update(Record& r);           // r must hold the record lock (lockRecord) in shared mode
   void setDeleted(std::uint32_t recno, bool deleted);
+  // The delete flag of many records (any order, repeats ignored) set as one batch: the images of
+  // records near one another read together and their flags written with one write (the records
+  // between are written back as they are, under the table-write lock that every writer of a
+  // record holds), so that thousands of flags cost a few reads and writes rather than two each.
+  // The record locks the caller does not hold are taken before the table and let go after. A
+  // kill leaves some of the flags set, as the single writes one after the other would.
+  void setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted);
 
   // Record lock held while a row is edited. Throws Locked when another holder has it.
   void lockRecord(std::uint32_t recno);

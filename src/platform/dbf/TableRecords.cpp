@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <vector>
@@ -22,6 +23,8 @@ constexpr std::uint32_t kReadBlockBytes = 4096;  // a page: read for the price o
 constexpr size_t kReadCacheBytes = 32u << 20;
 constexpr std::uint32_t kReadsBeforeBlocks = 16;
 constexpr std::uint32_t kReadRunBytes = 64u << 10;  // the most read ahead in one go
+// Delete flags set together are read and written in runs of records no longer than this.
+constexpr std::uint32_t kFlagRunBytes = 64u << 10;
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -668,6 +671,90 @@ void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->endIndexWrite();
   ++d->serial;
   d->wroteRecord(cacheCurrent, recno, image);
+}
+
+void Table::setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted) {
+  d->requireWritable();
+  std::vector<std::uint32_t> rows(recnos);
+  std::sort(rows.begin(), rows.end());
+  rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+  if (rows.empty()) return;
+  if (rows.front() == 0) throw errors::noSuchRecord(d->name, 0);
+  if (rows.back() > d->count()) throw errors::noSuchRecord(d->name, rows.back());
+  // The record locks first: one taken while the batch holds the table would wait holding it.
+  std::vector<std::uint32_t> taken;
+  struct Release {
+    Table& t;
+    std::vector<std::uint32_t>& taken;
+    ~Release() {
+      for (const std::uint32_t n : taken) t.unlockRecord(n);
+    }
+  } release{*this, taken};
+  for (const std::uint32_t n : rows) {
+    if (d->heldLocks.contains(n)) continue;
+    lockRecord(n);
+    taken.push_back(n);
+  }
+  Batch batch(*this);
+  const std::uint32_t rl = d->recordLength;
+  const char flag = deleted ? '*' : ' ';
+  const std::uint32_t span = std::max<std::uint32_t>(1, kFlagRunBytes / rl);
+  std::vector<char> buf;
+  struct Change {
+    std::uint32_t recno;
+    QByteArray old, image;
+  };
+  std::vector<Change> changes;
+  for (size_t i = 0; i < rows.size();) {
+    // A run: the rows from rows[i] on that lie within `span` records of it, read in one go.
+    size_t j = i + 1;
+    while (j < rows.size() && rows[j] - rows[i] < span) ++j;
+    const std::uint32_t first = rows[i];
+    const qint64 bytes = qint64(rows[j - 1] - first + 1) * rl;
+    buf.resize(size_t(bytes));
+    Impl::TableWriteLock tableLock(*d);  // (the batch's own on a shared open)
+    if (d->readTable(buf.data(), bytes, d->recordOffset(first)) != bytes)
+      throw errors::noSuchRecord(d->name, rows[j - 1]);
+    const bool cacheCurrent = d->readCacheCurrent();
+    changes.clear();
+    bool keys = false;
+    for (size_t k = i; k < j; ++k) {
+      const char* rec = buf.data() + size_t(rows[k] - first) * rl;
+      if (*rec == flag) continue;
+      Change c{rows[k], QByteArray(rec, rl), {}};
+      c.image = c.old;
+      c.image[0] = flag;
+      if (d->mdx) {
+        d->mdx->checkUpdate(c.recno, c.old, c.image);
+        keys = keys || d->mdx->changesKeys(c.old, c.image);
+      }
+      changes.push_back(std::move(c));
+    }
+    i = j;
+    if (changes.empty()) continue;
+    // From the first flag changed to the last: the records between as they were read.
+    for (const Change& c : changes) buf[size_t(c.recno - first) * rl] = flag;
+    const size_t from = size_t(changes.front().recno - first) * rl;
+    const size_t to = size_t(changes.back().recno - first) * rl + 1;
+    d->beginIndexWrite(!d->batch || keys);
+    try {
+      d->file.writeAt(buf.data() + from, qint64(to - from), d->recordOffset(changes.front().recno));
+      if (d->exclusive())
+        d->touchDate();
+      else
+        d->writeHead(d->lockedCount());
+      if (d->mdx)
+        for (const Change& c : changes) d->mdx->update(c.recno, c.old, c.image);
+      tableLock.finish();
+    } catch (...) {
+      d->indexBroken = d->mdx != nullptr;
+      throw;
+    }
+    d->endIndexWrite();
+    ++d->serial;
+    for (const Change& c : changes) d->wroteRecord(cacheCurrent, c.recno, c.image);
+  }
+  batch.commit();
 }
 
 }  // namespace tav::dbf

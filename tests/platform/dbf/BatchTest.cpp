@@ -297,5 +297,106 @@ TEST_F(BatchTest, AWriterKilledInsideABatchLeavesTheTableAsItWas) {
   }
 }
 
+// Hundreds of delete flags set at once cost a few reads and writes, shared or exclusive: each
+// flag asked for is set (repeats and flags already set change nothing), every other byte of the
+// file stays as it was, the index stays sound and another handle sees the flags; the same call
+// puts them back.
+TEST_F(BatchTest, ManyDeleteFlagsAreSetWithFewWrites) {
+  {
+    auto t = Table::open(path, {OpenMode::Exclusive});
+    for (int i = kBase; i < 3000; ++i) appendRow(*t, code(0, i), 0);
+  }
+  const auto bytes = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  };
+  for (const OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
+    std::vector<std::uint32_t> rows;
+    for (int n = 2990; n >= 1; n -= 7) rows.push_back(std::uint32_t(n));  // out of order
+    rows.push_back(2990);                                            // twice
+    rows.push_back(3000);
+    const QByteArray before = bytes();
+    {
+      auto t = Table::open(path, {mode});
+      t->setDeleted(5, true);  // already set when the rest comes
+      const io::CallCounts calls = io::callCounts();
+      t->setDeleted(rows, true);
+      // (Shared, each row's lock is taken and let go as well: another user may be editing it.)
+      const io::CallCounts now = io::callCounts();
+      EXPECT_LE(now.reads + now.writes - calls.reads - calls.writes, 40u);
+      EXPECT_EQ(indexProblem(*t), QString());
+    }
+    const QByteArray after = bytes();
+    ASSERT_EQ(after.size(), before.size());
+    auto t = Table::open(path, {OpenMode::ReadOnly});
+    const int header = int(after.size()) - 1 - int(t->recordCount()) * t->recordLength();
+    int differ = 0;
+    for (int i = 32; i < after.size(); ++i) {  // the header's date and change counter may move
+      const bool flag = i >= header && (i - header) % t->recordLength() == 0;
+      if (after[i] != before[i] && !flag) ++differ;
+    }
+    EXPECT_EQ(differ, 0);
+    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
+      const bool asked = n == 5 || n == 3000 || (n <= 2990 && (2990 - n) % 7 == 0);
+      ASSERT_EQ(t->isDeleted(n), asked) << n;
+    }
+    t.reset();
+    auto w = Table::open(path, {mode});
+    rows.push_back(5);
+    w->setDeleted(rows, false);
+    for (std::uint32_t n = 1; n <= w->recordCount(); ++n) ASSERT_FALSE(w->isDeleted(n)) << n;
+    EXPECT_EQ(indexProblem(*w), QString());
+  }
+}
+
+// A writer killed between the writes of many delete flags leaves the flags it wrote and no
+// others, as single writes one after the other would: the table opens, its count and index as
+// they were, and takes the next write.
+TEST_F(BatchTest, AWriterKilledAmongManyDeleteFlagsLeavesThoseWrittenBefore) {
+  {
+    auto t = Table::open(path, {OpenMode::Exclusive});
+    for (int i = kBase; i < 3000; ++i) appendRow(*t, code(0, i), 0);
+  }
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    try {
+      StopAtRecordWrite stop(2, ready[1]);
+      OpenOptions options;
+      options.faults = &stop;
+      auto t = Table::open(path, options);
+      std::vector<std::uint32_t> all;
+      for (std::uint32_t n = 1; n <= 3000; ++n) all.push_back(n);
+      stop.armed = true;
+      t->setDeleted(all, true);
+    } catch (...) {
+    }
+    ::_exit(4);  // not reached when the stop works
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached its second write";
+  ::close(ready[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+
+  auto t = Table::open(path, {OpenMode::Shared});
+  ASSERT_EQ(t->recordCount(), 3000u);
+  std::uint32_t deleted = 0;
+  while (deleted < 3000 && t->isDeleted(deleted + 1)) ++deleted;
+  EXPECT_GT(deleted, 0u);
+  EXPECT_LT(deleted, 3000u);
+  for (std::uint32_t n = deleted + 1; n <= 3000; ++n) ASSERT_FALSE(t->isDeleted(n)) << n;
+  EXPECT_EQ(indexProblem(*t), QString());
+  t->setDeleted(3000, true);
+  EXPECT_TRUE(t->isDeleted(3000));
+}
+
 }  // namespace
 }  // namespace tav::dbf
