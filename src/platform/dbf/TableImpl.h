@@ -219,6 +219,17 @@ struct Table::Impl {
     bool inBatch;
     std::optional<MdxFile::WriteSpan> index;
   };
+  // Delete flags changed by one write: each record's image before and after, in record order.
+  struct FlagChange {
+    std::uint32_t recno;
+    QByteArray old, image;
+  };
+  // Writes the flags of `changes` from `run`, the images of the records from `first` on as
+  // read (the records between the changed ones are written back as they are: every writer of a
+  // record holds the table-write lock `lock`), then the header and the index, as one write.
+  // `cacheWasCurrent`: the read buffer was current before the images were read.
+  void writeFlags(const char* run, std::uint32_t first, const std::vector<FlagChange>& changes,
+                  bool cacheWasCurrent, TableWriteLock& lock);
   // A batch of this handle (Table::Batch), shared opens: the table-write lock and the index's
   // write span held from its start to its commit. Its writes store their records at once; the
   // header (count, date, change counter) and the index's changed pages wait for the commit.

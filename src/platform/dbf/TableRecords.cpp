@@ -644,33 +644,49 @@ void Table::Batch::commit() {
   table_.d->endBatch();
 }
 
+void Table::Impl::writeFlags(const char* run, std::uint32_t first,
+                             const std::vector<FlagChange>& changes, bool cacheWasCurrent,
+                             TableWriteLock& lock) {
+  bool keys = false;
+  if (mdx) {
+    for (const FlagChange& c : changes) {
+      mdx->checkUpdate(c.recno, c.old, c.image);
+      keys = keys || mdx->changesKeys(c.old, c.image);
+    }
+  }
+  // From the first flag changed to the last.
+  const size_t from = size_t(changes.front().recno - first) * recordLength;
+  const size_t to = size_t(changes.back().recno - first) * recordLength + 1;
+  beginIndexWrite(!batch || keys);
+  try {
+    file.writeAt(run + from, qint64(to - from), recordOffset(changes.front().recno));
+    if (exclusive())
+      touchDate();
+    else
+      writeHead(lockedCount());
+    if (mdx)
+      for (const FlagChange& c : changes) mdx->update(c.recno, c.old, c.image);
+    lock.finish();
+  } catch (...) {
+    indexBroken = mdx != nullptr;
+    throw;
+  }
+  endIndexWrite();
+  ++serial;
+  for (const FlagChange& c : changes) wroteRecord(cacheWasCurrent, c.recno, c.image);
+}
+
 void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->requireWritable();
   if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
   TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
   Impl::TableWriteLock tableLock(*d);
   const bool cacheCurrent = d->readCacheCurrent();
-  const QByteArray old = d->readRaw(recno);
-  QByteArray image = old;
-  image[0] = deleted ? '*' : ' ';
-  if (image == old) return;
-  if (d->mdx) d->mdx->checkUpdate(recno, old, image);
-  d->beginIndexWrite(!d->batch || (d->mdx && d->mdx->changesKeys(old, image)));
-  try {
-    d->file.writeAt(image.constData(), 1, d->recordOffset(recno));
-    if (d->exclusive())
-      d->touchDate();
-    else
-      d->writeHead(d->lockedCount());
-    if (d->mdx) d->mdx->update(recno, old, image);
-    tableLock.finish();
-  } catch (...) {
-    d->indexBroken = d->mdx != nullptr;
-    throw;
-  }
-  d->endIndexWrite();
-  ++d->serial;
-  d->wroteRecord(cacheCurrent, recno, image);
+  Impl::FlagChange c{recno, d->readRaw(recno), {}};
+  c.image = c.old;
+  c.image[0] = deleted ? '*' : ' ';
+  if (c.image == c.old) return;
+  d->writeFlags(c.image.constData(), recno, {c}, cacheCurrent, tableLock);
 }
 
 void Table::setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted) {
@@ -700,11 +716,7 @@ void Table::setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted) {
   const char flag = deleted ? '*' : ' ';
   const std::uint32_t span = std::max<std::uint32_t>(1, kFlagRunBytes / rl);
   std::vector<char> buf;
-  struct Change {
-    std::uint32_t recno;
-    QByteArray old, image;
-  };
-  std::vector<Change> changes;
+  std::vector<Impl::FlagChange> changes;
   for (size_t i = 0; i < rows.size();) {
     // A run: the rows from rows[i] on that lie within `span` records of it, read in one go.
     size_t j = i + 1;
@@ -717,42 +729,17 @@ void Table::setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted) {
       throw errors::noSuchRecord(d->name, rows[j - 1]);
     const bool cacheCurrent = d->readCacheCurrent();
     changes.clear();
-    bool keys = false;
     for (size_t k = i; k < j; ++k) {
-      const char* rec = buf.data() + size_t(rows[k] - first) * rl;
+      char* rec = buf.data() + size_t(rows[k] - first) * rl;
       if (*rec == flag) continue;
-      Change c{rows[k], QByteArray(rec, rl), {}};
+      Impl::FlagChange c{rows[k], QByteArray(rec, rl), {}};
       c.image = c.old;
       c.image[0] = flag;
-      if (d->mdx) {
-        d->mdx->checkUpdate(c.recno, c.old, c.image);
-        keys = keys || d->mdx->changesKeys(c.old, c.image);
-      }
       changes.push_back(std::move(c));
+      *rec = flag;
     }
     i = j;
-    if (changes.empty()) continue;
-    // From the first flag changed to the last: the records between as they were read.
-    for (const Change& c : changes) buf[size_t(c.recno - first) * rl] = flag;
-    const size_t from = size_t(changes.front().recno - first) * rl;
-    const size_t to = size_t(changes.back().recno - first) * rl + 1;
-    d->beginIndexWrite(!d->batch || keys);
-    try {
-      d->file.writeAt(buf.data() + from, qint64(to - from), d->recordOffset(changes.front().recno));
-      if (d->exclusive())
-        d->touchDate();
-      else
-        d->writeHead(d->lockedCount());
-      if (d->mdx)
-        for (const Change& c : changes) d->mdx->update(c.recno, c.old, c.image);
-      tableLock.finish();
-    } catch (...) {
-      d->indexBroken = d->mdx != nullptr;
-      throw;
-    }
-    d->endIndexWrite();
-    ++d->serial;
-    for (const Change& c : changes) d->wroteRecord(cacheCurrent, c.recno, c.image);
+    if (!changes.empty()) d->writeFlags(buf.data(), first, changes, cacheCurrent, tableLock);
   }
   batch.commit();
 }
