@@ -506,6 +506,36 @@ TEST_F(Fixture, ASeekFromWhereAWalkStandsLandsWhereASeekFromTheRootLands) {
   }
 }
 
+// The key of a text sought, made straight from its characters into a buffer used before: blanks
+// at the end dropped, cut to the key's length (blanks inside kept), letters in the code page, '?'
+// for what it cannot hold, the rest blanks; the prefix is what the text fills. On a number tag
+// the text is read as the number.
+TEST_F(Fixture, ATextSearchKeyIsMadeStraightFromItsCharacters) {
+  table.fields = layout({FieldDef::C("NOMBRE", 6), FieldDef::N("NUMERO", 5)});
+  auto mdx = create(0x03);  // Windows-1252
+  for (const char* name : {"NOMBRE", "NUMERO"})
+    mdx->addTag({QString::fromLatin1(name), QString::fromLatin1(name), {}, false, false, false}, 0,
+                table.source());
+  const struct {
+    const char* text;
+    QByteArray key;
+    int prefix;
+  } cases[] = {{"ANA", "ANA   ", 3},           {"ANA   ", "ANA   ", 3},
+               {"", "      ", 0},              {"   ", "      ", 0},
+               {" ANA", " ANA  ", 4},          {"MUÑOZ", "MU\xD1OZ ", 5},
+               {"WAŁĘSA", "WA??SA", 6},        {"AB  CDEF", "AB  CD", 6},
+               {"ABCDEF  ", "ABCDEF", 6}};
+  QByteArray key = "left over from the last search";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(mdx->textSearchKey(0, QString::fromUtf8(c.text), key), c.prefix);
+    EXPECT_EQ(key, c.key);
+  }
+  int prefix = 0;
+  mdx->textSearchKey(1, u"12", key);
+  EXPECT_EQ(key, mdx->searchKey(1, 12.0, &prefix));
+}
+
 TEST_F(Fixture, NameDiffersFromExpressionAndKeyTypes) {
   table.fields = layout({FieldDef::N("NUMERO", 6), FieldDef::C("MATERIAL", 6), FieldDef::L("BAJA"),
                          FieldDef::D("FECHA")});
