@@ -26,7 +26,9 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
 
 KeyWalk::KeyWalk(TableDataset& ds, const QStringList& fields, const QStringList& values,
                  Match match)
-    : ds_(&ds), fields_(fields.cbegin(), fields.cend()), values_(values.cbegin(), values.cend()),
+    : ds_(&ds),
+      fields_(fields.cbegin(), fields.cend()),
+      values_(values.cbegin(), values.cend()),
       match_(match) {
   prepare();
 }

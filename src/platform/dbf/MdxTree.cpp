@@ -772,7 +772,7 @@ class MdxTagWalker : public MdxFile::Walker {
     if (!at_.valid || !leafFresh()) return false;
     const MdxFile::Impl::Tag& tag = t();
     auto before = [&](const char* entry) { return d_.cmp(tag, entry, key, len) < 0; };
-    const char* justBefore = leafIdx_ > 0          ? entryKey(leafIdx_ - 1)
+    const char* justBefore = leafIdx_ > 0        ? entryKey(leafIdx_ - 1)
                              : steppedFromHolds_ ? steppedFrom_.constData()
                                                  : nullptr;
     int from;

@@ -462,7 +462,8 @@ TEST_F(Fixture, ASeekFromWhereAWalkStandsLandsWhereASeekFromTheRootLands) {
     bool exclusive;
     std::size_t cacheLimit;  // 0: the default
   };
-  for (const Case c : {Case{true, 0}, Case{false, 0}, Case{true, 12 * 1024}, Case{false, 12 * 1024}}) {
+  for (const Case c :
+       {Case{true, 0}, Case{false, 0}, Case{true, 12 * 1024}, Case{false, 12 * 1024}}) {
     SCOPED_TRACE(testing::Message() << "exclusive " << c.exclusive << ", cache " << c.cacheLimit);
     auto mdx = MdxFile::open(dir.filePath(QStringLiteral("T.MDX")), table.fields, 0x59, false,
                              c.exclusive);
@@ -520,11 +521,9 @@ TEST_F(Fixture, ATextSearchKeyIsMadeStraightFromItsCharacters) {
     const char* text;
     QByteArray key;
     int prefix;
-  } cases[] = {{"ANA", "ANA   ", 3},           {"ANA   ", "ANA   ", 3},
-               {"", "      ", 0},              {"   ", "      ", 0},
-               {" ANA", " ANA  ", 4},          {"MUÑOZ", "MU\xD1OZ ", 5},
-               {"WAŁĘSA", "WA??SA", 6},        {"AB  CDEF", "AB  CD", 6},
-               {"ABCDEF  ", "ABCDEF", 6}};
+  } cases[] = {{"ANA", "ANA   ", 3},    {"ANA   ", "ANA   ", 3},   {"", "      ", 0},
+               {"   ", "      ", 0},    {" ANA", " ANA  ", 4},     {"MUÑOZ", "MU\xD1OZ ", 5},
+               {"WAŁĘSA", "WA??SA", 6}, {"AB  CDEF", "AB  CD", 6}, {"ABCDEF  ", "ABCDEF", 6}};
   QByteArray key = "left over from the last search";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
