@@ -59,9 +59,8 @@ QString decode(CodePage cp, const char* data, qsizetype size) {
 
 bool canEncode(CodePage cp, char16_t ch) { return ch < 0x80 || reverseFor(cp).byteOf[ch] != 0; }
 
-QByteArray encode(CodePage cp, QStringView text, bool* lossless) {
+bool encodeInto(CodePage cp, QStringView text, char* out) {
   const Reverse& rev = reverseFor(cp);
-  QByteArray out(text.size(), Qt::Uninitialized);
   bool ok = true;
   for (qsizetype i = 0; i < text.size(); ++i) {
     char16_t u = text[i].unicode();
@@ -72,6 +71,12 @@ QByteArray encode(CodePage cp, QStringView text, bool* lossless) {
     }
     out[i] = static_cast<char>(b);
   }
+  return ok;
+}
+
+QByteArray encode(CodePage cp, QStringView text, bool* lossless) {
+  QByteArray out(text.size(), Qt::Uninitialized);
+  const bool ok = encodeInto(cp, text, out.data());
   if (lossless) *lossless = ok;
   return out;
 }

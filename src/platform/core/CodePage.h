@@ -17,6 +17,9 @@ inline QString decode(CodePage cp, const QByteArray& bytes) {
 // Text to bytes in the code page. A character the code page cannot hold becomes '?';
 // `lossless`, when given, says whether that happened.
 QByteArray encode(CodePage cp, QStringView text, bool* lossless = nullptr);
+// The same into `out`, which has room for text.size() bytes (one a character): no array is made.
+// Returns whether nothing was lost.
+bool encodeInto(CodePage cp, QStringView text, char* out);
 
 // Whether the code page can hold the character.
 bool canEncode(CodePage cp, char16_t ch);

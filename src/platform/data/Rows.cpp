@@ -24,9 +24,28 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
       &databases, nullptr, database, table, tag, {.readOnly = access == Access::ReadOnly}));
 }
 
-KeyWalk::KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match match)
-    : ds_(&ds), fields_(std::move(fields)), values_(std::move(values)), match_(match) {
-  sought_ = values_.size() == 1 ? values_.front() : values_.join(QString());
+KeyWalk::KeyWalk(TableDataset& ds, const QStringList& fields, const QStringList& values,
+                 Match match)
+    : ds_(&ds),
+      fields_(fields.cbegin(), fields.cend()),
+      values_(values.cbegin(), values.cend()),
+      match_(match) {
+  prepare();
+}
+
+KeyWalk::KeyWalk(TableDataset& ds, const QString& field, const QString& value, Match match)
+    : ds_(&ds), match_(match) {
+  fields_.append(field);
+  values_.append(value);
+  prepare();
+}
+
+void KeyWalk::prepare() {
+  if (values_.size() == 1) {
+    sought_ = values_.front();
+  } else {
+    for (const QString& v : values_) sought_ += v;
+  }
   if (match_ == Match::Equal)
     for (QString& v : values_) v = core::trimRight(v);
   blank_ =
@@ -87,7 +106,7 @@ KeyWalk::Iterator& KeyWalk::Iterator::operator++() {
 }
 
 KeyWalk walk(TableDataset& ds, const QString& field, const QString& value) {
-  return KeyWalk(ds, {field}, {value}, KeyWalk::Match::Equal);
+  return KeyWalk(ds, field, value, KeyWalk::Match::Equal);
 }
 
 KeyWalk walk(TableDataset& ds, const QStringList& fields, const QStringList& values) {
@@ -95,7 +114,7 @@ KeyWalk walk(TableDataset& ds, const QStringList& fields, const QStringList& val
 }
 
 KeyWalk walkPrefix(TableDataset& ds, const QString& field, const QString& prefix) {
-  return KeyWalk(ds, {field}, {prefix}, KeyWalk::Match::Prefix);
+  return KeyWalk(ds, field, prefix, KeyWalk::Match::Prefix);
 }
 
 }  // namespace tav::data

@@ -50,7 +50,9 @@ class KeyWalk {
     Prefix,  // the one field starts with the value
   };
 
-  KeyWalk(TableDataset& ds, QStringList fields, QStringList values, Match match);
+  KeyWalk(TableDataset& ds, const QStringList& fields, const QStringList& values, Match match);
+  // One field: what walk() and walkPrefix() of one field make, with no list to build for it.
+  KeyWalk(TableDataset& ds, const QString& field, const QString& value, Match match);
 
   struct End {};
   class Iterator {
@@ -88,7 +90,9 @@ class KeyWalk {
     QByteArray bytes;
   };
   TableDataset* ds_;
-  QStringList fields_, values_;
+  // A walk is made for every key of a listing: one or two fields are kept without a list.
+  QVarLengthArray<QString, 2> fields_, values_;
+  void prepare();
   mutable QVarLengthArray<Part, 2> parts_;  // one per field of the key
   const Part& part(qsizetype i) const;
   bool equals(qsizetype i) const;

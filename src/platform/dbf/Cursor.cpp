@@ -122,9 +122,11 @@ struct Cursor::Impl {
   std::uint64_t lastStamp = 0;
   const char* hold(std::uint32_t recno) {
     if (recno == 0) return nullptr;
-    const std::uint64_t stamp = t.changeStamp();  // before reading: a write after it shows
-    if (recno == lastRec && stamp == lastStamp) return lastImage;
-    if (const char* p = t.cachedImage(recno)) return remember(recno, stamp, p);
+    // The stamp is read before the image (a write after it shows), once: by the table when it
+    // looks the image up.
+    std::uint64_t stamp = 0;
+    if (recno == lastRec && (stamp = t.changeStamp()) == lastStamp) return lastImage;
+    if (const char* p = t.cachedImage(recno, &stamp)) return remember(recno, stamp, p);
     if (heldRec == recno && heldStamp == stamp) return held.constData();
     lastRec = 0;  // `held` is read over
     held.resize(t.recordLength());
@@ -350,21 +352,29 @@ struct Cursor::Impl {
     if (tag < 0) throw errors::noActiveTag(t.name(), QString::fromLatin1(what));
   }
 
-  QByteArray keyFor(const QVariant& value, int* prefix) const {
-    QVariant v = value;
+  // The key a search looks for, in `sought` (its storage reused from one search to the next). A
+  // text, or a list joined as the expression joins its fields, is taken without the blanks that
+  // pad it and made into key bytes straight from its characters.
+  mutable QByteArray sought;
+  const QByteArray& keyFor(const QVariant& value, int* prefix) const {
+    QString text;
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
       const QVariantList list = value.toList();
       const QStringList parts = splitPlus(mdx()->tag(tag).def.expression);
-      QString joined;
       for (int i = 0; i < list.size() && i < parts.size(); ++i) {
         const bool lastGiven = i == list.size() - 1 || i == parts.size() - 1;
-        joined += formatPart(t, parts[i], list[i], !lastGiven);
+        text += formatPart(t, parts[i], list[i], !lastGiven);
       }
-      v = core::trimRight(joined);
     } else if (value.typeId() == QMetaType::QString) {
-      v = core::trimRight(value.toString());
+      text = value.toString();
+    } else {
+      sought = mdx()->searchKey(tag, value, prefix);
+      return sought;
     }
-    return mdx()->searchKey(tag, v, prefix);
+    QStringView v(text);
+    while (v.endsWith(u' ') || v.endsWith(QChar(0))) v.chop(1);
+    *prefix = mdx()->textSearchKey(tag, v, sought);
+    return sought;
   }
 };
 
@@ -469,7 +479,7 @@ bool Cursor::goTo(std::uint32_t recno) {
 bool Cursor::findKey(const QVariant& key) {
   d->requireTag("buscar");
   int prefix = 0;
-  const QByteArray k = d->keyFor(key, &prefix);
+  const QByteArray& k = d->keyFor(key, &prefix);
   MdxFile* mdx = d->mdx();
   if (d->w->seek(k, prefix)) {
     // The walker's key where it stands, read in place: a search makes no copy of it.
@@ -490,7 +500,7 @@ bool Cursor::findKey(const QVariant& key) {
 void Cursor::findNearest(const QVariant& key) {
   d->requireTag("buscar");
   int prefix = 0;
-  const QByteArray k = d->keyFor(key, &prefix);
+  const QByteArray& k = d->keyFor(key, &prefix);
   if (d->hasFrom && d->mdx()->compareKeys(d->tag, k.constData(), d->fromKey.constData(),
                                           std::min(prefix, d->fromLen)) < 0) {
     d->first();

@@ -193,12 +193,6 @@ void blank(const FieldDef& f, char* p) {
   }
 }
 
-QByteArrayView storedText(const FieldDef& f, const char* p) {
-  int end = f.length;
-  while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
-  return QByteArrayView(p, end);
-}
-
 QString decodeText(const FieldDef& f, const char* p, core::CodePage cp) {
   const QByteArrayView bytes = storedText(f, p);
   if (bytes.isEmpty()) return {};

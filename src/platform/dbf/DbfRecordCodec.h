@@ -21,7 +21,12 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp);
 // The value of a C field as decode() gives it, as a string (null for the blank form).
 QString decodeText(const FieldDef& f, const char* p, core::CodePage cp);
 // The bytes of a C field that decodeText() decodes: without the blanks and zeros that pad them.
-QByteArrayView storedText(const FieldDef& f, const char* p);
+// Read at every step of a walk that compares a key: inline.
+inline QByteArrayView storedText(const FieldDef& f, const char* p) {
+  int end = f.length;
+  while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
+  return QByteArrayView(p, end);
+}
 // Stores `v` (null = blank). Throws Invalid when the value cannot be stored (number too wide,
 // bad date, wrong type). Text longer than the field is cut.
 void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp);

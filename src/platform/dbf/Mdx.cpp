@@ -612,7 +612,8 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
       } else if (value.typeId() == QMetaType::QDate) {
         text = value.toDate().toString(QStringLiteral("yyyyMMdd")).toLatin1();
       } else {
-        text = core::encode(d->codePage, value.toString());
+        prefix = textSearchKey(tagNo, value.toString(), key);
+        break;
       }
       while (text.endsWith(' ')) text.chop(1);
       prefix = int(std::min<qsizetype>(text.size(), t.keyLen));
@@ -622,6 +623,24 @@ QByteArray MdxFile::searchKey(int tagNo, const QVariant& value, int* prefixLengt
   }
   if (prefixLength) *prefixLength = prefix;
   return key;
+}
+
+int MdxFile::textSearchKey(int tagNo, QStringView text, QByteArray& key) const {
+  const TagInfo& info = tag(tagNo);
+  if (info.keyType != 'C') {
+    int prefix = 0;
+    key = searchKey(tagNo, text.toString(), &prefix);
+    return prefix;
+  }
+  const int keyLen = d->tags[size_t(tagNo)].keyLen;
+  // A blank is the one character stored as a blank: the blanks that end the text end its bytes.
+  while (text.endsWith(u' ')) text.chop(1);
+  const int prefix = int(std::min<qsizetype>(text.size(), keyLen));
+  key.resize(keyLen);
+  char* out = key.data();
+  core::encodeInto(d->codePage, text.first(prefix), out);
+  std::memset(out + prefix, ' ', size_t(keyLen - prefix));
+  return prefix;
 }
 
 int MdxFile::compareKeys(int tagNo, const char* a, const char* b, int length) const {

@@ -140,6 +140,10 @@ class MdxFile {
   // Key for a search value given by the caller: text in the table's code page for C tags
   // (shorter than the key = prefix search), a number for N, a date for D.
   QByteArray searchKey(int tag, const QVariant& value, int* prefixLength) const;
+  // The same for a text, into `key` (its storage reused): a C tag's key is made from the
+  // characters straight, the others' as searchKey makes them of the text. Returns the prefix
+  // length.
+  int textSearchKey(int tag, QStringView text, QByteArray& key) const;
   // Compares two keys of a tag in tag order (collation, descending) over `length` bytes.
   int compareKeys(int tag, const char* a, const char* b, int length) const;
 
@@ -164,18 +168,27 @@ class MdxFile {
     virtual bool seek(const QByteArray& key, int length) = 0;
     // Exact entry for (key, recno); false when missing.
     virtual bool seekEntry(const QByteArray& key, std::uint32_t recno) = 0;
-    virtual bool valid() const = 0;
+    // Where the walker stands, read without a call at every step of a walk: the walker keeps it.
+    bool valid() const { return at_.valid; }
     virtual QByteArray key() const = 0;
     // The key's bytes (the tag's key length) while the walker stays where it is; null when
     // not on an entry.
-    virtual const char* keyData() const = 0;
-    virtual std::uint32_t recno() const = 0;
+    const char* keyData() const { return at_.valid ? at_.key : nullptr; }
+    std::uint32_t recno() const { return at_.valid ? at_.recno : 0; }
     // The record number `n` entries further on when the walker already holds it (its leaf),
     // else 0: a hint for reading ahead, never a position.
     virtual std::uint32_t ahead(int n) const {
       (void)n;
       return 0;
     }
+
+   protected:
+    struct Position {
+      bool valid = false;
+      std::uint32_t recno = 0;
+      const char* key = nullptr;  // inside the walker's own copy of its leaf
+    };
+    Position at_;
   };
   std::unique_ptr<Walker> walker(int tag) const;
 

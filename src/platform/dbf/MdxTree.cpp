@@ -712,63 +712,95 @@ class MdxTagWalker : public MdxFile::Walker {
     return io::coarseNowNs() - leafTime_ < io::kSharedTrustNs;
   }
   bool next() override {
-    if (!valid_) return false;
+    if (!at_.valid) return false;
     if (leafIdx_ + 1 < leafCount_ && leafFresh()) return fromLeaf(leafIdx_ + 1);
-    return stepping([&] {
+    keepSteppedFrom();
+    const bool ok = stepping([&] {
       if (stamp_ != d_.stamp) {
         // The tree changed: find the current entry again, or what took its place.
         const QByteArray key = key_();  // the leaf it came from is replaced by the landing
-        if (!d_.findComposite(t(), path_, key.constData(), recno_)) return land(false);
-        if (d_.recnoAt(t(), path_) != recno_ ||
+        if (!d_.findComposite(t(), path_, key.constData(), at_.recno)) return land(false);
+        if (d_.recnoAt(t(), path_) != at_.recno ||
             d_.cmp(t(), d_.keyAt(t(), path_), key.constData(), t().keyLen) != 0)
           return land(true);
       }
       return land(d_.stepForward(t(), path_));
     });
+    steppedFromHolds_ = ok;
+    return ok;
   }
   bool prior() override {
-    if (!valid_) return false;
+    if (!at_.valid) return false;
     if (leafIdx_ > 0 && leafFresh()) return fromLeaf(leafIdx_ - 1);
     return stepping([&] {
-      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_().constData(), recno_))
+      if (stamp_ != d_.stamp && !d_.findComposite(t(), path_, key_().constData(), at_.recno))
         d_.rightmost(t(), path_, true);
       return land(d_.stepBackward(t(), path_));
     });
   }
   bool seek(const QByteArray& key, int length) override {
-    const QByteArray k = key.leftJustified(t().keyLen, ' ', true);
-    const int len = std::clamp(length, 0, t().keyLen);
-    if (seekInLeaf(k.constData(), len)) return true;
+    // The key as long as the tag's keys (a searchKey is already): padded or cut when it is not.
+    const int keyLen = t().keyLen;
+    QByteArray padded;
+    const char* k = key.constData();
+    if (key.size() != keyLen) {
+      padded = key.leftJustified(keyLen, ' ', true);
+      k = padded.constData();
+    }
+    const int len = std::clamp(length, 0, keyLen);
+    if (seekInLeaf(k, len)) return true;
     return positioning([&] {
-      d_.lowerBound(t(), path_, k.constData(), len, false);
+      d_.lowerBound(t(), path_, k, len, false);
       bool ok = d_.settleForward(t(), path_);
       // Separators of a foreign tree may be looser than ours: make sure of the result.
-      for (int guard = 0;
-           ok && d_.cmp(t(), d_.keyAt(t(), path_), k.constData(), len) < 0 && guard < 1 << 20;
+      for (int guard = 0; ok && d_.cmp(t(), d_.keyAt(t(), path_), k, len) < 0 && guard < 1 << 20;
            ++guard)
         ok = d_.stepForward(t(), path_);
       return land(ok);
     });
   }
-  // A seek whose answer lies in the leaf the walker stands on, past its first entry, is answered
-  // from that leaf while it is fresh (as a step is): entries before the first one are not after
-  // it, so the first entry of the leaf not before the key is the first of the tag. A walk of keys
-  // in ascending order seeks once a key and mostly lands a few entries further on.
+  // A seek is answered from the leaf the walker stands on while it is fresh (as a step is), or
+  // from the leaf after it, when the entries before some entry of the leaf are known to be before
+  // the key: then the first entry from there on not before the key is the first of the tag. Known
+  // of the entries before the walker's own when the one before it is before the key (first in its
+  // leaf: the entry it stepped from, which no entry before it is after), and of the entries before
+  // the second of the leaf when the first is. A walk of keys in ascending order seeks once a key
+  // and mostly stands on the answer already: the first row of the next key, which the walk read
+  // to find the end of the last one, on this leaf or, stepped off it, on the next. A seek false
+  // here finds its answer from the root.
   bool seekInLeaf(const char* key, int len) {
-    if (!valid_ || leafCount_ < 2 || !leafFresh()) return false;
+    if (!at_.valid || !leafFresh()) return false;
     const MdxFile::Impl::Tag& tag = t();
-    auto keyAt = [&](int i) { return leaf_.constData() + qsizetype(i) * tag.itemLen + 4; };
-    // Mostly the walker stands on the answer already: the first row of the key after the one
-    // walked, which the walk read to find that key's end.
-    if (leafIdx_ > 0 && d_.cmp(tag, keyAt(leafIdx_), key, len) >= 0 &&
-        d_.cmp(tag, keyAt(leafIdx_ - 1), key, len) < 0)
-      return fromLeaf(leafIdx_);
-    if (d_.cmp(tag, keyAt(0), key, len) >= 0 || d_.cmp(tag, keyAt(leafCount_ - 1), key, len) < 0)
+    auto before = [&](const char* entry) { return d_.cmp(tag, entry, key, len) < 0; };
+    const char* justBefore = leafIdx_ > 0        ? entryKey(leafIdx_ - 1)
+                             : steppedFromHolds_ ? steppedFrom_.constData()
+                                                 : nullptr;
+    int from;
+    if (justBefore && before(justBefore))
+      from = leafIdx_;
+    else if (leafCount_ > 1 && before(entryKey(0)))
+      from = 1;
+    else
       return false;
-    int lo = 1, hi = leafCount_ - 1;  // the first entry not before the key is in [lo, hi]
+    if (!before(entryKey(from))) return fromLeaf(from);
+    if (before(entryKey(leafCount_ - 1))) {
+      // Past this leaf: on to the next one when it is at hand (a step on the nodes held, without
+      // the lock) and the key is not past it too. The step stands on the first entry after this
+      // leaf's last. Else (and at the end of the tag) the seek goes from the root: a seek far
+      // ahead reads no leaf it does not need.
+      fromLeaf(leafCount_ - 1);
+      keepSteppedFrom();
+      const std::optional<bool> stepped = stepOnHeldNodes();
+      if (!stepped || !*stepped) return false;
+      steppedFromHolds_ = true;
+      if (!before(entryKey(leafIdx_))) return true;
+      if (before(entryKey(leafCount_ - 1))) return false;
+      from = leafIdx_ + 1;
+    }
+    int lo = from, hi = leafCount_ - 1;  // the first entry not before the key is in [lo, hi]
     while (lo < hi) {
       const int mid = lo + (hi - lo) / 2;
-      if (d_.cmp(tag, keyAt(mid), key, len) < 0)
+      if (before(entryKey(mid)))
         lo = mid + 1;
       else
         hi = mid;
@@ -784,14 +816,11 @@ class MdxTagWalker : public MdxFile::Walker {
       return land(ok);
     });
   }
-  bool valid() const override { return valid_; }
   std::uint32_t ahead(int n) const override {
-    if (!valid_ || n < 0 || leafIdx_ + n >= leafCount_) return 0;
+    if (!at_.valid || n < 0 || leafIdx_ + n >= leafCount_) return 0;
     return coding::getLE32(leaf_.constData() + qsizetype(leafIdx_ + n) * d_.tags[size_t(tag_)].itemLen);
   }
-  QByteArray key() const override { return valid_ ? key_() : QByteArray(); }
-  const char* keyData() const override { return valid_ ? leaf_.constData() + keyAt_ : nullptr; }
-  std::uint32_t recno() const override { return valid_ ? recno_ : 0; }
+  QByteArray key() const override { return at_.valid ? key_() : QByteArray(); }
 
  private:
   MdxFile::Impl::Tag& t() {
@@ -819,6 +848,23 @@ class MdxTagWalker : public MdxFile::Walker {
       if (e.kind() != ErrorKind::Corrupt) throw;
     }
     return std::nullopt;
+  }
+  // A step forward that reads nothing: on the nodes held (as a step without the lock takes it),
+  // whatever the open mode. Nothing when it needs a node not held.
+  std::optional<bool> stepOnHeldNodes() {
+    auto step = [&] {
+      const bool was = d_.cachedOnly;
+      d_.cachedOnly = true;
+      try {
+        const bool ok = land(d_.stepForward(t(), path_));
+        d_.cachedOnly = was;
+        return ok;
+      } catch (...) {
+        d_.cachedOnly = was;
+        throw;
+      }
+    };
+    return withoutLock(step);
   }
   // A step off the leaf: as positioning(), from the same place when it has to run again.
   template <class Move>
@@ -848,7 +894,8 @@ class MdxTagWalker : public MdxFile::Walker {
     return ok;
   }
   bool land(bool ok) {
-    valid_ = ok;
+    at_.valid = ok;
+    steppedFromHolds_ = false;
     stamp_ = d_.stamp;
     leafCount_ = 0;
     if (ok) {
@@ -865,21 +912,31 @@ class MdxTagWalker : public MdxFile::Walker {
     const int item = t().itemLen;
     leafIdx_ = path_.back().idx = idx;
     const char* e = leaf_.constData() + idx * item;
-    recno_ = coding::getLE32(e);
+    at_.recno = coding::getLE32(e);
     keyAt_ = qsizetype(idx) * item + 4;  // the key is read from the leaf when asked for
+    at_.key = leaf_.constData() + keyAt_;
     return true;
   }
 
   MdxFile::Impl& d_;
   int tag_;
   MdxFile::Impl::Path path_;
-  bool valid_ = false;
   std::uint64_t stamp_ = 0;
   QByteArray key_() const { return QByteArray(leaf_.constData() + keyAt_, d_.tags[size_t(tag_)].keyLen); }
   qsizetype keyAt_ = 0;
-  std::uint32_t recno_ = 0;
   QByteArray leaf_;  // the entries of the leaf the walker stands on, as read at the landing
   int leafCount_ = 0, leafIdx_ = 0;
+  const char* entryKey(int i) const {
+    return leaf_.constData() + qsizetype(i) * d_.tags[size_t(tag_)].itemLen + 4;
+  }
+  // The key of the entry a step off a leaf left, while the walker stands where that step landed:
+  // nothing before the entry landed on is after it.
+  QByteArray steppedFrom_;
+  bool steppedFromHolds_ = false;
+  void keepSteppedFrom() {
+    steppedFrom_.resize(d_.tags[size_t(tag_)].keyLen);
+    std::memcpy(steppedFrom_.data(), keyData(), size_t(steppedFrom_.size()));
+  }
   std::int64_t leafTime_ = 0;
 };
 

@@ -197,7 +197,8 @@ class Table {
   // Record images from the pages of the file this object keeps while the change stamp stays
   // (see changeStamp): null when the record is better read alone (a few reads between writes)
   // or the file does not hold it whole. Valid until the next read or write through this object.
-  const char* cachedImage(std::uint32_t recno) const;
+  // `stamp`, when given, receives the change stamp as read before the image was looked for.
+  const char* cachedImage(std::uint32_t recno, std::uint64_t* stamp = nullptr) const;
   // The same only when its page was read already (never reads): for asking the memory early.
   const char* cachedImageIfRead(std::uint32_t recno) const;
   std::uint8_t version() const;  // byte 0 of the file

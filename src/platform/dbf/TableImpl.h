@@ -122,7 +122,7 @@ struct Table::Impl {
   static constexpr std::uint32_t kNotRead = UINT32_MAX;
   // The image of `recno` from that buffer; null when the record is to be read alone, or the
   // file does not hold it whole. Valid until the next read or write of the table.
-  const char* cachedRecord(std::uint32_t recno) const;
+  const char* cachedRecord(std::uint32_t recno, std::uint64_t* stampRead = nullptr) const;
   // The address of `recno` in the buffer when its page was read already, else null.
   const char* cachedIfRead(std::uint32_t recno) const {
     if (recno == 0 || recno > cacheCapacity || !cache) return nullptr;

@@ -165,9 +165,10 @@ void Table::recordFromRaw(std::uint32_t recno, const char* raw, Record& into) co
   into.memoChanged_.clear();
 }
 
-const char* Table::Impl::cachedRecord(std::uint32_t recno) const {
-  if (recno == 0) return nullptr;
+const char* Table::Impl::cachedRecord(std::uint32_t recno, std::uint64_t* stampRead) const {
   const std::uint64_t stamp = changeStamp();  // before reading: a write after it shows
+  if (stampRead) *stampRead = stamp;
+  if (recno == 0) return nullptr;
   if (stamp != cacheStamp) {
     std::fill(chunkGot.begin(), chunkGot.end(), kNotRead);
     cacheStamp = stamp;
@@ -225,7 +226,9 @@ void Table::Impl::wroteRecord(bool wereCurrent, std::uint32_t recno, const QByte
   if (wereCurrent) cacheStamp = changeStamp();
 }
 
-const char* Table::cachedImage(std::uint32_t recno) const { return d->cachedRecord(recno); }
+const char* Table::cachedImage(std::uint32_t recno, std::uint64_t* stamp) const {
+  return d->cachedRecord(recno, stamp);
+}
 const char* Table::cachedImageIfRead(std::uint32_t recno) const { return d->cachedIfRead(recno); }
 
 Record Table::read(std::uint32_t recno) const {

@@ -579,3 +579,19 @@ TEST_F(CursorTest, AscendingSeeksLandWhereASeekFromScratchLands) {
     EXPECT_EQ(walking.recno(), fresh.recno());
   }
 }
+
+// A cursor makes every key it seeks in one buffer of its own: the ends of a range set before stay
+// as they were given while other keys are sought, and a text ending in blanks or zeros seeks what
+// it holds.
+TEST_F(CursorTest, TheEndsOfARangeStayWhileOtherKeysAreSought) {
+  make(OpenMode::Shared, true);
+  Cursor c(*t, QStringLiteral("APELLIDO"));
+  c.setRange(QStringLiteral("B"), QStringLiteral("PEN"));
+  const QVector<std::uint32_t> inRange = walk(c);
+  ASSERT_EQ(inRange, (QVector<std::uint32_t>{7, 8, 3}));
+  c.findNearest(QStringLiteral("Z"));
+  EXPECT_FALSE(c.findKey(QStringLiteral("PEREZ")));  // past the range
+  c.findNearest(QStringLiteral("GARCIA") + QChar(0) + QStringLiteral("  "));
+  EXPECT_EQ(c.recno(), 7u);
+  EXPECT_EQ(walk(c), inRange);
+}

@@ -444,6 +444,97 @@ TEST_F(Fixture, PageCacheAtItsLimitEvictsGraduallyAndKeepsTheUpperLevels) {
   EXPECT_EQ(walkRecnos(*mdx, 0), order);
 }
 
+// A seek from where a walk stands lands where a seek from the root lands: from every entry,
+// reached by a step (inside a leaf or off one) or by the seek before, for keys before it, on its
+// leaf, on the next leaf and past it, and past the end; opened exclusively or shared, with every
+// node held or with a cache too small to hold the next leaf.
+TEST_F(Fixture, ASeekFromWhereAWalkStandsLandsWhereASeekFromTheRootLands) {
+  table.fields = layout({FieldDef::C("CLAVE", 100)});
+  auto code = [](int k) { return QByteArray::number(k).rightJustified(6, '0'); };
+  for (int i = 0; i < 600; ++i) table.append({code(i * 7919 % 270)});  // each key 2 or 3 times
+  create()->addTag({QStringLiteral("CLAVE"), QStringLiteral("CLAVE"), {}, false, false, false},
+                   table.count(), table.source());  // 9 entries a leaf
+  using Landing = std::pair<std::uint32_t, QByteArray>;
+  auto landing = [](const MdxFile::Walker& w) {
+    return w.valid() ? Landing(w.recno(), w.key().left(6)) : Landing(0, {});
+  };
+  struct Case {
+    bool exclusive;
+    std::size_t cacheLimit;  // 0: the default
+  };
+  for (const Case c :
+       {Case{true, 0}, Case{false, 0}, Case{true, 12 * 1024}, Case{false, 12 * 1024}}) {
+    SCOPED_TRACE(testing::Message() << "exclusive " << c.exclusive << ", cache " << c.cacheLimit);
+    auto mdx = MdxFile::open(dir.filePath(QStringLiteral("T.MDX")), table.fields, 0x59, false,
+                             c.exclusive);
+    if (c.cacheLimit) mdx->setCacheLimit(c.cacheLimit);
+    auto fresh = mdx->walker(0), walking = mdx->walker(0);
+    auto expectSame = [&](const QByteArray& key, bool thenStep = true) {
+      const bool found = walking->seek(key, 6);
+      EXPECT_EQ(found, fresh->seek(key, 6));
+      EXPECT_EQ(landing(*walking), landing(*fresh));
+      // And a walk goes on from there as from the other.
+      if (found && thenStep) EXPECT_EQ(walking->next(), fresh->next());
+      EXPECT_EQ(landing(*walking), landing(*fresh));
+    };
+    QVector<Landing> entries;
+    for (bool ok = fresh->first(); ok; ok = fresh->next()) entries << landing(*fresh);
+    ASSERT_EQ(entries.size(), 600);
+    for (int p = 0; p < entries.size(); ++p) {
+      for (int ahead : {-1, 0, 1, 2, 3, 5, 8, 13, 400}) {
+        SCOPED_TRACE(testing::Message() << "entry " << p << ", key " << ahead << " ahead");
+        // On entry p by a step from the one before it.
+        ASSERT_TRUE(p == 0 ? walking->first()
+                           : walking->seekEntry(entries[p - 1].second.leftJustified(100, ' '),
+                                                entries[p - 1].first) &&
+                                 walking->next());
+        ASSERT_EQ(landing(*walking), entries[p]);
+        const int key = entries[p].second.toInt();
+        expectSame(code(key + ahead), ahead % 2 == 0);
+        // And back, to a key between the entry stepped to and the one landed on.
+        if (ahead > 1) expectSame(code(key + 1));
+      }
+    }
+    // Keys sought one after the other, each from where the last seek and its step left the
+    // walker: mostly ahead, now and then back.
+    QRandomGenerator rng(11);
+    for (int k = 0; k < 290 * 20; k += 1 + int(rng.bounded(12))) {
+      SCOPED_TRACE(k);
+      expectSame(code(k % 290), rng.bounded(2) == 0);
+      if (rng.bounded(3) == 0)
+        expectSame(code(k % 290 - 1 - int(rng.bounded(6))), rng.bounded(2) == 0);
+    }
+  }
+}
+
+// The key of a text sought, made straight from its characters into a buffer used before: blanks
+// at the end dropped, cut to the key's length (blanks inside kept), letters in the code page, '?'
+// for what it cannot hold, the rest blanks; the prefix is what the text fills. On a number tag
+// the text is read as the number.
+TEST_F(Fixture, ATextSearchKeyIsMadeStraightFromItsCharacters) {
+  table.fields = layout({FieldDef::C("NOMBRE", 6), FieldDef::N("NUMERO", 5)});
+  auto mdx = create(0x03);  // Windows-1252
+  for (const char* name : {"NOMBRE", "NUMERO"})
+    mdx->addTag({QString::fromLatin1(name), QString::fromLatin1(name), {}, false, false, false}, 0,
+                table.source());
+  const struct {
+    const char* text;
+    QByteArray key;
+    int prefix;
+  } cases[] = {{"ANA", "ANA   ", 3},    {"ANA   ", "ANA   ", 3},   {"", "      ", 0},
+               {"   ", "      ", 0},    {" ANA", " ANA  ", 4},     {"MUÑOZ", "MU\xD1OZ ", 5},
+               {"WAŁĘSA", "WA??SA", 6}, {"AB  CDEF", "AB  CD", 6}, {"ABCDEF  ", "ABCDEF", 6}};
+  QByteArray key = "left over from the last search";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(mdx->textSearchKey(0, QString::fromUtf8(c.text), key), c.prefix);
+    EXPECT_EQ(key, c.key);
+  }
+  int prefix = 0;
+  mdx->textSearchKey(1, u"12", key);
+  EXPECT_EQ(key, mdx->searchKey(1, 12.0, &prefix));
+}
+
 TEST_F(Fixture, NameDiffersFromExpressionAndKeyTypes) {
   table.fields = layout({FieldDef::N("NUMERO", 6), FieldDef::C("MATERIAL", 6), FieldDef::L("BAJA"),
                          FieldDef::D("FECHA")});
