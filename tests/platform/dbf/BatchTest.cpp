@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <functional>
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMap>
@@ -236,6 +238,31 @@ class StopAtRecordWrite : public io::FaultInjector {
   int at_, ready_, writes_ = 0;
 };
 
+// Runs `writer` in a child process, given the pipe its StopAtRecordWrite signals through when
+// it reaches the write it stops at, and kills the child there.
+void killAtItsStop(const std::function<void(int ready)>& writer) {
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    ::close(ready[0]);
+    try {
+      writer(ready[1]);
+    } catch (...) {
+    }
+    ::_exit(4);  // not reached when the stop works
+  }
+  ::close(ready[1]);
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached the write it stops at";
+  ::close(ready[0]);
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
 TEST_F(BatchTest, AWriterKilledInsideABatchLeavesTheTableAsItWas) {
   struct Case {
     const char* what;
@@ -246,37 +273,20 @@ TEST_F(BatchTest, AWriterKilledInsideABatchLeavesTheTableAsItWas) {
     SCOPED_TRACE(k.what);
     ++round;
     const std::uint32_t before = Table::open(path, {OpenMode::ReadOnly})->recordCount();
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-      ::close(ready[0]);
-      try {
-        StopAtRecordWrite stop(150, ready[1]);
-        OpenOptions options;
-        options.faults = &stop;
-        auto t = Table::open(path, options);
-        stop.armed = true;
-        Table::Batch batch(*t);
-        if (k.keyChanged) edit(*t, 2, round, QStringLiteral("CAMBIADO"));
-        for (int i = 0; i < 300; ++i) {
-          appendRow(*t, code(round, i), round);
-          if (i % 10 == 0) edit(*t, 3 + i / 10, round);
-        }
-        batch.commit();
-      } catch (...) {
+    ASSERT_NO_FATAL_FAILURE(killAtItsStop([&](int ready) {
+      StopAtRecordWrite stop(150, ready);
+      OpenOptions options;
+      options.faults = &stop;
+      auto t = Table::open(path, options);
+      stop.armed = true;
+      Table::Batch batch(*t);
+      if (k.keyChanged) edit(*t, 2, round, QStringLiteral("CAMBIADO"));
+      for (int i = 0; i < 300; ++i) {
+        appendRow(*t, code(round, i), round);
+        if (i % 10 == 0) edit(*t, 3 + i / 10, round);
       }
-      ::_exit(4);  // not reached when the stop works
-    }
-    ::close(ready[1]);
-    char c = 0;
-    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached its record writes";
-    ::close(ready[0]);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+      batch.commit();
+    }));
 
     QStringList repaired;
     Table::setIndexRepairedNotice([&](const QString& t) { repaired << t; });
@@ -358,33 +368,16 @@ TEST_F(BatchTest, AWriterKilledAmongManyDeleteFlagsLeavesThoseWrittenBefore) {
     auto t = Table::open(path, {OpenMode::Exclusive});
     for (int i = kBase; i < 3000; ++i) appendRow(*t, code(0, i), 0);
   }
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
-  const pid_t pid = ::fork();
-  ASSERT_GE(pid, 0);
-  if (pid == 0) {
-    ::close(ready[0]);
-    try {
-      StopAtRecordWrite stop(2, ready[1]);
-      OpenOptions options;
-      options.faults = &stop;
-      auto t = Table::open(path, options);
-      std::vector<std::uint32_t> all;
-      for (std::uint32_t n = 1; n <= 3000; ++n) all.push_back(n);
-      stop.armed = true;
-      t->setDeleted(all, true);
-    } catch (...) {
-    }
-    ::_exit(4);  // not reached when the stop works
-  }
-  ::close(ready[1]);
-  char c = 0;
-  ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer never reached its second write";
-  ::close(ready[0]);
-  ::kill(pid, SIGKILL);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFSIGNALED(status));
+  ASSERT_NO_FATAL_FAILURE(killAtItsStop([&](int ready) {
+    StopAtRecordWrite stop(2, ready);
+    OpenOptions options;
+    options.faults = &stop;
+    auto t = Table::open(path, options);
+    std::vector<std::uint32_t> all;
+    for (std::uint32_t n = 1; n <= 3000; ++n) all.push_back(n);
+    stop.armed = true;
+    t->setDeleted(all, true);
+  }));
 
   auto t = Table::open(path, {OpenMode::Shared});
   ASSERT_EQ(t->recordCount(), 3000u);
