@@ -191,18 +191,9 @@ void TablaCurso::escribir() {
   // The lock of every row first (another user may be editing one: nothing is written then), and
   // the writes as one batch: thousands of rows cost the table's lock and its header once, and
   // their delete flags a few writes.
-  std::vector<std::uint32_t> bloqueadas, borradas;
-  struct Soltar {
-    dbf::Table& t;
-    const std::vector<std::uint32_t>& filas;
-    ~Soltar() {
-      for (const std::uint32_t n : filas) t.unlockRecord(n);
-    }
-  } soltar{*tabla_, bloqueadas};
-  for (const Cambio& c : cambios_) {
-    tabla_->lockRecord(c.recno);
-    bloqueadas.push_back(c.recno);
-  }
+  dbf::Table::RecordLocks bloqueadas(*tabla_);
+  for (const Cambio& c : cambios_) bloqueadas.take(c.recno);
+  std::vector<std::uint32_t> borradas;
   dbf::Table::Batch lote(*tabla_);
   for (const Cambio& c : cambios_) {
     if (c.campo < 0) {

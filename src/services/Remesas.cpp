@@ -147,15 +147,9 @@ class MarcasFacturac {
   // are locked first (a line's lock is never waited for while the table is held), then the marks
   // are stored in one batch. `aMitad` is called half-way through them.
   void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad) {
-    struct Suelta {
-      Table& t;
-      const QList<Marca>& marcas;
-      ~Suelta() {
-        for (const Marca& m : marcas) t.unlockRecord(m.Registro);
-      }
-    } suelta{*t_, marcas};
+    Table::RecordLocks bloqueadas(*t_);
     for (const Marca& m : marcas)
-      if (Existe(m.Registro)) t_->lockRecord(m.Registro);
+      if (Existe(m.Registro)) bloqueadas.take(m.Registro);
     Table::Batch lote(*t_);
     // The lines read in one go, under their locks and the table's: what is stored now.
     std::uint32_t primera = UINT32_MAX, ultima = 0;
@@ -184,14 +178,9 @@ class MarcasFacturac {
   // Sets or clears the month when the line is still `m`'s and the month is not so already.
   void Pon(const Marca& m, bool pagado) {
     if (!Existe(m.Registro)) return;
-    t_->lockRecord(m.Registro);
-    try {
-      Guarda(m, pagado);  // read under the lock: what is stored now
-    } catch (...) {
-      t_->unlockRecord(m.Registro);
-      throw;
-    }
-    t_->unlockRecord(m.Registro);
+    Table::RecordLocks bloqueada(*t_);
+    bloqueada.take(m.Registro);
+    Guarda(m, pagado);  // read under the lock: what is stored now
   }
 
  private:

@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QString>
 #include <QVariant>
+#include <QVarLengthArray>
 #include <QVector>
 #include <cstdint>
 #include <functional>
@@ -119,6 +120,20 @@ class Table {
   // Record lock held while a row is edited. Throws Locked when another holder has it.
   void lockRecord(std::uint32_t recno);
   void unlockRecord(std::uint32_t recno);
+  // Record locks taken for a span of work and let go when it ends, however it ends. take() leaves
+  // alone a record this handle holds already: only the locks taken here are let go.
+  class RecordLocks {
+   public:
+    explicit RecordLocks(Table& table) : table_(table) {}
+    ~RecordLocks();
+    RecordLocks(const RecordLocks&) = delete;
+    RecordLocks& operator=(const RecordLocks&) = delete;
+    void take(std::uint32_t recno);  // throws Locked as lockRecord does
+
+   private:
+    Table& table_;
+    QVarLengthArray<std::uint32_t, 4> taken_;  // one lock, mostly: no allocation for it
+  };
 
   // Many writes of this handle saved as one: appends, updates and delete flags made while a
   // Batch lives take the table-write lock once (the batch takes it, waiting for another writer as

@@ -452,23 +452,15 @@ void Table::unlockRecord(std::uint32_t recno) {
   if (!d->exclusive()) d->file.unlock(io::recordLockOffset(recno), 1);
 }
 
-namespace {
-// Holds a record lock for one write unless the caller already holds it.
-class TempRecordLock {
- public:
-  TempRecordLock(Table& t, std::uint32_t recno, bool held) : t_(t), recno_(recno), taken_(!held) {
-    if (taken_) t_.lockRecord(recno_);
-  }
-  ~TempRecordLock() {
-    if (taken_) t_.unlockRecord(recno_);
-  }
+Table::RecordLocks::~RecordLocks() {
+  for (const std::uint32_t n : taken_) table_.unlockRecord(n);
+}
 
- private:
-  Table& t_;
-  std::uint32_t recno_;
-  bool taken_;
-};
-}  // namespace
+void Table::RecordLocks::take(std::uint32_t recno) {
+  if (table_.d->heldLocks.contains(recno)) return;
+  table_.lockRecord(recno);
+  taken_.push_back(recno);
+}
 
 // ---------------------------------------------------------------------------------------------
 // Writes
@@ -600,7 +592,8 @@ void Table::update(Record& r) {
     throw errors::foreignRecord(d->name);
   const std::uint32_t recno = r.recno_;
   if (recno > d->count()) throw errors::noSuchRecord(d->name, recno);
-  TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
+  RecordLocks recordLock(*this);
+  recordLock.take(recno);
   Impl::TableWriteLock tableLock(*d);
   const bool cacheCurrent = d->readCacheCurrent();
 
@@ -682,7 +675,8 @@ void Table::Impl::writeFlags(const char* run, std::uint32_t first,
 void Table::setDeleted(std::uint32_t recno, bool deleted) {
   d->requireWritable();
   if (recno == 0 || recno > d->count()) throw errors::noSuchRecord(d->name, recno);
-  TempRecordLock recordLock(*this, recno, d->heldLocks.contains(recno));
+  RecordLocks recordLock(*this);
+  recordLock.take(recno);
   Impl::TableWriteLock tableLock(*d);
   const bool cacheCurrent = d->readCacheCurrent();
   Impl::FlagChange c{recno, d->readRaw(recno), {}};
@@ -701,19 +695,8 @@ void Table::setDeleted(const std::vector<std::uint32_t>& recnos, bool deleted) {
   if (rows.front() == 0) throw errors::noSuchRecord(d->name, 0);
   if (rows.back() > d->count()) throw errors::noSuchRecord(d->name, rows.back());
   // The record locks first: one taken while the batch holds the table would wait holding it.
-  std::vector<std::uint32_t> taken;
-  struct Release {
-    Table& t;
-    std::vector<std::uint32_t>& taken;
-    ~Release() {
-      for (const std::uint32_t n : taken) t.unlockRecord(n);
-    }
-  } release{*this, taken};
-  for (const std::uint32_t n : rows) {
-    if (d->heldLocks.contains(n)) continue;
-    lockRecord(n);
-    taken.push_back(n);
-  }
+  RecordLocks locks(*this);
+  for (const std::uint32_t n : rows) locks.take(n);
   Batch batch(*this);
   const std::uint32_t rl = d->recordLength;
   const char flag = deleted ? '*' : ' ';
