@@ -376,11 +376,13 @@ int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
       if (!soloContar) facturac.Pon(m, false);
     }
     if (soloContar) continue;
+    // Locked before it is read: a row read first could be saved by another handle in between,
+    // and writing the old image back would undo that save.
+    Table::RecordLocks bloqueo(*remesas);
+    bloqueo.take(n);
     Record r = remesas->read(n);
-    remesas->lockRecord(n);
     r.setValue(QStringLiteral("ANULADA"), true);
     remesas->update(r);
-    remesas->unlockRecord(n);
   }
   return cuantas;
 }
