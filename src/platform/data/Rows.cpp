@@ -1,6 +1,7 @@
 #include "data/Rows.h"
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "core/CodePage.h"
@@ -69,7 +70,12 @@ const KeyWalk::Part& KeyWalk::part(qsizetype i) const {
 bool KeyWalk::equals(qsizetype i) const {
   const Part& p = part(i);
   if (!p.stored) return textOf(*p.field) == p.value;
-  return p.encoded && *p.field->storedText() == p.bytes;
+  if (!p.encoded) return false;
+  // Every row of a walk is compared: the lengths first and then the bytes, without a call into
+  // Qt's general comparison for it.
+  const QByteArrayView have = *p.field->storedText();
+  return have.size() == p.bytes.size() &&
+         std::memcmp(have.data(), p.bytes.constData(), size_t(have.size())) == 0;
 }
 
 bool KeyWalk::startsWith(qsizetype i) const {

@@ -107,8 +107,12 @@ Field* TableDataset::field(int index) const {
 }
 
 Field* TableDataset::findField(const QString& name) const {
+  // A name given as a literal is the same text as the one kept the last time: its characters
+  // need no comparison.
   for (const FoundField& e : found_)
-    if (e.field && e.name == name) return e.field;
+    if (e.field && e.name.size() == name.size() &&
+        (e.name.constData() == name.constData() || e.name == name))
+      return e.field;
   Field* f = searchField(name);
   if (f) {
     found_[foundNext_] = {name, f};

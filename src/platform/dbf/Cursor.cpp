@@ -228,7 +228,7 @@ struct Cursor::Impl {
   void takeWalkerPosition() {
     rec = w->recno();
     // Copied rather than shared, so that the walker's next step reuses its buffer.
-    curKey.resize(curKeyLength());
+    if (curKey.size() != curKeyLength()) curKey.resize(curKeyLength());
     std::memcpy(curKey.data(), w->keyData(), size_t(curKey.size()));
     eof = bof = false;
   }

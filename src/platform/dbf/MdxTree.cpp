@@ -100,13 +100,14 @@ bool MdxFile::Impl::atEntry(const Tag& t, const Path& path) {
 bool MdxFile::Impl::settleForward(const Tag& t, Path& path) {
   for (int guard = 0; !atEntry(t, path); ++guard) {
     if (guard > (1 << 24)) corrupt(this->path, QStringLiteral("recorrido sin fin"));
-    Path saved = path;
-    path.pop_back();
-    while (!path.empty() && path.back().idx >= count(t, node(path.back().page))) path.pop_back();
-    if (path.empty()) {
-      path = saved;
-      return false;
-    }
+    // The deepest level above the leaf with a child after the one taken; none at the end of the
+    // tag, where the path is left as it stands (past the end of the last leaf). Looked for before
+    // the path changes: a step off every leaf of a walk passes here, and needs no copy of it.
+    if (path.empty()) return false;
+    size_t up = path.size() - 1;
+    while (up > 0 && path[up - 1].idx >= count(t, node(path[up - 1].page))) --up;
+    if (up == 0) return false;
+    path.resize(up);
     ++path.back().idx;
     const std::uint32_t page = child(t, node(path.back().page), path.back().idx);
     descend(t, path, page, [](const char*, bool) { return 0; });
@@ -869,11 +870,11 @@ class MdxTagWalker : public MdxFile::Walker {
   // A step off the leaf: as positioning(), from the same place when it has to run again.
   template <class Move>
   bool stepping(Move move) {
-    const MdxFile::Impl::Path saved = path_;
+    savedPath_ = path_;  // into the storage of the last step's copy
     if (const std::optional<bool> ok = withoutLock(move)) return *ok;
     MdxOp op(d_, false);
     const bool ok = d_.confirmingDamage([&] {
-      path_ = saved;
+      path_ = savedPath_;
       return move();
     });
     // Under the lock anyway: the leaves that follow under the same parent are read now, so that
@@ -902,7 +903,9 @@ class MdxTagWalker : public MdxFile::Walker {
       const MdxFile::Impl::Tag& tag = t();
       const char* n = d_.node(path_.back().page);
       leafCount_ = d_.count(tag, n);
-      leaf_ = QByteArray(n + 8, leafCount_ * tag.itemLen);
+      // Into the storage of the last leaf's copy: a walk lands on every leaf it crosses.
+      leaf_.resize(qsizetype(leafCount_) * tag.itemLen);
+      std::memcpy(leaf_.data(), n + 8, size_t(leaf_.size()));
       if (!d_.exclusive) leafTime_ = io::coarseNowNs();
       fromLeaf(path_.back().idx);
     }
@@ -920,7 +923,7 @@ class MdxTagWalker : public MdxFile::Walker {
 
   MdxFile::Impl& d_;
   int tag_;
-  MdxFile::Impl::Path path_;
+  MdxFile::Impl::Path path_, savedPath_;
   std::uint64_t stamp_ = 0;
   QByteArray key_() const { return QByteArray(leaf_.constData() + keyAt_, d_.tags[size_t(tag_)].keyLen); }
   qsizetype keyAt_ = 0;
