@@ -16,8 +16,9 @@ using namespace tav::common;
 
 namespace {
 
+// Rooted at the temporary folder, which holds the tests' own folders: $TMPDIR when set.
 ContextoPrincipal contexto() {
-  return ContextoPrincipal(tav::core::InstallRoot(QStringLiteral("/tmp")));
+  return ContextoPrincipal(tav::core::InstallRoot(QDir::tempPath()));
 }
 
 TEST(Accesos, NivelAccesoFollowsTheListRules) {

@@ -266,9 +266,9 @@ TEST_F(PlanEstudios, ButtonsLeadingToOtherEntriesFollowTheMainWindowsItems) {
   // A main window stand-in: an object holding the context and the two named items.
   class Ventana : public QObject, public ContextoPrincipal {
    public:
-    Ventana() : ContextoPrincipal(tav::core::InstallRoot(QStringLiteral("/tmp"))) {}
+    explicit Ventana(const tav::core::InstallRoot& raiz) : ContextoPrincipal(raiz) {}
   };
-  Ventana v;
+  Ventana v(p.Raiz);
   v.PathDatos = p.PathDatos;
   v.PathTerminal = p.PathTerminal;
   v.ApuntarBases();
