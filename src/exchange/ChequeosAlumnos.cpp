@@ -104,6 +104,26 @@ bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
   return Texto(f, campo).isEmpty();
 }
 
+// Adds to `clave` the text of field `campo` without surrounding blanks (Texto), as UTF-8: the
+// stored bytes themselves when they are printable ASCII, which every code page of the tables
+// reads as they are, so that most rows need no text made. Equal texts give equal bytes either way.
+void AnadirTexto(QByteArray& clave, const TablaCurso& t, const dbf::Record& f, int campo) {
+  const dbf::FieldDef& d = t.tabla().fields()[campo];
+  if (d.type == dbf::FieldType::Character) {
+    const char* p = f.raw().constData() + d.offset;
+    int desde = 0, hasta = d.length;
+    while (desde < hasta && p[desde] == ' ') ++desde;
+    while (hasta > desde && p[hasta - 1] == ' ') --hasta;
+    const bool ascii =
+        std::all_of(p + desde, p + hasta, [](char b) { return b >= 0x20 && b < 0x7F; });
+    if (ascii) {
+      clave.append(p + desde, hasta - desde);
+      return;
+    }
+  }
+  clave.append(Texto(f, campo).toUtf8());
+}
+
 }  // namespace
 
 ResultadoChequeo ArreglaError1_2(const Revision& r, int n) {
@@ -284,8 +304,9 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, valores, motivo);
       t.borrar(f);
     };
-    QSet<QString> vistas;  // EXPEDEVAL and subject of the rows kept
+    QSet<QByteArray> vistas;  // EXPEDEVAL and subject (and course) of the rows kept
     vistas.reserve(int(t.tabla().recordCount()));
+    QByteArray clave;
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
       const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
@@ -295,8 +316,14 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
         copiar(f, QStringLiteral("VACÍA"));
         return;
       }
-      QString clave = Texto(f, c.expedEval) + QLatin1Char('|') + Texto(f, c.asig);
-      if (pendientes) clave += QLatin1Char('|') + Texto(f, c.curso);
+      clave.resize(0);
+      AnadirTexto(clave, t, f, c.expedEval);
+      clave.append('|');
+      AnadirTexto(clave, t, f, c.asig);
+      if (pendientes) {
+        clave.append('|');
+        AnadirTexto(clave, t, f, c.curso);
+      }
       const qsizetype antes = vistas.size();
       vistas.insert(clave);
       if (vistas.size() > antes) return;  // the first row of its key

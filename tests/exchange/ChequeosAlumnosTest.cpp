@@ -249,6 +249,39 @@ TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
   EXPECT_EQ(e[2]["EXPEDEVAL"], "1     1EV");
 }
 
+// Grade rows repeat when the texts of their keys are equal: blanks around a code do not tell two
+// rows apart, letters beyond ASCII do.
+TEST_F(ChequeosAlumnos, RepeatedGradesCompareTheTextsOfTheirKeys) {
+  alumno("1");
+  struct Caso {
+    const char* asig;
+    const char* curso;   // null: a grade of the current course
+    const char* accion;  // null: the row stays
+  };
+  const Caso casos[] = {
+      {"MAT", nullptr, nullptr},  {" MAT", nullptr, "DUPLICADA"}, {"MÚS", nullptr, nullptr},
+      {"MUS", nullptr, nullptr},  {"MÚS", nullptr, "DUPLICADA"},  {"LEN", "1", nullptr},
+      {"LEN", " 1", "DUPLICADA"}, {"LEN", "2", nullptr},          {"LÉN", "1", nullptr},
+  };
+  QStringList acciones;
+  for (const Caso& c : casos) {
+    const QString asig = QString::fromUtf8(c.asig);
+    const QVariantMap nota1 = {{"NOT1", "5"}};
+    if (c.curso)
+      notaPendiente(clave("1", "1EV"), asig, QString::fromUtf8(c.curso), nota1);
+    else
+      nota(clave("1", "1EV"), asig, nota1);
+    if (c.accion) acciones << QString::fromUtf8(c.accion);
+  }
+
+  const auto res = ArreglaError15(r);
+  EXPECT_EQ(res.Duplicados, 3);
+  EXPECT_EQ(columna(15, "ACCION"), acciones);
+  EXPECT_EQ(columna(15, "ASIG"), (QStringList{"MAT", "MÚS", "LEN"}));
+  EXPECT_EQ(column("ALUMNOT", "ASIG"), (QStringList{"MAT", "MÚS", "MUS"}));
+  EXPECT_EQ(column("ALUMNOTP", "CURSO"), (QStringList{"1", "2", "1"}));
+}
+
 // A check takes the tables it writes for itself when nobody else has them open, and works
 // shared when another window of the program holds them: the rows moved are the same, and the
 // window holding them sees the changes.
