@@ -17,6 +17,7 @@
 
 #include "ClaveTestSupport.h"
 #include "DemoInstalacion.h"
+#include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
@@ -132,7 +133,8 @@ class ArranqueTrasMuerte : public ::testing::Test {
     modelo_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
     opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-    const auto demo = tav::demo::InstalarDemo(InstallRoot(modelo_->path()), opciones);
+    // Copied from the test program's model: each test runs in a process of its own.
+    const auto demo = tavtest::instalarDemo(InstallRoot(modelo_->path()), opciones);
     usuario_ = new tav::demo::UsuarioDemo(demo.usuarios.at(0));
     claves_ = new QHash<QString, QString>;
     for (const auto& u : demo.usuarios) (*claves_)[u.nombre] = u.clave;
