@@ -3,6 +3,7 @@
 #include <QSet>
 #include <algorithm>
 
+#include "dbf/DbfRecordCodec.h"
 #include "exchange/Chequeos.h"
 #include "exchange/TablasError.h"
 
@@ -110,14 +111,10 @@ bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
 void AnadirTexto(QByteArray& clave, const TablaCurso& t, const dbf::Record& f, int campo) {
   const dbf::FieldDef& d = t.tabla().fields()[campo];
   if (d.type == dbf::FieldType::Character) {
-    const char* p = f.raw().constData() + d.offset;
-    int desde = 0, hasta = d.length;
-    while (desde < hasta && p[desde] == ' ') ++desde;
-    while (hasta > desde && p[hasta - 1] == ' ') --hasta;
-    const bool ascii =
-        std::all_of(p + desde, p + hasta, [](char b) { return b >= 0x20 && b < 0x7F; });
-    if (ascii) {
-      clave.append(p + desde, hasta - desde);
+    QByteArrayView bytes = dbf::codec::storedText(d, f.raw().constData() + d.offset);
+    while (!bytes.isEmpty() && bytes.front() == ' ') bytes = bytes.sliced(1);
+    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
+      clave.append(bytes);
       return;
     }
   }
