@@ -1,5 +1,6 @@
 #include "data/TableDataset.h"
 
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <algorithm>
 
@@ -218,8 +219,12 @@ void TableDataset::emitDataChanged() {
 void TableDataset::emitScrolled() {
   if (controlsDisabled())
     pendingScroll_ = true;
-  else
+  else if (scrolledConnected_)
     emit scrolled();
+}
+
+void TableDataset::connectNotify(const QMetaMethod& signal) {
+  if (signal == QMetaMethod::fromSignal(&TableDataset::scrolled)) scrolledConnected_ = true;
 }
 
 void TableDataset::emitState() {

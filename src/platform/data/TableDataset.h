@@ -244,6 +244,9 @@ class TableDataset : public QObject, private RowSource {
   void stateChanged();
   void fieldChanged(int field);
 
+ protected:
+  void connectNotify(const QMetaMethod& signal) override;
+
  private:
   friend class Field;
   struct SavedRow;
@@ -329,6 +332,9 @@ class TableDataset : public QObject, private RowSource {
 
   int controlsDisabled_ = 0;
   bool pendingData_ = false, pendingScroll_ = false, pendingState_ = false;
+  // Whether anything was ever connected to scrolled(): a walk moves thousands of times with
+  // nothing listening, and an emission costs a lookup through the meta-objects each time.
+  bool scrolledConnected_ = false;
 
   // The rows of the current order read so far, and whether that is all of them.
   mutable QVector<std::uint32_t> rows_;

@@ -432,6 +432,10 @@ TEST_F(DatasetTest, MasterDetailFollowsFillsAndPosts) {
   master->enableControls();
   EXPECT_EQ(scrolled, 1);
   EXPECT_TRUE(detail->isEmpty());
+  // Connected after many moves nobody heard: every move from now on is heard.
+  master->findKey("1");
+  master->next();
+  EXPECT_EQ(scrolled, 3);
 
   detail->clearMaster();
   EXPECT_EQ(detail->recordCount(), 3);
