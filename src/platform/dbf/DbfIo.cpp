@@ -1,5 +1,6 @@
 #include "dbf/DbfIo.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -642,13 +643,28 @@ QString findNoCase(const QString& path) {
   }
   QFileInfo fi(path);
   if (fi.exists() && fi.isFile()) return fi.filePath();
-  QDir dir = fi.dir();
-  if (!dir.exists()) return {};
+  // The name in another case. A table that is not there yet (a scratch table, an error table)
+  // is looked for every time it is made: the folder is read with readdir, whose entries carry
+  // their type, so only a link or an entry of unknown type costs a stat. Of two names that
+  // differ only in case the first in code order is taken, whatever order the folder keeps.
+  const QDir dir = fi.dir();
+  DIR* listing = ::opendir(QFile::encodeName(dir.path()).constData());
+  if (!listing) return {};
   const QString want = fi.fileName();
-  const QStringList names = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
-  for (const QString& n : names)
-    if (n.compare(want, Qt::CaseInsensitive) == 0) return dir.filePath(n);
-  return {};
+  QString best;
+  while (const dirent* e = ::readdir(listing)) {
+    if (e->d_type == DT_DIR) continue;
+    const QString name = QFile::decodeName(e->d_name);
+    if (name.compare(want, Qt::CaseInsensitive) != 0 || (!best.isEmpty() && name >= best))
+      continue;
+    struct stat st {};
+    if (e->d_type != DT_REG &&
+        ::stat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+      continue;  // a link to a folder (a broken link is listed, as any other entry)
+    best = name;
+  }
+  ::closedir(listing);
+  return best.isEmpty() ? QString() : dir.filePath(best);
 }
 
 std::int64_t coarseNowNs() {

@@ -604,6 +604,13 @@ TEST_F(TableTest, NamesAreFoundWithoutRegardToCaseAndRemoveTakesTheCompanions) {
   QFile::rename(path("Alumnos.DBT"), path("alumnos.dbt"));
   EXPECT_TRUE(Table::exists(path("ALUMNOS")));
   EXPECT_TRUE(Table::exists(path("alumnos.dbf")));
+  // A folder of the table's name, or a link to one, is no table; a link to a file is.
+  ASSERT_TRUE(QDir().mkpath(path("carpeta.dbf")));
+  ASSERT_TRUE(QFile::link(path("carpeta.dbf"), path("enlace.dbf")));
+  EXPECT_FALSE(Table::exists(path("CARPETA")));
+  EXPECT_FALSE(Table::exists(path("ENLACE")));
+  ASSERT_TRUE(QFile::link(path("Alumnos.DBF"), path("copia.dbf")));
+  EXPECT_EQ(QFileInfo(io::findNoCase(path("COPIA.DBF"))).fileName(), QStringLiteral("copia.dbf"));
   {
     auto t = Table::open(path("ALUMNOS.DBF"), {OpenMode::Shared});
     EXPECT_EQ(t->name(), QStringLiteral("Alumnos"));
