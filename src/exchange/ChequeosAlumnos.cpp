@@ -279,26 +279,20 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     TablaCurso& t = tablas.de(pendientes);
     // The fields found once for the table: a school year has tens of thousands of grade rows.
     const CamposFila c(t, pendientes);
-    struct Nota {
-      int campo;    // in the grade table
-      int destino;  // in the error table (-1: it has none)
-    };
-    QVector<Nota> notas;  // every field that holds a grade or a remark
+    // Every field that holds a grade or a remark, with its field in the error table.
+    QVector<TablaError::Copia> notas;
     const auto& campos = t.tabla().fields();
     for (int i = 0; i < campos.size(); ++i)
       if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, error.campo(campos[i].name)});
     // The whole row goes to the error table, so that it can be put back by hand: the key fields,
     // then every grade (a grade field of the same name as a key field is the one kept).
-    QVector<Nota> copiados = {{c.exped, error.campo(kExped)},
-                              {c.expedEval, error.campo(kExpedEval)},
-                              {c.asig, error.campo(kAsig)}};
+    QVector<TablaError::Copia> copiados = {{c.exped, error.campo(kExped)},
+                                           {c.expedEval, error.campo(kExpedEval)},
+                                           {c.asig, error.campo(kAsig)}};
     if (pendientes) copiados.push_back({c.curso, error.campo(QStringLiteral("PTE_DE"))});
     copiados += notas;
-    QVector<TablaError::Valor> valores;  // one for every row copied
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {
-      valores.clear();
-      for (const Nota& n : copiados) valores.push_back({n.destino, Texto(f, n.campo)});
-      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, valores, motivo);
+      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, f, copiados, motivo);
       t.borrar(f);
     };
     QSet<QByteArray> vistas;  // EXPEDEVAL and subject (and course) of the rows kept
@@ -307,7 +301,7 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
       const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
-                                     [&](const Nota& n) { return Vacio(t, f, n.campo); });
+                                     [&](const TablaError::Copia& n) { return Vacio(t, f, n.campo); });
       if (vacia) {
         ++vacias;
         copiar(f, QStringLiteral("VACÍA"));

@@ -266,45 +266,66 @@ TablaError::TablaError(const Revision& r, int n)
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
                        const QString& accion, const QString& clave) {
-  QVector<Valor> valores;
-  valores.reserve(campos.size());
-  for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-    valores.push_back({campo(it.key()), it.value()});
-  anotar(exped, alumnos.buscar(exped), valores, accion, clave);
+  dbf::Record& fila = anotar(exped, alumnos.buscar(exped), accion, clave);
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+    const int c = campo(it.key());
+    if (c < 0) continue;  // a field of the source the error table does not carry
+    if (it.value().typeId() == QMetaType::QString)
+      fila.setValue(c, it.value().toString().left(tabla_->fields()[c].length));
+    else
+      fila.setValue(c, it.value());
+  }
 }
 
-void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
-                       const QString& accion) {
-  anotar(exped, alumnos.buscar(exped), campos, accion, {});
+namespace {
+
+// Whether the stored bytes of a C field are what storing its Texto would write again: printable
+// ASCII (read alike by every code page of the tables), nothing blank before it and blanks only
+// after it.
+bool TextoTalCual(const dbf::Record& fila, int campo) {
+  const dbf::FieldDef& d = fila.field(campo);
+  if (d.type != dbf::FieldType::Character) return false;
+  const char* p = fila.raw().constData() + d.offset;
+  int i = 0;
+  while (i < d.length && p[i] > ' ' && p[i] < 0x7F) ++i;
+  while (i < d.length && p[i] == ' ') ++i;
+  return i == d.length;
+}
+
+}  // namespace
+
+void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const dbf::Record& fuente,
+                       const QVector<Copia>& copias, const QString& accion) {
+  dbf::Record& fila = anotar(exped, alumnos.buscar(exped), accion, {});
+  for (const Copia& c : copias) {
+    if (c.destino < 0) continue;
+    // Most grades are a plain letter or digit: their bytes go as they are, with no text made.
+    if (TextoTalCual(fuente, c.campo) && fila.copyStored(c.destino, fuente, c.campo)) continue;
+    fila.setValue(c.destino, Texto(fuente, c.campo).left(tabla_->fields()[c.destino].length));
+  }
 }
 
 void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
-  anotar(alumno.Exped, &alumno, {}, accion, {});
+  anotar(alumno.Exped, &alumno, accion, {});
 }
 
-void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
-                        const QString& accion, const QString& clave) {
+dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, const QString& accion,
+                                const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  for (const Valor& c : campos) {
-    if (c.campo < 0) continue;  // a field of the source the error table does not carry
-    if (c.valor.typeId() == QMetaType::QString)
-      fila.setValue(c.campo, c.valor.toString().left(tabla_->fields()[c.campo].length));
-    else
-      fila.setValue(c.campo, c.valor);
-  }
-  fila.setValue(fechaRev_, revision_.Fecha);
-  fila.setValue(horaRev_, hora_);
   fila.setValue(accion_, accion);
   if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
   filas_.push_back(std::move(fila));
   ++escritas_;
+  return filas_.back();
 }
 
 const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
   auto it = plantillas_.find(a);
   if (it != plantillas_.end()) return *it;
   dbf::Record fila = tabla_->blank();
+  fila.setValue(fechaRev_, revision_.Fecha);
+  fila.setValue(horaRev_, hora_);
   if (a) {
     fila.setValue(dni_, a->Dni);
     fila.setValue(nombre_, a->Nombre);

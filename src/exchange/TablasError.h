@@ -87,15 +87,17 @@ class TablaError {
   // otherwise) with `campos` set; `clave` (empty: none) lets later faulty rows fall on it.
   void nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
              const QString& accion, const QString& clave = {});
-  // A value for field `campo` of the error table (campo(); -1: left out).
-  struct Valor {
-    int campo;
-    QVariant valor;
-  };
   int campo(const QString& nombre) const { return tabla_->fieldIndex(nombre); }
-  // The same with the fields by number: for a check that copies thousands of rows.
-  void nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
-             const QString& accion);
+  // Field `campo` of a row of the year copied into field `destino` of the error table (campo();
+  // -1: left out).
+  struct Copia {
+    int campo;
+    int destino;
+  };
+  // A new row with fields of the year's row `fuente` copied as Texto reads them (cut at the
+  // width of the error table's field): for a check that copies thousands of rows.
+  void nueva(const QString& exped, const Alumnos& alumnos, const dbf::Record& fuente,
+             const QVector<Copia>& copias, const QString& accion);
   // Whether this run already made a row under `clave`.
   bool hay(const QString& clave) const { return porClave_.contains(clave); }
   // Adds "," and `texto` to the ASIG list of the row of `clave` (cut at the field's width).
@@ -108,10 +110,12 @@ class TablaError {
   int escritas() const { return escritas_; }
 
  private:
-  void anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
-              const QString& accion, const QString& clave);
-  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none), made once for
-  // each pupil: a pupil has many faulty rows in some checks.
+  // A new row for pupil `exped` with the stamp of the run, kept to be appended; its other
+  // fields are the caller's to set.
+  dbf::Record& anotar(const QString& exped, const DatosAlumno* a, const QString& accion,
+                      const QString& clave);
+  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none) and the run's
+  // date and time, made once for each pupil: a pupil has many faulty rows in some checks.
   const dbf::Record& plantilla(const DatosAlumno* a);
   std::unique_ptr<dbf::Table> tabla_;
   const Revision& revision_;

@@ -80,6 +80,18 @@ void Record::setValue(int field, const QVariant& v) {
   codec::encode(f, raw_.data() + f.offset, v, table_->codePage());
 }
 
+const FieldDef& Record::field(int field) const { return fieldOf(table_, field); }
+
+bool Record::copyStored(int field, const Record& from, int fromField) {
+  const FieldDef& to = fieldOf(table_, field);
+  const FieldDef& of = fieldOf(from.table_, fromField);
+  if (to.type != of.type || to.length != of.length || to.decimals != of.decimals ||
+      codec::isMemoType(to.type) || table_->codePage() != from.table_->codePage())
+    return false;
+  std::memcpy(raw_.data() + to.offset, from.raw_.constData() + of.offset, size_t(to.length));
+  return true;
+}
+
 void Record::setValue(const QString& name, const QVariant& v) {
   setValue(requireField(table_, name), v);
 }
