@@ -105,20 +105,13 @@ bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
   return Texto(f, campo).isEmpty();
 }
 
-// Adds to `clave` the text of field `campo` without surrounding blanks (Texto), as UTF-8: the
-// stored bytes themselves when they are printable ASCII, which every code page of the tables
-// reads as they are, so that most rows need no text made. Equal texts give equal bytes either way.
-void AnadirTexto(QByteArray& clave, const TablaCurso& t, const dbf::Record& f, int campo) {
-  const dbf::FieldDef& d = t.tabla().fields()[campo];
-  if (d.type == dbf::FieldType::Character) {
-    QByteArrayView bytes = dbf::codec::storedText(d, f.raw().constData() + d.offset);
-    while (!bytes.isEmpty() && bytes.front() == ' ') bytes = bytes.sliced(1);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
-      clave.append(bytes);
-      return;
-    }
-  }
-  clave.append(Texto(f, campo).toUtf8());
+// Adds to `clave` the text of field `campo` (Texto) as UTF-8, taking the stored bytes
+// themselves where they are that already (TextoLlano), so that most rows need no text made.
+void AnadirTexto(QByteArray& clave, const dbf::Record& f, int campo) {
+  if (const auto llano = TextoLlano(f, campo))
+    clave.append(*llano);
+  else
+    clave.append(Texto(f, campo).toUtf8());
 }
 
 }  // namespace
@@ -188,10 +181,10 @@ ResultadoChequeo ArreglaError5(const Revision& r) {
   Pares tablas(r, Notas);
   const int faltas =
       ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (MismoAlumno(f, c.expedEval, c.exped)) return false;
         const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
         const QString e = Texto(f, c.exped);
-        if (p == e) return false;
         // The row lists the number it held; the pupil's columns are those of its key.
         Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}},
                 TextoAsig(f, c, true), kAccionCorregida);
@@ -207,9 +200,9 @@ ResultadoChequeo ArreglaError6(const Revision& r) {
   Pares tablas(r, Notas);
   const int faltas =
       ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (ExisteAlumno(alumnos, f, c.expedEval)) return false;
         const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
-        if (alumnos.existe(p)) return false;
         Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, TextoAsig(f, c),
                 kAccionBorrada);
         t.borrar(f);
@@ -308,12 +301,12 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
         return;
       }
       clave.resize(0);
-      AnadirTexto(clave, t, f, c.expedEval);
+      AnadirTexto(clave, f, c.expedEval);
       clave.append('|');
-      AnadirTexto(clave, t, f, c.asig);
+      AnadirTexto(clave, f, c.asig);
       if (pendientes) {
         clave.append('|');
-        AnadirTexto(clave, t, f, c.curso);
+        AnadirTexto(clave, f, c.curso);
       }
       const qsizetype antes = vistas.size();
       vistas.insert(clave);

@@ -1,6 +1,7 @@
 // The checks of absences, observations and discipline.
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
 #include "common/CalendarioLectivo.h"
@@ -43,6 +44,23 @@ QDate DiaDeClave(const QString& clave) {
   return QDate(ano, mes, dia);
 }
 
+// Whether the day a row's key holds (DiaDeClave) is its DIA, as far as the stored bytes tell:
+// the very digits of a valid day. Otherwise the dates themselves are compared.
+bool MismoDia(const dbf::Record& f, const CamposFalta& c) {
+  const dbf::FieldDef& clave = f.field(c.expedDia);
+  const dbf::FieldDef& dia = f.field(c.dia);
+  if (clave.type == dbf::FieldType::Character && clave.length >= 14 &&
+      dia.type == dbf::FieldType::Date) {
+    const QByteArrayView digitos(f.raw().constData() + clave.offset + 6, 8);
+    const bool cifras = std::all_of(digitos.begin(), digitos.end(),
+                                    [](char b) { return b >= '0' && b <= '9'; });
+    if (cifras && digitos == QByteArrayView(f.raw().constData() + dia.offset, 8))
+      return f.value(c.dia).toDate().isValid();
+  }
+  const QDate diaClave = DiaDeClave(f.text(c.expedDia));
+  return diaClave.isValid() && diaClave == f.value(c.dia).toDate();
+}
+
 // The absence's own fields on a new error row of its pupil.
 QVariantMap DatosFalta(const dbf::Record& f, const CamposFalta& c, const QString& exped) {
   return {{kExped, exped}, {kExpedDia, Texto(f, c.expedDia)}, {kDia, f.value(c.dia)}};
@@ -56,13 +74,12 @@ ResultadoChequeo ArreglaError9(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    // A key whose date part is no date disagrees with any day: the row is as faulty as one
+    // whose day differs.
+    if (MismoAlumno(f, c.expedDia, c.exped) && MismoDia(f, c)) return false;
     const QString clave = f.text(c.expedDia);
     const QString p = AlumnoDeClave(clave);
     const QString e = Texto(f, c.exped);
-    // A key whose date part is no date disagrees with any day: the row is as faulty as one
-    // whose day differs.
-    const QDate diaClave = DiaDeClave(clave);
-    if (p == e && diaClave.isValid() && diaClave == f.value(c.dia).toDate()) return false;
     Agrupar(error, clave.trimmed(), p, alumnos, DatosFalta(f, c, e), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
@@ -76,8 +93,8 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    if (ExisteAlumno(alumnos, f, c.expedDia)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
-    if (alumnos.existe(p)) return false;
     Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 
 #include "data/Databases.h"
@@ -137,6 +138,19 @@ QString Texto(const dbf::Record& fila, const QString& campo) {
 
 QString Texto(const dbf::Record& fila, int campo) { return fila.text(campo).trimmed(); }
 
+std::optional<QByteArrayView> TextoLlano(const dbf::Record& fila, int campo, int desde, int largo) {
+  const dbf::FieldDef& d = fila.field(campo);
+  if (d.type != dbf::FieldType::Character) return std::nullopt;
+  const int hasta = largo < 0 ? d.length : std::min(d.length, desde + largo);
+  QByteArrayView bytes(fila.raw().constData() + d.offset + std::min(desde, hasta),
+                       std::max(0, hasta - desde));
+  if (!std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= ' ' && b < 0x7F; }))
+    return std::nullopt;
+  while (!bytes.isEmpty() && bytes.front() == ' ') bytes = bytes.sliced(1);
+  while (!bytes.isEmpty() && bytes.back() == ' ') bytes.chop(1);
+  return bytes;
+}
+
 int Campo(const dbf::Table& tabla, const QString& nombre) {
   const int i = tabla.fieldIndex(nombre);
   if (i < 0) throw dbf::errors::noSuchField(tabla.name(), nombre);
@@ -144,6 +158,20 @@ int Campo(const dbf::Table& tabla, const QString& nombre) {
 }
 
 QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
+
+// Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its EXPED, looking
+// at the stored bytes first.
+bool MismoAlumno(const dbf::Record& f, int clave, int exped) {
+  const auto p = TextoLlano(f, clave, 0, 6), e = TextoLlano(f, exped);
+  if (p && e) return *p == *e;
+  return AlumnoDeClave(f.text(clave)) == Texto(f, exped);
+}
+
+// Whether the pupil of a row's key exists, looking at the stored bytes first.
+bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
+  if (const auto p = TextoLlano(f, clave, 0, 6)) return alumnos.existe(*p);
+  return alumnos.existe(AlumnoDeClave(f.text(clave)));
+}
 
 // ---- TablaCurso ----
 
@@ -229,7 +257,10 @@ Alumnos::Alumnos(const Revision& r) {
     t->recordFromRaw(n, imagen, f);
     DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
                   Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
-    if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
+    if (!porExped_.contains(a.Exped)) {
+      porExped_.insert(a.Exped, todos_.size());
+      utf8_.insert(a.Exped.toUtf8());
+    }
     todos_.push_back(std::move(a));
   });
   if (r.Lecturas) r.Lecturas->Alumnado = std::make_shared<const Alumnos>(*this);

@@ -2,12 +2,14 @@
 // What every check of the error search shares: the year's tables read row by row, the pupils of
 // ALUMNOS by record number, and the error table a check writes into.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dbf/Table.h"
@@ -20,6 +22,13 @@ QString Texto(const dbf::Record& fila, const QString& campo);
 // The same by the field's number (Campo), found once for the whole table rather than by its
 // name on every row.
 QString Texto(const dbf::Record& fila, int campo);
+// Characters `desde` to `desde + largo` of C field `campo` (the whole field by default) as their
+// stored bytes without the blanks around them, when every byte is printable ASCII: then they are
+// the UTF-8 of the Texto of those characters in every code page of the tables, so that two such
+// are equal exactly when their texts are. Empty otherwise: the text has to be made. The rows
+// that most checks pass over are told apart by these without making any text.
+std::optional<QByteArrayView> TextoLlano(const dbf::Record& fila, int campo, int desde = 0,
+                                         int largo = -1);
 // The number of field `nombre` of `tabla`; throws the engine's error when it has none.
 int Campo(const dbf::Table& tabla, const QString& nombre);
 
@@ -67,12 +76,17 @@ class Alumnos {
   explicit Alumnos(const Revision& r);
   const DatosAlumno* buscar(const QString& exped) const;
   bool existe(const QString& exped) const { return buscar(exped) != nullptr; }
+  // The same for a number as TextoLlano gives it.
+  bool existe(QByteArrayView exped) const {
+    return utf8_.contains(QByteArray::fromRawData(exped.data(), exped.size()));
+  }
   // Every pupil row, in stored order (checks 1 and 2).
   const QVector<DatosAlumno>& todos() const { return todos_; }
 
  private:
   QVector<DatosAlumno> todos_;
   QHash<QString, int> porExped_;
+  QSet<QByteArray> utf8_;  // the keys of porExped_ in UTF-8
 };
 
 // Error table n of the workstation folder, made when missing, to which this run appends its rows
@@ -167,5 +181,9 @@ ResultadoChequeo Terminar(TablaError& error, std::initializer_list<TablaCurso*> 
 
 // The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
 QString AlumnoDeClave(const QString& clave);
+// Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its field `exped`
+// (Texto), and whether it is a pupil's: the stored bytes looked at first (TextoLlano).
+bool MismoAlumno(const dbf::Record& f, int clave, int exped);
+bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 
 }  // namespace tav::exchange
