@@ -64,17 +64,6 @@ QString TextoAsig(const dbf::Record& f, const CamposFila& c, bool soloSinCurso =
   return ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, c.curso));
 }
 
-// The subjects of each pupil in a subject table: ASIG, or ASIG and CURSO of a pending one.
-QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
-  QHash<QString, QSet<QString>> out;
-  const CamposFila c(t, conCurso);
-  t.recorrer([&](const dbf::Record& f) {
-    const QString asig = Texto(f, c.asig);
-    out[Texto(f, c.exped)].insert(conCurso ? ConCurso(asig, Texto(f, c.curso)) : asig);
-  });
-  return out;
-}
-
 // ArreglaFilas on a year's table, then on its pending-subject twin, with
 // `arregla(t, fila, campos)`.
 template <class Arregla>
@@ -103,15 +92,6 @@ bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
     if (blanco) return true;
   }
   return Texto(f, campo).isEmpty();
-}
-
-// Adds to `clave` the text of field `campo` (Texto) as UTF-8, taking the stored bytes
-// themselves where they are that already (TextoLlano), so that most rows need no text made.
-void AnadirTexto(QByteArray& clave, const dbf::Record& f, int campo) {
-  if (const auto llano = TextoLlano(f, campo))
-    clave.append(*llano);
-  else
-    clave.append(Texto(f, campo).toUtf8());
 }
 
 }  // namespace
@@ -221,13 +201,16 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
     const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
     TablaCurso& t = notas.de(pendientes);
     const CamposFila c(t, pendientes);
+    QByteArray alumno, propia;
     t.recorrer([&](const dbf::Record& f) {
+      alumno.resize(0);
+      AnadirTexto(alumno, f, c.expedEval, 0, 6);
+      propia.resize(0);
+      AnadirAsignatura(propia, f, c.asig, c.curso);
+      const auto suyas = cursadas.constFind(alumno);
+      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
       const QString clave = f.text(c.expedEval);
       const QString p = AlumnoDeClave(clave);
-      const QString asig = Texto(f, c.asig);
-      const QString propia = pendientes ? ConCurso(asig, Texto(f, c.curso)) : asig;
-      const auto suyas = cursadas.constFind(p);
-      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
       ++faltas;
       const QString texto = TextoAsig(f, c);
       // A pupil with no subject rows at all has not had them entered yet: his grades are listed

@@ -105,20 +105,19 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
 ResultadoChequeo ArreglaError11(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 11);
-  QHash<QString, QSet<QString>> cursadas;
-  {
-    const TablaCurso alumasg(r, QStringLiteral("ALUMASG"));
-    const int exped = alumasg.campo(kExped), asig = alumasg.campo(kAsig);
-    alumasg.recorrer(
-        [&](const dbf::Record& f) { cursadas[Texto(f, exped)].insert(Texto(f, asig)); });
-  }
+  const auto cursadas = AsignaturasPorAlumno(TablaCurso(r, QStringLiteral("ALUMASG")), false);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   int corregidas = 0, conservadas = 0;
+  QByteArray alumno, asig;
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    alumno.resize(0);
+    AnadirTexto(alumno, f, c.expedDia, 0, 6);
+    asig.resize(0);
+    AnadirTexto(asig, f, c.asig);
+    const auto suyas = cursadas.constFind(alumno);
+    if (suyas != cursadas.cend() && suyas->contains(asig)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
-    const auto suyas = cursadas.constFind(p);
-    if (suyas != cursadas.cend() && suyas->contains(Texto(f, c.asig))) return false;
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
     if (suyas == cursadas.cend()) {

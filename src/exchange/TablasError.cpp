@@ -159,6 +159,34 @@ int Campo(const dbf::Table& tabla, const QString& nombre) {
 
 QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
 
+void AnadirTexto(QByteArray& a, const dbf::Record& f, int campo, int desde, int largo) {
+  if (const auto llano = TextoLlano(f, campo, desde, largo))
+    a.append(*llano);
+  else
+    a.append(f.text(campo).mid(desde, largo).trimmed().toUtf8());
+}
+
+void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso) {
+  AnadirTexto(a, f, asig);
+  if (curso < 0) return;
+  a.append('(');
+  AnadirTexto(a, f, curso);
+  a.append(')');
+}
+
+QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
+  QHash<QByteArray, QSet<QByteArray>> out;
+  const int exped = t.campo(QStringLiteral("EXPED")), asig = t.campo(QStringLiteral("ASIG"));
+  const int curso = conCurso ? t.campo(QStringLiteral("CURSO")) : -1;
+  t.recorrer([&](const dbf::Record& f) {
+    QByteArray alumno, suya;
+    AnadirTexto(alumno, f, exped);
+    AnadirAsignatura(suya, f, asig, curso);
+    out[alumno].insert(suya);
+  });
+  return out;
+}
+
 // Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its EXPED, looking
 // at the stored bytes first.
 bool MismoAlumno(const dbf::Record& f, int clave, int exped) {

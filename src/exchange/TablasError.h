@@ -181,6 +181,18 @@ ResultadoChequeo Terminar(TablaError& error, std::initializer_list<TablaCurso*> 
 
 // The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
 QString AlumnoDeClave(const QString& clave);
+// Appends the text of characters `desde` to `desde + largo` of field `campo` (the whole field by
+// default) without the blanks around them, as UTF-8: the stored bytes themselves where they are
+// that already (TextoLlano), so that most rows need no text made. With `largo` 6 on a key, the
+// record number it holds (AlumnoDeClave).
+void AnadirTexto(QByteArray& a, const dbf::Record& f, int campo, int desde = 0, int largo = -1);
+// Appends the subject of a subject or grade row as AnadirTexto does: ASIG, and for a pending
+// subject (`curso`, else -1) its course in brackets, "MAT(1)".
+void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso);
+// The subjects of each pupil in a subject table (ALUMASG, or ALUMASGP `conCurso`), by his record
+// number, both as AnadirTexto and AnadirAsignatura give them.
+QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso);
+
 // Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its field `exped`
 // (Texto), and whether it is a pupil's: the stored bytes looked at first (TextoLlano).
 bool MismoAlumno(const dbf::Record& f, int clave, int exped);
