@@ -8,6 +8,7 @@
 #include "data/Condition.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "dbf/DbfRecordCodec.h"
 #include "exchange/Chequeos.h"
 #include "exchange/TablasError.h"
 
@@ -44,6 +45,14 @@ QDate DiaDeClave(const QString& clave) {
   return QDate(ano, mes, dia);
 }
 
+// Field `campo` of a row as a date (invalid when blank or no date), read straight from its
+// stored bytes when it is a D field: every row of a term of absences asks for its day.
+QDate Dia(const dbf::Record& f, int campo) {
+  const dbf::FieldDef& d = f.field(campo);
+  if (d.type == dbf::FieldType::Date) return dbf::codec::decodeDate(f.raw().constData() + d.offset, d.length);
+  return f.value(campo).toDate();
+}
+
 // Whether the day a row's key holds (DiaDeClave) is its DIA, as far as the stored bytes tell:
 // the very digits of a valid day. Otherwise the dates themselves are compared.
 bool MismoDia(const dbf::Record& f, const CamposFalta& c) {
@@ -55,10 +64,10 @@ bool MismoDia(const dbf::Record& f, const CamposFalta& c) {
     const bool cifras = std::all_of(digitos.begin(), digitos.end(),
                                     [](char b) { return b >= '0' && b <= '9'; });
     if (cifras && digitos == QByteArrayView(f.raw().constData() + dia.offset, 8))
-      return f.value(c.dia).toDate().isValid();
+      return Dia(f, c.dia).isValid();
   }
   const QDate diaClave = DiaDeClave(f.text(c.expedDia));
-  return diaClave.isValid() && diaClave == f.value(c.dia).toDate();
+  return diaClave.isValid() && diaClave == Dia(f, c.dia);
 }
 
 // The absence's own fields on a new error row of its pupil.
@@ -167,7 +176,7 @@ ResultadoChequeo ArreglaError12(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QDate dia = f.value(c.dia).toDate();
+    const QDate dia = Dia(f, c.dia);
     // A row without a day is no absence on a holiday (the integrity check deals with it).
     if (!dia.isValid() || calendario.esDiaLectivo(dia)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
