@@ -276,8 +276,9 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     QByteArray clave;
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
-      const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
-                                     [&](const TablaError::Copia& n) { return Vacio(t, f, n.campo); });
+      const bool vacia = std::all_of(notas.cbegin(), notas.cend(), [&](const TablaError::Copia& n) {
+        return Vacio(t, f, n.campo);
+      });
       if (vacia) {
         ++vacias;
         copiar(f, QStringLiteral("VACÍA"));

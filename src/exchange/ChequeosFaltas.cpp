@@ -49,7 +49,8 @@ QDate DiaDeClave(const QString& clave) {
 // stored bytes when it is a D field: every row of a term of absences asks for its day.
 QDate Dia(const dbf::Record& f, int campo) {
   const dbf::FieldDef& d = f.field(campo);
-  if (d.type == dbf::FieldType::Date) return dbf::codec::decodeDate(f.raw().constData() + d.offset, d.length);
+  if (d.type == dbf::FieldType::Date)
+    return dbf::codec::decodeDate(f.raw().constData() + d.offset, d.length);
   return f.value(campo).toDate();
 }
 

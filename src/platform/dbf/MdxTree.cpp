@@ -531,7 +531,8 @@ void MdxFile::Impl::settle(Tag& t) {
         const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
         return c != 0 ? c < 0 : a.at < b.at;
       };
-      const auto first = items.begin() + std::ptrdiff_t(from), last = items.begin() + std::ptrdiff_t(to);
+      const auto first = items.begin() + std::ptrdiff_t(from),
+                 last = items.begin() + std::ptrdiff_t(to);
       if (to - from > 1 && !std::is_sorted(first, last, before)) std::sort(first, last, before);
       from = to;
     }
