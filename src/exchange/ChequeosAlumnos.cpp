@@ -64,17 +64,6 @@ QString TextoAsig(const dbf::Record& f, const CamposFila& c, bool soloSinCurso =
   return ConCurso(CodigoO(asig, QStringLiteral("?")), Texto(f, c.curso));
 }
 
-// The subjects of each pupil in a subject table: ASIG, or ASIG and CURSO of a pending one.
-QHash<QString, QSet<QString>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
-  QHash<QString, QSet<QString>> out;
-  const CamposFila c(t, conCurso);
-  t.recorrer([&](const dbf::Record& f) {
-    const QString asig = Texto(f, c.asig);
-    out[Texto(f, c.exped)].insert(conCurso ? ConCurso(asig, Texto(f, c.curso)) : asig);
-  });
-  return out;
-}
-
 // ArreglaFilas on a year's table, then on its pending-subject twin, with
 // `arregla(t, fila, campos)`.
 template <class Arregla>
@@ -103,22 +92,6 @@ bool Vacio(const TablaCurso& t, const dbf::Record& f, int campo) {
     if (blanco) return true;
   }
   return Texto(f, campo).isEmpty();
-}
-
-// Adds to `clave` the text of field `campo` without surrounding blanks (Texto), as UTF-8: the
-// stored bytes themselves when they are printable ASCII, which every code page of the tables
-// reads as they are, so that most rows need no text made. Equal texts give equal bytes either way.
-void AnadirTexto(QByteArray& clave, const TablaCurso& t, const dbf::Record& f, int campo) {
-  const dbf::FieldDef& d = t.tabla().fields()[campo];
-  if (d.type == dbf::FieldType::Character) {
-    QByteArrayView bytes = dbf::codec::storedText(d, f.raw().constData() + d.offset);
-    while (!bytes.isEmpty() && bytes.front() == ' ') bytes = bytes.sliced(1);
-    if (std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= 0x20 && b < 0x7F; })) {
-      clave.append(bytes);
-      return;
-    }
-  }
-  clave.append(Texto(f, campo).toUtf8());
 }
 
 }  // namespace
@@ -188,10 +161,10 @@ ResultadoChequeo ArreglaError5(const Revision& r) {
   Pares tablas(r, Notas);
   const int faltas =
       ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (MismoAlumno(f, c.expedEval, c.exped)) return false;
         const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
         const QString e = Texto(f, c.exped);
-        if (p == e) return false;
         // The row lists the number it held; the pupil's columns are those of its key.
         Agrupar(error, clave.trimmed(), p, alumnos, {{kExped, e}, {kExpedEval, clave.trimmed()}},
                 TextoAsig(f, c, true), kAccionCorregida);
@@ -207,9 +180,9 @@ ResultadoChequeo ArreglaError6(const Revision& r) {
   Pares tablas(r, Notas);
   const int faltas =
       ArreglaFilas(tablas, [&](TablaCurso& t, const dbf::Record& f, const CamposFila& c) {
+        if (ExisteAlumno(alumnos, f, c.expedEval)) return false;
         const QString clave = f.text(c.expedEval);
         const QString p = AlumnoDeClave(clave);
-        if (alumnos.existe(p)) return false;
         Agrupar(error, p, p, alumnos, {{kExpedEval, clave.trimmed()}}, TextoAsig(f, c),
                 kAccionBorrada);
         t.borrar(f);
@@ -228,13 +201,16 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
     const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
     TablaCurso& t = notas.de(pendientes);
     const CamposFila c(t, pendientes);
+    QByteArray alumno, propia;
     t.recorrer([&](const dbf::Record& f) {
+      alumno.resize(0);
+      AnadirTexto(alumno, f, c.expedEval, 0, 6);
+      propia.resize(0);
+      AnadirAsignatura(propia, f, c.asig, c.curso);
+      const auto suyas = cursadas.constFind(alumno);
+      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
       const QString clave = f.text(c.expedEval);
       const QString p = AlumnoDeClave(clave);
-      const QString asig = Texto(f, c.asig);
-      const QString propia = pendientes ? ConCurso(asig, Texto(f, c.curso)) : asig;
-      const auto suyas = cursadas.constFind(p);
-      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
       ++faltas;
       const QString texto = TextoAsig(f, c);
       // A pupil with no subject rows at all has not had them entered yet: his grades are listed
@@ -279,26 +255,20 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     TablaCurso& t = tablas.de(pendientes);
     // The fields found once for the table: a school year has tens of thousands of grade rows.
     const CamposFila c(t, pendientes);
-    struct Nota {
-      int campo;    // in the grade table
-      int destino;  // in the error table (-1: it has none)
-    };
-    QVector<Nota> notas;  // every field that holds a grade or a remark
+    // Every field that holds a grade or a remark, with its field in the error table.
+    QVector<TablaError::Copia> notas;
     const auto& campos = t.tabla().fields();
     for (int i = 0; i < campos.size(); ++i)
       if (!kClavesNota.contains(campos[i].name)) notas.push_back({i, error.campo(campos[i].name)});
     // The whole row goes to the error table, so that it can be put back by hand: the key fields,
     // then every grade (a grade field of the same name as a key field is the one kept).
-    QVector<Nota> copiados = {{c.exped, error.campo(kExped)},
-                              {c.expedEval, error.campo(kExpedEval)},
-                              {c.asig, error.campo(kAsig)}};
+    QVector<TablaError::Copia> copiados = {{c.exped, error.campo(kExped)},
+                                           {c.expedEval, error.campo(kExpedEval)},
+                                           {c.asig, error.campo(kAsig)}};
     if (pendientes) copiados.push_back({c.curso, error.campo(QStringLiteral("PTE_DE"))});
     copiados += notas;
-    QVector<TablaError::Valor> valores;  // one for every row copied
     const auto copiar = [&](const dbf::Record& f, const QString& motivo) {
-      valores.clear();
-      for (const Nota& n : copiados) valores.push_back({n.destino, Texto(f, n.campo)});
-      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, valores, motivo);
+      error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, f, copiados, motivo);
       t.borrar(f);
     };
     QSet<QByteArray> vistas;  // EXPEDEVAL and subject (and course) of the rows kept
@@ -306,20 +276,21 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
     QByteArray clave;
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
-      const bool vacia = std::all_of(notas.cbegin(), notas.cend(),
-                                     [&](const Nota& n) { return Vacio(t, f, n.campo); });
+      const bool vacia = std::all_of(notas.cbegin(), notas.cend(), [&](const TablaError::Copia& n) {
+        return Vacio(t, f, n.campo);
+      });
       if (vacia) {
         ++vacias;
         copiar(f, QStringLiteral("VACÍA"));
         return;
       }
       clave.resize(0);
-      AnadirTexto(clave, t, f, c.expedEval);
+      AnadirTexto(clave, f, c.expedEval);
       clave.append('|');
-      AnadirTexto(clave, t, f, c.asig);
+      AnadirTexto(clave, f, c.asig);
       if (pendientes) {
         clave.append('|');
-        AnadirTexto(clave, t, f, c.curso);
+        AnadirTexto(clave, f, c.curso);
       }
       const qsizetype antes = vistas.size();
       vistas.insert(clave);

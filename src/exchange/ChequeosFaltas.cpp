@@ -1,12 +1,14 @@
 // The checks of absences, observations and discipline.
 #include <QHash>
 #include <QSet>
+#include <algorithm>
 #include <memory>
 
 #include "common/CalendarioLectivo.h"
 #include "data/Condition.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "dbf/DbfRecordCodec.h"
 #include "exchange/Chequeos.h"
 #include "exchange/TablasError.h"
 
@@ -43,6 +45,32 @@ QDate DiaDeClave(const QString& clave) {
   return QDate(ano, mes, dia);
 }
 
+// Field `campo` of a row as a date (invalid when blank or no date), read straight from its
+// stored bytes when it is a D field: every row of a term of absences asks for its day.
+QDate Dia(const dbf::Record& f, int campo) {
+  const dbf::FieldDef& d = f.field(campo);
+  if (d.type == dbf::FieldType::Date)
+    return dbf::codec::decodeDate(f.raw().constData() + d.offset, d.length);
+  return f.value(campo).toDate();
+}
+
+// Whether the day a row's key holds (DiaDeClave) is its DIA, as far as the stored bytes tell:
+// the very digits of a valid day. Otherwise the dates themselves are compared.
+bool MismoDia(const dbf::Record& f, const CamposFalta& c) {
+  const dbf::FieldDef& clave = f.field(c.expedDia);
+  const dbf::FieldDef& dia = f.field(c.dia);
+  if (clave.type == dbf::FieldType::Character && clave.length >= 14 &&
+      dia.type == dbf::FieldType::Date) {
+    const QByteArrayView digitos(f.raw().constData() + clave.offset + 6, 8);
+    const bool cifras = std::all_of(digitos.begin(), digitos.end(),
+                                    [](char b) { return b >= '0' && b <= '9'; });
+    if (cifras && digitos == QByteArrayView(f.raw().constData() + dia.offset, 8))
+      return Dia(f, c.dia).isValid();
+  }
+  const QDate diaClave = DiaDeClave(f.text(c.expedDia));
+  return diaClave.isValid() && diaClave == Dia(f, c.dia);
+}
+
 // The absence's own fields on a new error row of its pupil.
 QVariantMap DatosFalta(const dbf::Record& f, const CamposFalta& c, const QString& exped) {
   return {{kExped, exped}, {kExpedDia, Texto(f, c.expedDia)}, {kDia, f.value(c.dia)}};
@@ -56,13 +84,12 @@ ResultadoChequeo ArreglaError9(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    // A key whose date part is no date disagrees with any day: the row is as faulty as one
+    // whose day differs.
+    if (MismoAlumno(f, c.expedDia, c.exped) && MismoDia(f, c)) return false;
     const QString clave = f.text(c.expedDia);
     const QString p = AlumnoDeClave(clave);
     const QString e = Texto(f, c.exped);
-    // A key whose date part is no date disagrees with any day: the row is as faulty as one
-    // whose day differs.
-    const QDate diaClave = DiaDeClave(clave);
-    if (p == e && diaClave.isValid() && diaClave == f.value(c.dia).toDate()) return false;
     Agrupar(error, clave.trimmed(), p, alumnos, DatosFalta(f, c, e), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
@@ -76,8 +103,8 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    if (ExisteAlumno(alumnos, f, c.expedDia)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
-    if (alumnos.existe(p)) return false;
     Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);
     return true;
@@ -88,20 +115,19 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
 ResultadoChequeo ArreglaError11(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 11);
-  QHash<QString, QSet<QString>> cursadas;
-  {
-    const TablaCurso alumasg(r, QStringLiteral("ALUMASG"));
-    const int exped = alumasg.campo(kExped), asig = alumasg.campo(kAsig);
-    alumasg.recorrer(
-        [&](const dbf::Record& f) { cursadas[Texto(f, exped)].insert(Texto(f, asig)); });
-  }
+  const auto cursadas = AsignaturasPorAlumno(TablaCurso(r, QStringLiteral("ALUMASG")), false);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   int corregidas = 0, conservadas = 0;
+  QByteArray alumno, asig;
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
+    alumno.resize(0);
+    AnadirTexto(alumno, f, c.expedDia, 0, 6);
+    asig.resize(0);
+    AnadirTexto(asig, f, c.asig);
+    const auto suyas = cursadas.constFind(alumno);
+    if (suyas != cursadas.cend() && suyas->contains(asig)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
-    const auto suyas = cursadas.constFind(p);
-    if (suyas != cursadas.cend() && suyas->contains(Texto(f, c.asig))) return false;
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
     if (suyas == cursadas.cend()) {
@@ -151,7 +177,7 @@ ResultadoChequeo ArreglaError12(const Revision& r) {
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QDate dia = f.value(c.dia).toDate();
+    const QDate dia = Dia(f, c.dia);
     // A row without a day is no absence on a holiday (the integrity check deals with it).
     if (!dia.isValid() || calendario.esDiaLectivo(dia)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));

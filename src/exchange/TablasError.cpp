@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <functional>
 
 #include "data/Databases.h"
@@ -137,6 +138,19 @@ QString Texto(const dbf::Record& fila, const QString& campo) {
 
 QString Texto(const dbf::Record& fila, int campo) { return fila.text(campo).trimmed(); }
 
+std::optional<QByteArrayView> TextoLlano(const dbf::Record& fila, int campo, int desde, int largo) {
+  const dbf::FieldDef& d = fila.field(campo);
+  if (d.type != dbf::FieldType::Character) return std::nullopt;
+  const int hasta = largo < 0 ? d.length : std::min(d.length, desde + largo);
+  QByteArrayView bytes(fila.raw().constData() + d.offset + std::min(desde, hasta),
+                       std::max(0, hasta - desde));
+  if (!std::all_of(bytes.begin(), bytes.end(), [](char b) { return b >= ' ' && b < 0x7F; }))
+    return std::nullopt;
+  while (!bytes.isEmpty() && bytes.front() == ' ') bytes = bytes.sliced(1);
+  while (!bytes.isEmpty() && bytes.back() == ' ') bytes.chop(1);
+  return bytes;
+}
+
 int Campo(const dbf::Table& tabla, const QString& nombre) {
   const int i = tabla.fieldIndex(nombre);
   if (i < 0) throw dbf::errors::noSuchField(tabla.name(), nombre);
@@ -144,6 +158,48 @@ int Campo(const dbf::Table& tabla, const QString& nombre) {
 }
 
 QString AlumnoDeClave(const QString& clave) { return clave.left(6).trimmed(); }
+
+void AnadirTexto(QByteArray& a, const dbf::Record& f, int campo, int desde, int largo) {
+  if (const auto llano = TextoLlano(f, campo, desde, largo))
+    a.append(*llano);
+  else
+    a.append(f.text(campo).mid(desde, largo).trimmed().toUtf8());
+}
+
+void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso) {
+  AnadirTexto(a, f, asig);
+  if (curso < 0) return;
+  a.append('(');
+  AnadirTexto(a, f, curso);
+  a.append(')');
+}
+
+QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
+  QHash<QByteArray, QSet<QByteArray>> out;
+  const int exped = t.campo(QStringLiteral("EXPED")), asig = t.campo(QStringLiteral("ASIG"));
+  const int curso = conCurso ? t.campo(QStringLiteral("CURSO")) : -1;
+  t.recorrer([&](const dbf::Record& f) {
+    QByteArray alumno, suya;
+    AnadirTexto(alumno, f, exped);
+    AnadirAsignatura(suya, f, asig, curso);
+    out[alumno].insert(suya);
+  });
+  return out;
+}
+
+// Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its EXPED, looking
+// at the stored bytes first.
+bool MismoAlumno(const dbf::Record& f, int clave, int exped) {
+  const auto p = TextoLlano(f, clave, 0, 6), e = TextoLlano(f, exped);
+  if (p && e) return *p == *e;
+  return AlumnoDeClave(f.text(clave)) == Texto(f, exped);
+}
+
+// Whether the pupil of a row's key exists, looking at the stored bytes first.
+bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
+  if (const auto p = TextoLlano(f, clave, 0, 6)) return alumnos.existe(*p);
+  return alumnos.existe(AlumnoDeClave(f.text(clave)));
+}
 
 // ---- TablaCurso ----
 
@@ -229,7 +285,10 @@ Alumnos::Alumnos(const Revision& r) {
     t->recordFromRaw(n, imagen, f);
     DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
                   Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};
-    if (!porExped_.contains(a.Exped)) porExped_.insert(a.Exped, todos_.size());
+    if (!porExped_.contains(a.Exped)) {
+      porExped_.insert(a.Exped, todos_.size());
+      utf8_.insert(a.Exped.toUtf8());
+    }
     todos_.push_back(std::move(a));
   });
   if (r.Lecturas) r.Lecturas->Alumnado = std::make_shared<const Alumnos>(*this);
@@ -266,45 +325,66 @@ TablaError::TablaError(const Revision& r, int n)
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
                        const QString& accion, const QString& clave) {
-  QVector<Valor> valores;
-  valores.reserve(campos.size());
-  for (auto it = campos.cbegin(); it != campos.cend(); ++it)
-    valores.push_back({campo(it.key()), it.value()});
-  anotar(exped, alumnos.buscar(exped), valores, accion, clave);
+  dbf::Record& fila = anotar(exped, alumnos.buscar(exped), accion, clave);
+  for (auto it = campos.cbegin(); it != campos.cend(); ++it) {
+    const int c = campo(it.key());
+    if (c < 0) continue;  // a field of the source the error table does not carry
+    if (it.value().typeId() == QMetaType::QString)
+      fila.setValue(c, it.value().toString().left(tabla_->fields()[c].length));
+    else
+      fila.setValue(c, it.value());
+  }
 }
 
-void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
-                       const QString& accion) {
-  anotar(exped, alumnos.buscar(exped), campos, accion, {});
+namespace {
+
+// Whether the stored bytes of a C field are what storing its Texto would write again: printable
+// ASCII (read alike by every code page of the tables), nothing blank before it and blanks only
+// after it.
+bool TextoTalCual(const dbf::Record& fila, int campo) {
+  const dbf::FieldDef& d = fila.field(campo);
+  if (d.type != dbf::FieldType::Character) return false;
+  const char* p = fila.raw().constData() + d.offset;
+  int i = 0;
+  while (i < d.length && p[i] > ' ' && p[i] < 0x7F) ++i;
+  while (i < d.length && p[i] == ' ') ++i;
+  return i == d.length;
+}
+
+}  // namespace
+
+void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const dbf::Record& fuente,
+                       const QVector<Copia>& copias, const QString& accion) {
+  dbf::Record& fila = anotar(exped, alumnos.buscar(exped), accion, {});
+  for (const Copia& c : copias) {
+    if (c.destino < 0) continue;
+    // Most grades are a plain letter or digit: their bytes go as they are, with no text made.
+    if (TextoTalCual(fuente, c.campo) && fila.copyStored(c.destino, fuente, c.campo)) continue;
+    fila.setValue(c.destino, Texto(fuente, c.campo).left(tabla_->fields()[c.destino].length));
+  }
 }
 
 void TablaError::nueva(const DatosAlumno& alumno, const QString& accion) {
-  anotar(alumno.Exped, &alumno, {}, accion, {});
+  anotar(alumno.Exped, &alumno, accion, {});
 }
 
-void TablaError::anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
-                        const QString& accion, const QString& clave) {
+dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, const QString& accion,
+                                const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  for (const Valor& c : campos) {
-    if (c.campo < 0) continue;  // a field of the source the error table does not carry
-    if (c.valor.typeId() == QMetaType::QString)
-      fila.setValue(c.campo, c.valor.toString().left(tabla_->fields()[c.campo].length));
-    else
-      fila.setValue(c.campo, c.valor);
-  }
-  fila.setValue(fechaRev_, revision_.Fecha);
-  fila.setValue(horaRev_, hora_);
   fila.setValue(accion_, accion);
   if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
   filas_.push_back(std::move(fila));
   ++escritas_;
+  return filas_.back();
 }
 
 const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
   auto it = plantillas_.find(a);
   if (it != plantillas_.end()) return *it;
   dbf::Record fila = tabla_->blank();
+  fila.setValue(fechaRev_, revision_.Fecha);
+  fila.setValue(horaRev_, hora_);
   if (a) {
     fila.setValue(dni_, a->Dni);
     fila.setValue(nombre_, a->Nombre);

@@ -2,12 +2,14 @@
 // What every check of the error search shares: the year's tables read row by row, the pupils of
 // ALUMNOS by record number, and the error table a check writes into.
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "dbf/Table.h"
@@ -20,6 +22,13 @@ QString Texto(const dbf::Record& fila, const QString& campo);
 // The same by the field's number (Campo), found once for the whole table rather than by its
 // name on every row.
 QString Texto(const dbf::Record& fila, int campo);
+// Characters `desde` to `desde + largo` of C field `campo` (the whole field by default) as their
+// stored bytes without the blanks around them, when every byte is printable ASCII: then they are
+// the UTF-8 of the Texto of those characters in every code page of the tables, so that two such
+// are equal exactly when their texts are. Empty otherwise: the text has to be made. The rows
+// that most checks pass over are told apart by these without making any text.
+std::optional<QByteArrayView> TextoLlano(const dbf::Record& fila, int campo, int desde = 0,
+                                         int largo = -1);
 // The number of field `nombre` of `tabla`; throws the engine's error when it has none.
 int Campo(const dbf::Table& tabla, const QString& nombre);
 
@@ -67,12 +76,17 @@ class Alumnos {
   explicit Alumnos(const Revision& r);
   const DatosAlumno* buscar(const QString& exped) const;
   bool existe(const QString& exped) const { return buscar(exped) != nullptr; }
+  // The same for a number as TextoLlano gives it.
+  bool existe(QByteArrayView exped) const {
+    return utf8_.contains(QByteArray::fromRawData(exped.data(), exped.size()));
+  }
   // Every pupil row, in stored order (checks 1 and 2).
   const QVector<DatosAlumno>& todos() const { return todos_; }
 
  private:
   QVector<DatosAlumno> todos_;
   QHash<QString, int> porExped_;
+  QSet<QByteArray> utf8_;  // the keys of porExped_ in UTF-8
 };
 
 // Error table n of the workstation folder, made when missing, to which this run appends its rows
@@ -87,15 +101,17 @@ class TablaError {
   // otherwise) with `campos` set; `clave` (empty: none) lets later faulty rows fall on it.
   void nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
              const QString& accion, const QString& clave = {});
-  // A value for field `campo` of the error table (campo(); -1: left out).
-  struct Valor {
-    int campo;
-    QVariant valor;
-  };
   int campo(const QString& nombre) const { return tabla_->fieldIndex(nombre); }
-  // The same with the fields by number: for a check that copies thousands of rows.
-  void nueva(const QString& exped, const Alumnos& alumnos, const QVector<Valor>& campos,
-             const QString& accion);
+  // Field `campo` of a row of the year copied into field `destino` of the error table (campo();
+  // -1: left out).
+  struct Copia {
+    int campo;
+    int destino;
+  };
+  // A new row with fields of the year's row `fuente` copied as Texto reads them (cut at the
+  // width of the error table's field): for a check that copies thousands of rows.
+  void nueva(const QString& exped, const Alumnos& alumnos, const dbf::Record& fuente,
+             const QVector<Copia>& copias, const QString& accion);
   // Whether this run already made a row under `clave`.
   bool hay(const QString& clave) const { return porClave_.contains(clave); }
   // Adds "," and `texto` to the ASIG list of the row of `clave` (cut at the field's width).
@@ -108,10 +124,12 @@ class TablaError {
   int escritas() const { return escritas_; }
 
  private:
-  void anotar(const QString& exped, const DatosAlumno* a, const QVector<Valor>& campos,
-              const QString& accion, const QString& clave);
-  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none), made once for
-  // each pupil: a pupil has many faulty rows in some checks.
+  // A new row for pupil `exped` with the stamp of the run, kept to be appended; its other
+  // fields are the caller's to set.
+  dbf::Record& anotar(const QString& exped, const DatosAlumno* a, const QString& accion,
+                      const QString& clave);
+  // A blank row with the columns of pupil `a` ("Alumno inexistente" for none) and the run's
+  // date and time, made once for each pupil: a pupil has many faulty rows in some checks.
   const dbf::Record& plantilla(const DatosAlumno* a);
   std::unique_ptr<dbf::Table> tabla_;
   const Revision& revision_;
@@ -163,5 +181,21 @@ ResultadoChequeo Terminar(TablaError& error, std::initializer_list<TablaCurso*> 
 
 // The record number held in a key (EXPEDEVAL, EXPEDDIA): its first six characters without blanks.
 QString AlumnoDeClave(const QString& clave);
+// Appends the text of characters `desde` to `desde + largo` of field `campo` (the whole field by
+// default) without the blanks around them, as UTF-8: the stored bytes themselves where they are
+// that already (TextoLlano), so that most rows need no text made. With `largo` 6 on a key, the
+// record number it holds (AlumnoDeClave).
+void AnadirTexto(QByteArray& a, const dbf::Record& f, int campo, int desde = 0, int largo = -1);
+// Appends the subject of a subject or grade row as AnadirTexto does: ASIG, and for a pending
+// subject (`curso`, else -1) its course in brackets, "MAT(1)".
+void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso);
+// The subjects of each pupil in a subject table (ALUMASG, or ALUMASGP `conCurso`), by his record
+// number, both as AnadirTexto and AnadirAsignatura give them.
+QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso);
+
+// Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its field `exped`
+// (Texto), and whether it is a pupil's: the stored bytes looked at first (TextoLlano).
+bool MismoAlumno(const dbf::Record& f, int clave, int exped);
+bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 
 }  // namespace tav::exchange

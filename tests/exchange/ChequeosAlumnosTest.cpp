@@ -50,6 +50,15 @@ class ChequeosAlumnos : public tavtest::Instalacion {
   QStringList columna(int n, const char* campo) const {
     return column(NombreTablaError(n), QString::fromLatin1(campo), FolderKind::Workstation);
   }
+  // Field `campo` of every row of error table n as stored: only the trailing blanks taken off.
+  QStringList guardados(int n, const char* campo) const {
+    auto t = tav::dbf::Table::open(path(NombreTablaError(n), FolderKind::Workstation),
+                                   {tav::dbf::OpenMode::ReadOnly});
+    QStringList out;
+    for (std::uint32_t i = 1; i <= t->recordCount(); ++i)
+      out << t->read(i).value(t->fieldIndex(QString::fromLatin1(campo))).toString();
+    return out;
+  }
   static QString clave(const QString& exped, const QString& eval) {
     return exped.leftJustified(6) + eval;
   }
@@ -212,7 +221,7 @@ TEST_F(ChequeosAlumnos, GradesOfSubjectsNotTakenAreDeletedUnlessThePupilHasNoSub
 }
 
 // Empty means no grade and no remark in any field; empty and repeated rows are copied whole to
-// the error table before they go.
+// the error table before they go, each field as its text reads (without the blanks around it).
 TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
   alumno("1");
   struct Caso {
@@ -224,7 +233,7 @@ TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
       {"A4", {{"NOT4", "7"}}, true},   {"A6", {{"NOT6", "6"}}, true},
       {"A10", {{"NOT10", "3"}}, true}, {"OB", {{"OBS", "12"}}, true},
       {"VA", {}, false},               {"MAT", {{"NOT1", "5"}}, true},
-      {"MAT", {{"NOT1", "6"}}, false}, {"MAT", {{"NOT2", "7"}}, false},
+      {"MAT", {{"NOT1", "6"}}, false}, {"MAT", {{"NOT2", "7"}, {"OBS", " AB"}}, false},
   };
   QStringList quedan;
   for (const Caso& c : casos) {
@@ -245,6 +254,7 @@ TEST_F(ChequeosAlumnos, EmptyAndRepeatedGradesAreCopiedBeforeDeletion) {
   EXPECT_EQ(e[0]["ACCION"], "VACÍA");
   EXPECT_EQ(e[1]["NOT1"], "6");
   EXPECT_EQ(e[2]["NOT2"], "7");
+  EXPECT_EQ(guardados(15, "OBS"), (QStringList{"", "", "AB"}));
   EXPECT_EQ(e[2]["ACCION"], "DUPLICADA");
   EXPECT_EQ(e[2]["EXPEDEVAL"], "1     1EV");
 }
@@ -278,6 +288,7 @@ TEST_F(ChequeosAlumnos, RepeatedGradesCompareTheTextsOfTheirKeys) {
   EXPECT_EQ(res.Duplicados, 3);
   EXPECT_EQ(columna(15, "ACCION"), acciones);
   EXPECT_EQ(columna(15, "ASIG"), (QStringList{"MAT", "MÚS", "LEN"}));
+  EXPECT_EQ(guardados(15, "PTE_DE"), (QStringList{"", "", "1"}));
   EXPECT_EQ(column("ALUMNOT", "ASIG"), (QStringList{"MAT", "MÚS", "MUS"}));
   EXPECT_EQ(column("ALUMNOTP", "CURSO"), (QStringList{"1", "2", "1"}));
 }

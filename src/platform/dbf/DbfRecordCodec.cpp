@@ -199,6 +199,22 @@ QString decodeText(const FieldDef& f, const char* p, core::CodePage cp) {
   return core::decode(cp, bytes.data(), bytes.size());
 }
 
+QDate decodeDate(const char* p, int n) {
+  if (n < 8 || blankText(p, 8) || allBytes(p, 8, '0')) return {};
+  int y = 0, m = 0, d = 0;
+  for (int i = 0; i < 8; ++i) {
+    if (p[i] < '0' || p[i] > '9') return {};
+    const int digit = p[i] - '0';
+    if (i < 4)
+      y = y * 10 + digit;
+    else if (i < 6)
+      m = m * 10 + digit;
+    else
+      d = d * 10 + digit;
+  }
+  return QDate(y, m, d);
+}
+
 QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
   const int n = f.length;
   switch (f.type) {
@@ -228,19 +244,7 @@ QVariant decode(const FieldDef& f, const char* p, core::CodePage cp) {
           return {};
       }
     case FieldType::Date: {
-      if (n < 8 || blankText(p, 8) || allBytes(p, 8, '0')) return {};
-      int y = 0, m = 0, d = 0;
-      for (int i = 0; i < 8; ++i) {
-        if (p[i] < '0' || p[i] > '9') return {};
-        const int digit = p[i] - '0';
-        if (i < 4)
-          y = y * 10 + digit;
-        else if (i < 6)
-          m = m * 10 + digit;
-        else
-          d = d * 10 + digit;
-      }
-      const QDate date(y, m, d);
+      const QDate date = decodeDate(p, n);
       if (!date.isValid()) return {};
       return date;
     }

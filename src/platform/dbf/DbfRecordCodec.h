@@ -2,6 +2,7 @@
 // Encoding of field values inside a record image, per field type.
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -27,6 +28,9 @@ inline QByteArrayView storedText(const FieldDef& f, const char* p) {
   while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
   return QByteArrayView(p, end);
 }
+// The value of a D field as decode() gives it, as a date (invalid for the blank form or stored
+// text that is no date): what a walk comparing days asks of every row, without a QVariant.
+QDate decodeDate(const char* p, int n);
 // Stores `v` (null = blank). Throws Invalid when the value cannot be stored (number too wide,
 // bad date, wrong type). Text longer than the field is cut.
 void encode(const FieldDef& f, char* p, const QVariant& v, core::CodePage cp);

@@ -531,6 +531,11 @@ void MdxFile::writeHeld() {
 }
 
 bool MdxFile::changesKeys(const QByteArray& oldRecord, const QByteArray& newRecord) const {
+  // No key or filter reads the delete flag (byte 0): records alike past it have the same entries.
+  if (oldRecord.size() == newRecord.size() && oldRecord.size() > 0 &&
+      std::memcmp(oldRecord.constData() + 1, newRecord.constData() + 1,
+                  size_t(oldRecord.size() - 1)) == 0)
+    return false;
   for (const auto& t : d->tags) {
     const bool was = d->passes(t, oldRecord), is = d->passes(t, newRecord);
     if (was != is || (was && d->expr(t).key(oldRecord) != d->expr(t).key(newRecord))) return true;

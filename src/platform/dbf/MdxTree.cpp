@@ -525,13 +525,15 @@ void MdxFile::Impl::settle(Tag& t) {
     for (size_t from = 0; from < items.size();) {
       size_t to = from + 1;
       while (to < items.size() && items[to].prefix == items[from].prefix) ++to;
-      if (to - from > 1)
-        std::sort(items.begin() + std::ptrdiff_t(from), items.begin() + std::ptrdiff_t(to),
-                  [&](const Item& a, const Item& b) {
-                    const int c =
-                        cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
-                    return c != 0 ? c < 0 : a.at < b.at;
-                  });
+      // Rows appended together mostly come in key order already (the rows of one pupil, one
+      // after the other): a run found in order is left as it is, at the price of one look.
+      const auto before = [&](const Item& a, const Item& b) {
+        const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
+        return c != 0 ? c < 0 : a.at < b.at;
+      };
+      const auto first = items.begin() + std::ptrdiff_t(from),
+                 last = items.begin() + std::ptrdiff_t(to);
+      if (to - from > 1 && !std::is_sorted(first, last, before)) std::sort(first, last, before);
       from = to;
     }
   }

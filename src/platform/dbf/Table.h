@@ -65,6 +65,12 @@ class Record {
   void setValue(const QString& name, const QVariant& v);
   bool isNull(int field) const;
   const QByteArray& raw() const { return raw_; }
+  const FieldDef& field(int field) const;  // its definition, as the table has it
+  // Copies the stored bytes of field `fromField` of `from` into `field` when both are laid out
+  // alike (type, width, decimals; not a memo, whose bytes point into its own table's file) in
+  // tables of one code page: the same value, without decoding and encoding it again. Says
+  // false, leaving the field as it was, otherwise.
+  bool copyStored(int field, const Record& from, int fromField);
 
  private:
   friend class Table;

@@ -80,6 +80,18 @@ void Record::setValue(int field, const QVariant& v) {
   codec::encode(f, raw_.data() + f.offset, v, table_->codePage());
 }
 
+const FieldDef& Record::field(int field) const { return fieldOf(table_, field); }
+
+bool Record::copyStored(int field, const Record& from, int fromField) {
+  const FieldDef& to = fieldOf(table_, field);
+  const FieldDef& of = fieldOf(from.table_, fromField);
+  if (to.type != of.type || to.length != of.length || to.decimals != of.decimals ||
+      codec::isMemoType(to.type) || table_->codePage() != from.table_->codePage())
+    return false;
+  std::memcpy(raw_.data() + to.offset, from.raw_.constData() + of.offset, size_t(to.length));
+  return true;
+}
+
 void Record::setValue(const QString& name, const QVariant& v) {
   setValue(requireField(table_, name), v);
 }
@@ -643,25 +655,26 @@ void Table::Batch::commit() {
 void Table::Impl::writeFlags(const char* run, std::uint32_t first,
                              const std::vector<FlagChange>& changes, bool cacheWasCurrent,
                              TableWriteLock& lock) {
-  bool keys = false;
+  // The changes that move entries of the index: with none (a delete flag is read by no key or
+  // filter), thousands of rows deleted at once cost the index nothing.
+  std::vector<const FlagChange*> moved;
   if (mdx) {
     for (const FlagChange& c : changes) {
       mdx->checkUpdate(c.recno, c.old, c.image);
-      keys = keys || mdx->changesKeys(c.old, c.image);
+      if (mdx->changesKeys(c.old, c.image)) moved.push_back(&c);
     }
   }
   // From the first flag changed to the last.
   const size_t from = size_t(changes.front().recno - first) * recordLength;
   const size_t to = size_t(changes.back().recno - first) * recordLength + 1;
-  beginIndexWrite(!batch || keys);
+  beginIndexWrite(!batch || !moved.empty());
   try {
     file.writeAt(run + from, qint64(to - from), recordOffset(changes.front().recno));
     if (exclusive())
       touchDate();
     else
       writeHead(lockedCount());
-    if (mdx)
-      for (const FlagChange& c : changes) mdx->update(c.recno, c.old, c.image);
+    for (const FlagChange* c : moved) mdx->update(c->recno, c->old, c->image);
     lock.finish();
   } catch (...) {
     indexBroken = mdx != nullptr;

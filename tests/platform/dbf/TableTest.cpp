@@ -745,3 +745,37 @@ TEST_F(TableTest, RowsGatheredForEmptyTagsMakeTheTreesInsertingMakes) {
                                   [&](std::uint32_t r) { return again->read(r).raw(); }),
             QString());
 }
+
+// A field's stored bytes go from one record to another only where they mean the same value
+// there: same type, width and decimals, not a memo, one code page. Elsewhere nothing is copied,
+// and the caller stores the value itself.
+TEST_F(TableTest, StoredBytesAreCopiedOnlyBetweenFieldsLaidOutAlike) {
+  const FieldDef memo = FieldDef::M("OBS");
+  const QVector<FieldDef> fields = {FieldDef::C("NOMBRE", 6), FieldDef::C("LARGO", 8),
+                                    FieldDef::N("IMPORTE", 8, 2), FieldDef::N("OTRO", 8, 1), memo};
+  Table::create(path("ORIGEN"), {fields, {}, 0, 0x59});
+  Table::create(path("DESTINO"), {fields, {}, 0, 0x59});
+  Table::create(path("DOS"), {fields, {}, 0, 0x14});  // the same fields in code page 850
+  auto origen = Table::open(path("ORIGEN"));
+  auto destino = Table::open(path("DESTINO"));
+  auto dos = Table::open(path("DOS"));
+  Record de = origen->blank();
+  de.setValue("NOMBRE", QStringLiteral("ÑAÑA"));
+  de.setValue("IMPORTE", 12.5);
+  de.setValue("OBS", QStringLiteral("nota"));
+  origen->append(de);
+
+  Record a = destino->blank();
+  const QByteArray blanca = a.raw();
+  EXPECT_FALSE(a.copyStored(1, de, 0));  // wider
+  EXPECT_FALSE(a.copyStored(3, de, 2));  // other decimals
+  EXPECT_FALSE(a.copyStored(4, de, 4));  // a memo's pointer into the other table's file
+  Record b = dos->blank();
+  EXPECT_FALSE(b.copyStored(0, de, 0));  // other code page: ÑAÑA is stored otherwise there
+  EXPECT_EQ(a.raw(), blanca);
+  ASSERT_TRUE(a.copyStored(0, de, 0));
+  ASSERT_TRUE(a.copyStored(2, de, 2));
+  EXPECT_EQ(a.value(0).toString(), QStringLiteral("ÑAÑA"));
+  EXPECT_EQ(a.value(2).toDouble(), 12.5);
+  EXPECT_EQ(destino->read(destino->append(a)).value(0).toString(), QStringLiteral("ÑAÑA"));
+}
