@@ -70,7 +70,9 @@ TEST_F(RemesaTrasMuerte, AKilledRemittanceIsNoneOrWholeOnceTheNextStartHasRun) {
   ASSERT_EQ(pagadasEnDiciembre(datos), antes);
   QFile::remove(pet.Fichero);
 
-  // Half the kills fall anywhere in the run, half inside its recorded work.
+  // Half the kills fall anywhere in the run, half inside its recorded work. Of those, every
+  // other one is the child's own at one of the work's steps, so that some kills land inside it
+  // however a loaded machine stretches the timed ones.
   std::mt19937 azar(20261216);
   int ninguna = 0, hecha = 0, cortada = 0;
   for (int vuelta = 0; vuelta < muertesPedidas(); ++vuelta) {
@@ -82,7 +84,9 @@ TEST_F(RemesaTrasMuerte, AKilledRemittanceIsNoneOrWholeOnceTheNextStartHasRun) {
     if (hijo == 0) {
       ::close(tuberia[0]);
       PeticionRemesa p = pet;
+      const int propio = vuelta % 4 == 3 ? 1 + (vuelta / 4) % 3 : 0;
       p.Corte = [&](int paso) {
+        if (paso == propio) ::raise(SIGKILL);
         if (paso == 1 && ::write(tuberia[1], "x", 1) != 1) ::_exit(4);
       };
       try {
