@@ -271,8 +271,8 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       error.nueva(AlumnoDeClave(f.text(c.expedEval)), alumnos, f, copiados, motivo);
       t.borrar(f);
     };
-    QSet<QByteArray> vistas;  // EXPEDEVAL and subject (and course) of the rows kept
-    vistas.reserve(int(t.tabla().recordCount()));
+    // EXPEDEVAL and subject (and course) of the rows kept.
+    ClavesVistas vistas(qsizetype(t.tabla().recordCount()));
     QByteArray clave;
     t.recorrer([&](const dbf::Record& f) {
       // Empty: no grade and no remark in any of its fields, whatever the table holds.
@@ -292,9 +292,7 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
         clave.append('|');
         AnadirTexto(clave, f, c.curso);
       }
-      const qsizetype antes = vistas.size();
-      vistas.insert(clave);
-      if (vistas.size() > antes) return;  // the first row of its key
+      if (vistas.nueva(clave)) return;  // the first row of its key
       ++duplicadas;
       copiar(f, QStringLiteral("DUPLICADA"));
     });

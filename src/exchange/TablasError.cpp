@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "data/Databases.h"
@@ -199,6 +200,20 @@ bool MismoAlumno(const dbf::Record& f, int clave, int exped) {
 bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
   if (const auto p = TextoLlano(f, clave, 0, 6)) return alumnos.existe(*p);
   return alumnos.existe(AlumnoDeClave(f.text(clave)));
+}
+
+bool ClavesVistas::nueva(QByteArrayView clave) {
+  if (vistas_.contains(clave)) return false;
+  if (libre_ < clave.size()) {
+    libre_ = std::max(kBloque, clave.size());
+    bloques_.push_back(std::make_unique<char[]>(size_t(libre_)));
+    siguiente_ = bloques_.back().get();
+  }
+  std::memcpy(siguiente_, clave.data(), size_t(clave.size()));
+  vistas_.insert(QByteArrayView(siguiente_, clave.size()));
+  siguiente_ += clave.size();
+  libre_ -= clave.size();
+  return true;
 }
 
 // ---- TablaCurso ----

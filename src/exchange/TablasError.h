@@ -198,4 +198,21 @@ QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bo
 bool MismoAlumno(const dbf::Record& f, int clave, int exped);
 bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 
+// The keys seen so far in a pass over a table: a set of views of their bytes, laid end to end in
+// blocks that never move. A school year has a hundred thousand grade rows: a key of its own
+// allocation each made the set the largest cost of the pass, and of its end.
+class ClavesVistas {
+ public:
+  explicit ClavesVistas(qsizetype previstas) { vistas_.reserve(previstas); }
+  // Whether `clave` is new, kept from now on when it is.
+  bool nueva(QByteArrayView clave);
+
+ private:
+  static constexpr qsizetype kBloque = 64 * 1024;
+  QSet<QByteArrayView> vistas_;
+  std::vector<std::unique_ptr<char[]>> bloques_;
+  char* siguiente_ = nullptr;  // where the next key goes in the last block
+  qsizetype libre_ = 0;        // and the bytes left there
+};
+
 }  // namespace tav::exchange

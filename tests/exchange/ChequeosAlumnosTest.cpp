@@ -293,6 +293,33 @@ TEST_F(ChequeosAlumnos, RepeatedGradesCompareTheTextsOfTheirKeys) {
   EXPECT_EQ(column("ALUMNOTP", "CURSO"), (QStringList{"1", "2", "1"}));
 }
 
+// A large year: the keys seen fill more than one of the blocks that keep them, and a repeat is
+// found whichever block its first row's key went to; no row of its own key is taken for one.
+TEST_F(ChequeosAlumnos, RepeatsAreFoundAmongManyKeys) {
+  const QStringList asignaturas = {"MAT", "LEN", "ING"};
+  const int alumnos = 2000;  // 6,000 keys of 13 bytes: beyond a block of 64 KB
+  {
+    auto t = tav::dbf::Table::open(path(QStringLiteral("ALUMNOT")));
+    tav::dbf::Table::Batch lote(*t);
+    const auto fila = [&](int exped, const QString& asig) {
+      auto r = t->blank();
+      r.setValue("EXPEDEVAL", clave(QString::number(exped), "1EV"));
+      r.setValue("EXPED", QString::number(exped));
+      r.setValue("ASIG", asig);
+      r.setValue("NOT1", "5");
+      t->append(r);
+    };
+    for (int e = 1; e <= alumnos; ++e)
+      for (const QString& a : asignaturas) fila(e, a);
+    for (int e = 1; e <= alumnos; e += 97) fila(e, asignaturas[e % 3]);  // 21 repeats
+    lote.commit();
+  }
+  const auto res = ArreglaError15(r);
+  EXPECT_EQ(res.Duplicados, 21);
+  EXPECT_EQ(columna(15, "ACCION"), QStringList(21, QStringLiteral("DUPLICADA")));
+  EXPECT_EQ(column("ALUMNOT", "ASIG").size(), alumnos * 3);
+}
+
 // A check takes the tables it writes for itself when nobody else has them open, and works
 // shared when another window of the program holds them: the rows moved are the same, and the
 // window holding them sees the changes.
