@@ -3,7 +3,6 @@
 #include <QSet>
 #include <algorithm>
 
-#include "dbf/DbfRecordCodec.h"
 #include "exchange/Chequeos.h"
 #include "exchange/TablasError.h"
 

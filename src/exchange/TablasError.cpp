@@ -353,17 +353,12 @@ void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVari
 
 namespace {
 
-// Whether the stored bytes of a C field are what storing its Texto would write again: printable
-// ASCII (read alike by every code page of the tables), nothing blank before it and blanks only
-// after it.
+// Whether the stored bytes of a C field are what storing its Texto would write again: its plain
+// text (TextoLlano) with nothing blank before it, blanks being all that follows.
 bool TextoTalCual(const dbf::Record& fila, int campo) {
-  const dbf::FieldDef& d = fila.field(campo);
-  if (d.type != dbf::FieldType::Character) return false;
-  const char* p = fila.raw().constData() + d.offset;
-  int i = 0;
-  while (i < d.length && p[i] > ' ' && p[i] < 0x7F) ++i;
-  while (i < d.length && p[i] == ' ') ++i;
-  return i == d.length;
+  const auto llano = TextoLlano(fila, campo);
+  return llano &&
+         (llano->isEmpty() || llano->data() == fila.raw().constData() + fila.field(campo).offset);
 }
 
 }  // namespace
