@@ -166,7 +166,8 @@ void ExistenciasForm::Imprimir(int modo) {
   GuardarClick();
   const Almacen& a = familia_.almacen;
   const QString campo = a.campoNombre;
-  const dbf::TagDef porNombre{campo, campo};
+  dbf::TagDef porNombre;
+  porNombre.name = porNombre.expression = campo;
   data::createScratchTable(Principal.Bases, data::kTavTerminal, familia_.tablaNombresListado,
                            {FieldDef::C(campo, 25)}, {porNombre});
   QVector<FieldDef> campos{FieldDef::C(campo, 25)};

@@ -71,8 +71,12 @@ DatasetDialog::DatasetDialog(std::vector<report::DatasetDef> datasets, const QSt
 QStringList DatasetDialog::tablesOf(const QString& database) const {
   QStringList out;
   if (!tables_) return out;
-  for (const QString& t : tables_(database))
-    if (report::refusedDataset({{}, database, t}, databases_).isEmpty()) out << t;
+  report::DatasetDef def;
+  def.database = database;
+  for (const QString& t : tables_(database)) {
+    def.table = t;
+    if (report::refusedDataset(def, databases_).isEmpty()) out << t;
+  }
   return out;
 }
 

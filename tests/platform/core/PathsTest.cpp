@@ -127,9 +127,10 @@ TEST_F(PathsTest, HostPathsBelowADriveGiveTheirStoredName) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(install.storedPath(c.host), c.stored) << qPrintable(c.host);
-    if (!c.stored.isEmpty())
+    if (!c.stored.isEmpty()) {
       EXPECT_EQ(QDir::cleanPath(install.hostPath(c.stored)), QDir::cleanPath(c.host))
           << qPrintable(c.host);
+    }
   }
 }
 

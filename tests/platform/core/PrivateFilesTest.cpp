@@ -60,8 +60,9 @@ TEST_F(PrivateFiles, AFailedWriteKeepsTheEarlierFile) {
   const QString ro = dir_.filePath("solo");
   ASSERT_TRUE(QDir().mkpath(ro));
   QFile::setPermissions(ro, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-  if (::geteuid() != 0)
+  if (::geteuid() != 0) {
     EXPECT_THROW(tav::core::writePrivateFile(ro + "/X.TXT", "x"), tav::core::IoError);
+  }
   EXPECT_THROW(tav::core::writePrivateFile(dir_.filePath("falta/X.TXT"), "x"), tav::core::IoError);
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

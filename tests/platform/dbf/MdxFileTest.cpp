@@ -474,7 +474,9 @@ TEST_F(Fixture, ASeekFromWhereAWalkStandsLandsWhereASeekFromTheRootLands) {
       EXPECT_EQ(found, fresh->seek(key, 6));
       EXPECT_EQ(landing(*walking), landing(*fresh));
       // And a walk goes on from there as from the other.
-      if (found && thenStep) EXPECT_EQ(walking->next(), fresh->next());
+      if (found && thenStep) {
+        EXPECT_EQ(walking->next(), fresh->next());
+      }
       EXPECT_EQ(landing(*walking), landing(*fresh));
     };
     QVector<Landing> entries;
