@@ -9,6 +9,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <charconv>
+#include <climits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -117,21 +118,27 @@ struct PdfWriter::Impl {
     write("\nendstream\nendobj\n", 18);
     return obj;
   }
-  // One compressor for every stream of the file, reset between them.
+  // One compressor for every stream of the file, reset between them. A stream it cannot
+  // compress whole (no memory for the compressor) fails the file rather than leave a stream cut
+  // short in it.
   void compress(const char* data, size_t size) {
-    if (!zipReady) {
-      deflateInit(&zip, Z_DEFAULT_COMPRESSION);
-      zipReady = true;
-    } else {
+    if (!zipReady)
+      zipReady = deflateInit(&zip, Z_DEFAULT_COMPRESSION) == Z_OK;
+    else
       deflateReset(&zip);
+    const size_t bound = zipReady ? size_t(deflateBound(&zip, uLong(size))) : 0;
+    zipped.resize(bound);
+    if (!zipReady || size > UINT_MAX || bound > UINT_MAX) {
+      ok = false;
+      zipped.clear();
+      return;
     }
-    zipped.resize(deflateBound(&zip, uLong(size)));
     zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     zip.avail_in = uInt(size);
     zip.next_out = reinterpret_cast<Bytef*>(zipped.data());
-    zip.avail_out = uInt(zipped.size());
-    deflate(&zip, Z_FINISH);
-    zipped.resize(zipped.size() - zip.avail_out);
+    zip.avail_out = uInt(bound);
+    if (deflate(&zip, Z_FINISH) != Z_STREAM_END) ok = false;
+    zipped.resize(bound - zip.avail_out);
   }
 
   // --- content stream ---
