@@ -115,7 +115,7 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
 ResultadoChequeo ArreglaError11(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 11);
-  const auto cursadas = AsignaturasPorAlumno(TablaCurso(r, QStringLiteral("ALUMASG")), false);
+  const AsignaturasPorAlumno cursadas(TablaCurso(r, QStringLiteral("ALUMASG")), false);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   int corregidas = 0, conservadas = 0;
@@ -125,12 +125,11 @@ ResultadoChequeo ArreglaError11(const Revision& r) {
     AnadirTexto(alumno, f, c.expedDia, 0, 6);
     asig.resize(0);
     AnadirTexto(asig, f, c.asig);
-    const auto suyas = cursadas.constFind(alumno);
-    if (suyas != cursadas.cend() && suyas->contains(asig)) return false;
+    if (cursadas.tiene(alumno, asig)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
-    if (suyas == cursadas.cend()) {
+    if (!cursadas.tiene(alumno)) {
       ++conservadas;
       Agrupar(error, p + QStringLiteral("|L"), p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c),
               kAccionListada);
