@@ -155,13 +155,15 @@ TEST_F(ChequeosFaltas, AbsencesOnNonSchoolDaysAreMoved) {
   falta("1", kSabado, "MAT");
   falta("1", kDomingo, "LEN");
   falta("1", fiesta, "ING");
+  falta("1", kLunes, "FIS");
+  falta("1", fiesta, "FIS");   // a day already judged, judged alike
 
   const auto res = ArreglaError12(r);
   EXPECT_TRUE(res.Aviso.isEmpty());
-  EXPECT_EQ(res.Faltas, 2);
+  EXPECT_EQ(res.Faltas, 3);
   ASSERT_EQ(errores(12).size(), 1);
-  EXPECT_EQ(errores(12)[0]["ASIG"], "MAT,ING");
-  EXPECT_EQ(column("FALTASA", "ASIG"), (QStringList{"MAT", "LEN"}));
+  EXPECT_EQ(errores(12)[0]["ASIG"], "MAT,ING,FIS");
+  EXPECT_EQ(column("FALTASA", "ASIG"), (QStringList{"MAT", "LEN", "FIS"}));
 }
 
 TEST_F(ChequeosFaltas, ObservationsAreCorrectedOrDeleted) {
