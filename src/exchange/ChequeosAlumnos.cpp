@@ -197,7 +197,7 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
   int faltas = 0, corregidas = 0, conservadas = 0;
   // Its own two passes: each reads the pass's subject rows before the grade rows.
   for (const bool pendientes : {false, true}) {
-    const auto cursadas = AsignaturasPorAlumno(Asignaturas(r, pendientes), pendientes);
+    const AsignaturasPorAlumno cursadas(Asignaturas(r, pendientes), pendientes);
     TablaCurso& t = notas.de(pendientes);
     const CamposFila c(t, pendientes);
     QByteArray alumno, propia;
@@ -206,15 +206,14 @@ ResultadoChequeo ArreglaError7(const Revision& r) {
       AnadirTexto(alumno, f, c.expedEval, 0, 6);
       propia.resize(0);
       AnadirAsignatura(propia, f, c.asig, c.curso);
-      const auto suyas = cursadas.constFind(alumno);
-      if (suyas != cursadas.cend() && suyas->contains(propia)) return;
+      if (cursadas.tiene(alumno, propia)) return;
       const QString clave = f.text(c.expedEval);
       const QString p = AlumnoDeClave(clave);
       ++faltas;
       const QString texto = TextoAsig(f, c);
       // A pupil with no subject rows at all has not had them entered yet: his grades are listed
       // and left for the office to decide on.
-      if (suyas == cursadas.cend()) {
+      if (!cursadas.tiene(alumno)) {
         ++conservadas;
         Agrupar(error, p + QStringLiteral("|L"), p, alumnos, {{kExpedEval, clave.trimmed()}}, texto,
                 kAccionListada);

@@ -2,6 +2,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "common/CalendarioLectivo.h"
@@ -53,6 +55,30 @@ QDate Dia(const dbf::Record& f, int campo) {
     return dbf::codec::decodeDate(f.raw().constData() + d.offset, d.length);
   return f.value(campo).toDate();
 }
+
+// Whether the day of a row (field `campo`, as Dia reads it) is one a check looks for, judged once
+// for each day as stored: a term's absences fall on a few hundred days, and a year's calendar
+// may hold dozens of holidays to look through for each.
+class PorDia {
+ public:
+  PorDia(int campo, std::function<bool(const QDate&)> juicio)
+      : campo_(campo), juicio_(std::move(juicio)) {}
+  bool operator()(const dbf::Record& f) {
+    const dbf::FieldDef& d = f.field(campo_);
+    // Dia reads the first eight bytes of a D field alone.
+    if (d.type != dbf::FieldType::Date || d.length < 8) return juicio_(Dia(f, campo_));
+    quint64 bytes;
+    std::memcpy(&bytes, f.raw().constData() + d.offset, sizeof bytes);
+    auto it = vistos_.find(bytes);
+    if (it == vistos_.end()) it = vistos_.insert(bytes, juicio_(Dia(f, campo_)));
+    return *it;
+  }
+
+ private:
+  int campo_;
+  std::function<bool(const QDate&)> juicio_;
+  QHash<quint64, bool> vistos_;
+};
 
 // Whether the day a row's key holds (DiaDeClave) is its DIA, as far as the stored bytes tell:
 // the very digits of a valid day. Otherwise the dates themselves are compared.
@@ -115,7 +141,7 @@ ResultadoChequeo ArreglaError10(const Revision& r) {
 ResultadoChequeo ArreglaError11(const Revision& r) {
   const Alumnos alumnos(r);
   TablaError error(r, 11);
-  const auto cursadas = AsignaturasPorAlumno(TablaCurso(r, QStringLiteral("ALUMASG")), false);
+  const AsignaturasPorAlumno cursadas(TablaCurso(r, QStringLiteral("ALUMASG")), false);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
   int corregidas = 0, conservadas = 0;
@@ -125,12 +151,11 @@ ResultadoChequeo ArreglaError11(const Revision& r) {
     AnadirTexto(alumno, f, c.expedDia, 0, 6);
     asig.resize(0);
     AnadirTexto(asig, f, c.asig);
-    const auto suyas = cursadas.constFind(alumno);
-    if (suyas != cursadas.cend() && suyas->contains(asig)) return false;
+    if (cursadas.tiene(alumno, asig)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
     // A pupil with no subject rows at all has not had them entered yet: his absences are listed
     // and left for the office to decide on.
-    if (suyas == cursadas.cend()) {
+    if (!cursadas.tiene(alumno)) {
       ++conservadas;
       Agrupar(error, p + QStringLiteral("|L"), p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c),
               kAccionListada);
@@ -176,10 +201,11 @@ ResultadoChequeo ArreglaError12(const Revision& r) {
   TablaError error(r, 12);
   TablaCurso faltas(r, QStringLiteral("FALTASA"));
   const CamposFalta c(faltas);
+  // A row without a day is no absence on a holiday (the integrity check deals with it).
+  PorDia festivo(c.dia,
+                 [&](const QDate& dia) { return dia.isValid() && !calendario.esDiaLectivo(dia); });
   const int n = ArreglaFilas(faltas, [&](const dbf::Record& f) {
-    const QDate dia = Dia(f, c.dia);
-    // A row without a day is no absence on a holiday (the integrity check deals with it).
-    if (!dia.isValid() || calendario.esDiaLectivo(dia)) return false;
+    if (!festivo(f)) return false;
     const QString p = AlumnoDeClave(f.text(c.expedDia));
     Agrupar(error, p, p, alumnos, DatosFalta(f, c, p), TextoAsig(f, c), kAccionBorrada);
     faltas.borrar(f);

@@ -175,17 +175,32 @@ void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso) 
   a.append(')');
 }
 
-QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
-  QHash<QByteArray, QSet<QByteArray>> out;
+AsignaturasPorAlumno::AsignaturasPorAlumno(const TablaCurso& t, bool conCurso) {
   const int exped = t.campo(QStringLiteral("EXPED")), asig = t.campo(QStringLiteral("ASIG"));
   const int curso = conCurso ? t.campo(QStringLiteral("CURSO")) : -1;
+  // Where each row's texts start and end: the array moves while it grows, so the views are made
+  // once it is whole.
+  struct Fila {
+    qsizetype alumno, asig, fin;
+  };
+  std::vector<Fila> filas;
+  filas.reserve(t.tabla().recordCount());
   t.recorrer([&](const dbf::Record& f) {
-    QByteArray alumno, suya;
-    AnadirTexto(alumno, f, exped);
-    AnadirAsignatura(suya, f, asig, curso);
-    out[alumno].insert(suya);
+    Fila fila;
+    fila.alumno = bytes_.size();
+    AnadirTexto(bytes_, f, exped);
+    fila.asig = bytes_.size();
+    AnadirAsignatura(bytes_, f, asig, curso);
+    fila.fin = bytes_.size();
+    filas.push_back(fila);
   });
-  return out;
+  pares_.reserve(qsizetype(filas.size()));
+  const char* b = bytes_.constData();
+  for (const Fila& f : filas) {
+    const QByteArrayView alumno(b + f.alumno, f.asig - f.alumno);
+    alumnos_.insert(alumno);
+    pares_.insert({alumno, QByteArrayView(b + f.asig, f.fin - f.asig)});
+  }
 }
 
 // Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its EXPED, looking

@@ -190,8 +190,24 @@ void AnadirTexto(QByteArray& a, const dbf::Record& f, int campo, int desde = 0, 
 // subject (`curso`, else -1) its course in brackets, "MAT(1)".
 void AnadirAsignatura(QByteArray& a, const dbf::Record& f, int asig, int curso);
 // The subjects of each pupil in a subject table (ALUMASG, or ALUMASGP `conCurso`), by his record
-// number, both as AnadirTexto and AnadirAsignatura give them.
-QHash<QByteArray, QSet<QByteArray>> AsignaturasPorAlumno(const TablaCurso& t, bool conCurso);
+// number, both as AnadirTexto and AnadirAsignatura give them. Their bytes lie end to end in one
+// array and the sets hold views of them: a set of its own for each pupil and an array for each
+// subject cost more to make and to free than the tens of thousands of rows asked about them.
+class AsignaturasPorAlumno {
+ public:
+  AsignaturasPorAlumno(const TablaCurso& t, bool conCurso);
+  // Whether pupil `alumno` has any subject row.
+  bool tiene(QByteArrayView alumno) const { return alumnos_.contains(alumno); }
+  // Whether he has subject `asig`.
+  bool tiene(QByteArrayView alumno, QByteArrayView asig) const {
+    return pares_.contains({alumno, asig});
+  }
+
+ private:
+  QByteArray bytes_;  // not changed once made: the views stay valid in copies too
+  QSet<QByteArrayView> alumnos_;
+  QSet<std::pair<QByteArrayView, QByteArrayView>> pares_;  // pupil, subject
+};
 
 // Whether the record number of a row's key (AlumnoDeClave of field `clave`) is its field `exped`
 // (Texto), and whether it is a pupil's: the stored bytes looked at first (TextoLlano).

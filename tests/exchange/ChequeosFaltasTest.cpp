@@ -102,6 +102,38 @@ TEST_F(ChequeosFaltas, AbsencesInSubjectsNotTakenUnlessThePupilHasNone) {
   EXPECT_EQ(column("FALTASA", "EXPED"), (QStringList{"1", "2"}));
 }
 
+// A subject is the pupil's when his own row names it: neither the record number and code run
+// together ("1" + "2MAT" against "12" + "MAT") nor letters beyond ASCII read alike make a match.
+TEST_F(ChequeosFaltas, SubjectsTakenAreTheirPupilsOwn) {
+  for (const char* exped : {"1", "12"}) alumno(QString::fromLatin1(exped));
+  row("ALUMASG", {{"EXPED", "1"}, {"ASIG", "2MAT"}});
+  row("ALUMASG", {{"EXPED", "1"}, {"ASIG", QString::fromUtf8("MÚS")}});
+  row("ALUMASG", {{"EXPED", "12"}, {"ASIG", "LEN"}});
+  struct Caso {
+    const char* exped;
+    const char* asig;
+    bool queda;
+  };
+  const Caso casos[] = {
+      {"1", "2MAT", true}, {"1", "MÚS", true},   {"1", "MUS", false}, {"1", "LEN", false},
+      {"12", "MAT", false}, {"12", "LEN", true}, {"12", "2MAT", false},
+  };
+  QStringList quedan;
+  for (const Caso& c : casos) {
+    falta(QString::fromLatin1(c.exped), kLunes, QString::fromUtf8(c.asig));
+    if (c.queda) quedan << QString::fromUtf8(c.asig);
+  }
+
+  const auto res = ArreglaError11(r);
+  EXPECT_EQ(res.Corregidas, 4);
+  EXPECT_EQ(res.Conservadas, 0);
+  EXPECT_EQ(column("FALTASA", "ASIG"), quedan);
+  const auto e = errores(11);
+  ASSERT_EQ(e.size(), 2);
+  EXPECT_EQ(e[0]["ASIG"], "MUS,LEN");
+  EXPECT_EQ(e[1]["ASIG"], "MAT,2MAT");
+}
+
 // Without the year's settings the check does not run: weekend absences are not guessed at.
 TEST_F(ChequeosFaltas, HolidaysNeedTheYearsSettings) {
   alumno("1");
@@ -123,13 +155,15 @@ TEST_F(ChequeosFaltas, AbsencesOnNonSchoolDaysAreMoved) {
   falta("1", kSabado, "MAT");
   falta("1", kDomingo, "LEN");
   falta("1", fiesta, "ING");
+  falta("1", kLunes, "FIS");
+  falta("1", fiesta, "FIS");   // a day already judged, judged alike
 
   const auto res = ArreglaError12(r);
   EXPECT_TRUE(res.Aviso.isEmpty());
-  EXPECT_EQ(res.Faltas, 2);
+  EXPECT_EQ(res.Faltas, 3);
   ASSERT_EQ(errores(12).size(), 1);
-  EXPECT_EQ(errores(12)[0]["ASIG"], "MAT,ING");
-  EXPECT_EQ(column("FALTASA", "ASIG"), (QStringList{"MAT", "LEN"}));
+  EXPECT_EQ(errores(12)[0]["ASIG"], "MAT,ING,FIS");
+  EXPECT_EQ(column("FALTASA", "ASIG"), (QStringList{"MAT", "LEN", "FIS"}));
 }
 
 TEST_F(ChequeosFaltas, ObservationsAreCorrectedOrDeleted) {
