@@ -17,7 +17,9 @@ bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().
 
 void TableDataset::checkBrowseMode() {
   if (!isActive()) return;
-  for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
+  // Every move passes here: a dataset without details copies no list of them.
+  if (!details_.empty())
+    for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
   if (isEditing()) post();
 }
 

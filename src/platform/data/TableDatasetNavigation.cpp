@@ -41,7 +41,7 @@ void TableDataset::afterMove() {
 }
 
 void TableDataset::notifyDetails() {
-  if (controlsDisabled()) return;
+  if (controlsDisabled() || details_.empty()) return;
   for (TableDataset* d : std::vector<TableDataset*>(details_)) d->masterMoved();
 }
 

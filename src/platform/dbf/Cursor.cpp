@@ -357,21 +357,23 @@ struct Cursor::Impl {
   // pad it and made into key bytes straight from its characters.
   mutable QByteArray sought;
   const QByteArray& keyFor(const QVariant& value, int* prefix) const {
-    QString text;
+    QString joined;
+    QStringView v;
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
       const QVariantList list = value.toList();
       const QStringList parts = splitPlus(mdx()->tag(tag).def.expression);
       for (int i = 0; i < list.size() && i < parts.size(); ++i) {
         const bool lastGiven = i == list.size() - 1 || i == parts.size() - 1;
-        text += formatPart(t, parts[i], list[i], !lastGiven);
+        joined += formatPart(t, parts[i], list[i], !lastGiven);
       }
+      v = joined;
     } else if (value.typeId() == QMetaType::QString) {
-      text = value.toString();
+      // Read where the value holds it: a walk seeks once a key.
+      v = *static_cast<const QString*>(value.constData());
     } else {
       sought = mdx()->searchKey(tag, value, prefix);
       return sought;
     }
-    QStringView v(text);
     while (v.endsWith(u' ') || v.endsWith(QChar(0))) v.chop(1);
     *prefix = mdx()->textSearchKey(tag, v, sought);
     return sought;
