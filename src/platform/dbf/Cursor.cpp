@@ -79,8 +79,9 @@ constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
 }  // namespace
 
 struct Cursor::Impl {
-  explicit Impl(Table& table) : t(table) {}
+  explicit Impl(Table& table) : t(table), recordLength(table.recordLength()) {}
   Table& t;
+  const qsizetype recordLength;  // for the hints of prefetchAhead only
   QString tagName;
   int tag = -1;
   int keyLength = 0;  // of the active tag, looked at in every step
@@ -118,6 +119,7 @@ struct Cursor::Impl {
   // for the row it lands on (its delete flag, then the record): the second time, while the stamp
   // stays, the image found the first time stands (the table's pages stay where they are).
   const char* lastImage = nullptr;
+  bool lastInPages = false;  // lastImage lies among the table's pages (Table::cachedImage)
   std::uint32_t lastRec = 0;
   std::uint64_t lastStamp = 0;
   const char* hold(std::uint32_t recno) {
@@ -126,15 +128,17 @@ struct Cursor::Impl {
     // looks the image up.
     std::uint64_t stamp = 0;
     if (recno == lastRec && (stamp = t.changeStamp()) == lastStamp) return lastImage;
-    if (const char* p = t.cachedImage(recno, &stamp)) return remember(recno, stamp, p);
+    if (const char* p = t.cachedImage(recno, &stamp)) return remember(recno, stamp, p, true);
     if (heldRec == recno && heldStamp == stamp) return held.constData();
     lastRec = 0;  // `held` is read over
     held.resize(t.recordLength());
     heldStamp = stamp;
     heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
-    return heldRec ? remember(recno, stamp, held.constData()) : nullptr;
+    return heldRec ? remember(recno, stamp, held.constData(), false) : nullptr;
   }
-  const char* remember(std::uint32_t recno, std::uint64_t stamp, const char* image) {
+  const char* remember(std::uint32_t recno, std::uint64_t stamp, const char* image,
+                       bool inPages) {
+    lastInPages = inPages;
     lastRec = recno;
     lastStamp = stamp;
     lastImage = image;
@@ -145,13 +149,21 @@ struct Cursor::Impl {
     return p && *p == '*';
   }
   // Along a tag the records lie anywhere in the file: asking the memory for the one a few
-  // steps ahead lets its wait overlap the work on this one.
+  // steps ahead lets its wait overlap the work on this one. The table keeps its pages in one
+  // buffer laid out as the file (Table::cachedImage), so that record lies as far from the one
+  // the step landed on as it does in the file: its address needs no look-up at every step. A
+  // prefetch is a hint and never faults: a page the table has not read costs nothing.
   void prefetchAhead() {
     constexpr int kDistance = 6;
-    const char* at = t.cachedImageIfRead(w->ahead(kDistance));
-    if (!at) return;
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + t.recordLength() - 1);  // a record may cross two cache lines
+    if (lastRec != rec || !lastInPages) return;
+    const std::uint32_t ahead = w->ahead(kDistance);
+    if (!ahead) return;
+    const std::uintptr_t at =
+        std::uintptr_t(lastImage) +
+        std::uintptr_t((std::int64_t(ahead) - std::int64_t(rec)) * recordLength);
+    __builtin_prefetch(reinterpret_cast<const char*>(at));
+    // A record may cross two cache lines.
+    __builtin_prefetch(reinterpret_cast<const char*>(at + std::uintptr_t(recordLength) - 1));
   }
 
   bool fresh() const { return bufStamp == t.changeStamp(); }
