@@ -226,7 +226,10 @@ class TableDataset : public QObject, private RowSource {
   bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
   // Posts when editing or inserting (the step every move takes first); also posts details first.
-  void checkBrowseMode();
+  // Every step of a walk passes here: a row being browsed without details has nothing to post.
+  void checkBrowseMode() {
+    if (isEditing() || !details_.empty()) postPending();
+  }
 
   // ---- events ----
   Event onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
@@ -257,7 +260,14 @@ class TableDataset : public QObject, private RowSource {
   dbf::FieldType fieldType(int index) const override;
   QVariant fieldValue(int index) const override;
 
-  void requireActive() const;
+  // The checks and events every move passes, inline in front of the work they guard: a walk
+  // over a dataset without filters, details, calculated fields or listeners steps thousands of
+  // times and needs none of that work.
+  void requireActive() const {
+    if (!isActive()) throwInactive();
+  }
+  [[noreturn]] void throwInactive() const;
+  void postPending();
   void requireModifiable() const;
   void setState(DatasetState s);
   void buildFields();
@@ -266,9 +276,15 @@ class TableDataset : public QObject, private RowSource {
   QString readText(const Field& f) const;  // a data field of type C, as readField gives it
   std::optional<QByteArrayView> storedText(const Field& f) const;  // see Field::storedText
   void writeField(Field& f, const QVariant& v);
-  void computeCalcFields() const;
+  void computeCalcFields() const {
+    if (hasCalculated_ || onCalcFields || calcValues_.size() != qsizetype(fields_.size()))
+      recomputeCalcFields();
+  }
+  void recomputeCalcFields() const;
   bool accepts(const dbf::Record& r) const;
-  bool hasRowFilter() const;
+  bool hasRowFilter() const {
+    return !linkCondition_.isEmpty() || !filter_.isEmpty() || bool(filterCallback_);
+  }
   bool seekAccepted(bool forward);
   void resetToFirst();
   void notifyDetails();
@@ -298,7 +314,12 @@ class TableDataset : public QObject, private RowSource {
   enum class KeyMatch { Exact, Prefix, Other };
   KeyMatch matchKey(const dbf::Record& r, const QVariant& key) const;
   void emitDataChanged();
-  void emitScrolled();
+  void emitScrolled() {
+    if (controlsDisabled())
+      pendingScroll_ = true;
+    else if (scrolledConnected_)
+      emit scrolled();
+  }
   void emitState();
 
   const Databases* databases_;

@@ -15,11 +15,9 @@ bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().
 
 }  // namespace
 
-void TableDataset::checkBrowseMode() {
+void TableDataset::postPending() {
   if (!isActive()) return;
-  // Every move passes here: a dataset without details copies no list of them.
-  if (!details_.empty())
-    for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
+  for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
   if (isEditing()) post();
 }
 

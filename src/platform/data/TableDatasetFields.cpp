@@ -251,10 +251,9 @@ void TableDataset::writeField(Field& f, const QVariant& v) {
   }
 }
 
-void TableDataset::computeCalcFields() const {
-  // Every move passes here, and only calculated fields hold values: the others are left alone
-  // (and the list unshared) rather than cleared one by one, and without calculated fields there
-  // is nothing to clear.
+void TableDataset::recomputeCalcFields() const {
+  // Only calculated fields hold values: the others are left alone (and the list unshared) rather
+  // than cleared one by one, and without calculated fields there is nothing to clear.
   if (calcValues_.size() != qsizetype(fields_.size()))
     calcValues_.resize(qsizetype(fields_.size()));
   if (hasCalculated_)
