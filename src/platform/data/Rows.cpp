@@ -109,7 +109,7 @@ int KeyWalk::count() const {
 }
 
 KeyWalk::Iterator::Iterator(const KeyWalk* walk) : walk_(walk) {
-  walk_->ds_->findNearest(walk_->sought_);
+  walk_->ds_->findNearestText(walk_->sought_);
   done_ = !walk_->matches();
 }
 

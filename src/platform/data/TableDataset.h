@@ -133,7 +133,9 @@ class TableDataset : public QObject, private RowSource {
   int moveBy(int n);  // rows moved
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
-  bool isEmpty() const;
+  bool isEmpty() const {
+    return !isActive() || (state_ != DatasetState::Insert && buf_.recno() == 0);
+  }
   int recordCount() const;      // rows in the current order, range and filters
   std::uint32_t recno() const;  // 0 on a new row or an empty dataset
   std::uint32_t bookmark() const { return recno(); }
@@ -142,6 +144,8 @@ class TableDataset : public QObject, private RowSource {
   // Keyed searches on the active tag: a list of values for a tag over several fields.
   bool findKey(const QVariant& key);      // exact key; false and unmoved when missing
   void findNearest(const QVariant& key);  // first row whose key is not before `key`
+  // The same for a text, without a QVariant to make and take apart: a walk seeks once a key.
+  void findNearestText(QStringView key);
   bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
   bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
   // Inclusive range of keys of the active tag; a null bound leaves that end open.
@@ -289,6 +293,7 @@ class TableDataset : public QObject, private RowSource {
   void resetToFirst();
   void notifyDetails();
   void loadCurrent(bool onRow);
+  void landNearest();  // the dataset's part of findNearest, once the cursor has sought
   void afterMove();
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;

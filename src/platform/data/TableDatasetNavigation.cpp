@@ -108,10 +108,6 @@ int TableDataset::moveBy(int n) {
   return moved;
 }
 
-bool TableDataset::isEmpty() const {
-  return !isActive() || (state_ != DatasetState::Insert && buf_.recno() == 0);
-}
-
 std::uint32_t TableDataset::recno() const {
   return isActive() && state_ != DatasetState::Insert ? buf_.recno() : 0;
 }
@@ -207,6 +203,17 @@ void TableDataset::findNearest(const QVariant& key) {
   requireActive();
   checkBrowseMode();
   cursor_->findNearest(key);
+  landNearest();
+}
+
+void TableDataset::findNearestText(QStringView key) {
+  requireActive();
+  checkBrowseMode();
+  cursor_->findNearestText(key);
+  landNearest();
+}
+
+void TableDataset::landNearest() {
   bool ok = cursor_->recno() != 0 && !cursor_->eof() && seekAccepted(true);
   bof_ = false;
   eof_ = !ok;

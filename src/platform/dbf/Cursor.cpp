@@ -380,15 +380,31 @@ struct Cursor::Impl {
       }
       v = joined;
     } else if (value.typeId() == QMetaType::QString) {
-      // Read where the value holds it: a walk seeks once a key.
-      v = *static_cast<const QString*>(value.constData());
+      v = *static_cast<const QString*>(value.constData());  // read where the value holds it
     } else {
       sought = mdx()->searchKey(tag, value, prefix);
       return sought;
     }
+    return textKey(v, prefix);
+  }
+  const QByteArray& textKey(QStringView v, int* prefix) const {
     while (v.endsWith(u' ') || v.endsWith(QChar(0))) v.chop(1);
     *prefix = mdx()->textSearchKey(tag, v, sought);
     return sought;
+  }
+
+  // The first row whose key is not before `k` (compared over `prefix` bytes).
+  void nearest(const QByteArray& k, int prefix) {
+    if (hasFrom &&
+        mdx()->compareKeys(tag, k.constData(), fromKey.constData(), std::min(prefix, fromLen)) < 0) {
+      first();
+      return;
+    }
+    if (w->seek(k, prefix) && settleForward()) {
+      takeWalkerPosition();
+      return;
+    }
+    if (last()) eof = true;
   }
 };
 
@@ -515,16 +531,14 @@ void Cursor::findNearest(const QVariant& key) {
   d->requireTag("buscar");
   int prefix = 0;
   const QByteArray& k = d->keyFor(key, &prefix);
-  if (d->hasFrom && d->mdx()->compareKeys(d->tag, k.constData(), d->fromKey.constData(),
-                                          std::min(prefix, d->fromLen)) < 0) {
-    d->first();
-    return;
-  }
-  if (d->w->seek(k, prefix) && d->settleForward()) {
-    d->takeWalkerPosition();
-    return;
-  }
-  if (d->last()) d->eof = true;
+  d->nearest(k, prefix);
+}
+
+void Cursor::findNearestText(QStringView key) {
+  d->requireTag("buscar");
+  int prefix = 0;
+  const QByteArray& k = d->textKey(key, &prefix);
+  d->nearest(k, prefix);
 }
 
 void Cursor::setRange(const QVariant& from, const QVariant& to) {
