@@ -120,6 +120,9 @@ class Field {
   dbf::FieldType type_;
   int size_ = 0, decimals_ = 0;
   int dataIndex_ = -1;  // column of the table (Data fields of an open dataset)
+  // A text field of the table: where its bytes lie in the row image, taken from the table's
+  // definition when the fields are built, so that a walk reading it row by row looks nothing up.
+  int textOffset_ = -1, textLength_ = 0;
   int position_ = -1;
   QString label_;
   int width_ = 0;

@@ -48,9 +48,12 @@ void KeyWalk::prepare() {
     for (const QString& v : values_) sought_ += v;
   }
   if (match_ == Match::Equal)
-    for (QString& v : values_) v = core::trimRight(v);
+    for (QString& v : values_)
+      if (v.endsWith(u' ') || v.endsWith(QChar(0))) v = core::trimRight(v);
   blank_ =
       std::all_of(values_.cbegin(), values_.cend(), [](const QString& v) { return v.isEmpty(); });
+  // A field given no value is compared with an empty one.
+  if (values_.size() < fields_.size()) values_.resize(fields_.size());
   parts_.resize(std::max<qsizetype>(fields_.size(), 1));
 }
 
@@ -60,16 +63,19 @@ const KeyWalk::Part& KeyWalk::part(qsizetype i) const {
   Part& p = parts_[i];
   if (p.field) return p;
   const Field* f = ds_->field(fields_.value(i));
-  p.value = values_.value(i);
   p.stored = f->storedText().has_value();
-  if (p.stored) p.bytes = core::encode(ds_->table()->codePage(), p.value, &p.encoded);
+  if (p.stored) {
+    const QString& value = values_[i];
+    p.bytes.resize(value.size());
+    p.encoded = core::encodeInto(ds_->table()->codePage(), value, p.bytes.data());
+  }
   p.field = f;
   return p;
 }
 
 bool KeyWalk::equals(qsizetype i) const {
   const Part& p = part(i);
-  if (!p.stored) return textOf(*p.field) == p.value;
+  if (!p.stored) return textOf(*p.field) == values_[i];
   if (!p.encoded) return false;
   // Every row of a walk is compared: the lengths first and then the bytes, without a call into
   // Qt's general comparison for it.
@@ -80,8 +86,9 @@ bool KeyWalk::equals(qsizetype i) const {
 
 bool KeyWalk::startsWith(qsizetype i) const {
   const Part& p = part(i);
-  if (!p.stored) return textOf(*p.field).startsWith(p.value);
-  return p.encoded && p.field->storedText()->startsWith(p.bytes);
+  if (!p.stored) return textOf(*p.field).startsWith(values_[i]);
+  return p.encoded &&
+         p.field->storedText()->startsWith(QByteArrayView(p.bytes.constData(), p.bytes.size()));
 }
 
 bool KeyWalk::matches() const {
@@ -102,7 +109,7 @@ int KeyWalk::count() const {
 }
 
 KeyWalk::Iterator::Iterator(const KeyWalk* walk) : walk_(walk) {
-  walk_->ds_->findNearest(walk_->sought_);
+  walk_->ds_->findNearestText(walk_->sought_);
   done_ = !walk_->matches();
 }
 

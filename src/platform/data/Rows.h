@@ -79,15 +79,15 @@ class KeyWalk {
   bool matches() const;
 
  private:
-  // One field of the key as compared: found in the dataset when first compared, with its value
-  // (without trailing blanks when Equal) and, for a text field of the table, that value in the
-  // table's code page, which the stored bytes are compared with.
+  // One field of the key as compared: found in the dataset when first compared and, for a text
+  // field of the table, its value (without trailing blanks when Equal) in the table's code page,
+  // which the stored bytes are compared with. A walk is made for every key of a listing: the
+  // bytes of a key of usual length are kept inside the walk rather than allocated.
   struct Part {
     const Field* field = nullptr;
-    QString value;
     bool stored = false;   // a text field of the table: compared as bytes
     bool encoded = false;  // the code page holds the value (else no stored text equals it)
-    QByteArray bytes;
+    QVarLengthArray<char, 40> bytes;
   };
   TableDataset* ds_;
   // A walk is made for every key of a listing: one or two fields are kept without a list.

@@ -114,9 +114,7 @@ void TableDataset::setTagName(const QString& tag) {
   }
 }
 
-void TableDataset::requireActive() const {
-  if (!isActive()) throw ValidationError(tr8(kClosed));
-}
+void TableDataset::throwInactive() const { throw ValidationError(tr8(kClosed)); }
 
 void TableDataset::requireModifiable() const {
   requireActive();
@@ -214,13 +212,6 @@ void TableDataset::emitDataChanged() {
     pendingData_ = true;
   else
     emit dataChanged();
-}
-
-void TableDataset::emitScrolled() {
-  if (controlsDisabled())
-    pendingScroll_ = true;
-  else if (scrolledConnected_)
-    emit scrolled();
 }
 
 void TableDataset::connectNotify(const QMetaMethod& signal) {

@@ -133,7 +133,9 @@ class TableDataset : public QObject, private RowSource {
   int moveBy(int n);  // rows moved
   bool eof() const { return eof_; }
   bool bof() const { return bof_; }
-  bool isEmpty() const;
+  bool isEmpty() const {
+    return !isActive() || (state_ != DatasetState::Insert && buf_.recno() == 0);
+  }
   int recordCount() const;      // rows in the current order, range and filters
   std::uint32_t recno() const;  // 0 on a new row or an empty dataset
   std::uint32_t bookmark() const { return recno(); }
@@ -142,6 +144,8 @@ class TableDataset : public QObject, private RowSource {
   // Keyed searches on the active tag: a list of values for a tag over several fields.
   bool findKey(const QVariant& key);      // exact key; false and unmoved when missing
   void findNearest(const QVariant& key);  // first row whose key is not before `key`
+  // The same for a text, without a QVariant to make and take apart: a walk seeks once a key.
+  void findNearestText(QStringView key);
   bool locate(const QString& field, const QVariant& value, LocateOptions options = {});
   bool locate(const QStringList& fields, const QVariantList& values, LocateOptions options = {});
   // Inclusive range of keys of the active tag; a null bound leaves that end open.
@@ -226,7 +230,10 @@ class TableDataset : public QObject, private RowSource {
   bool controlsDisabled() const { return controlsDisabled_ > 0; }
 
   // Posts when editing or inserting (the step every move takes first); also posts details first.
-  void checkBrowseMode();
+  // Every step of a walk passes here: a row being browsed without details has nothing to post.
+  void checkBrowseMode() {
+    if (isEditing() || !details_.empty()) postPending();
+  }
 
   // ---- events ----
   Event onNewRecord, beforeInsert, afterInsert, beforeEdit, afterEdit, beforePost, afterPost,
@@ -257,7 +264,14 @@ class TableDataset : public QObject, private RowSource {
   dbf::FieldType fieldType(int index) const override;
   QVariant fieldValue(int index) const override;
 
-  void requireActive() const;
+  // The checks and events every move passes, inline in front of the work they guard: a walk
+  // over a dataset without filters, details, calculated fields or listeners steps thousands of
+  // times and needs none of that work.
+  void requireActive() const {
+    if (!isActive()) throwInactive();
+  }
+  [[noreturn]] void throwInactive() const;
+  void postPending();
   void requireModifiable() const;
   void setState(DatasetState s);
   void buildFields();
@@ -266,13 +280,20 @@ class TableDataset : public QObject, private RowSource {
   QString readText(const Field& f) const;  // a data field of type C, as readField gives it
   std::optional<QByteArrayView> storedText(const Field& f) const;  // see Field::storedText
   void writeField(Field& f, const QVariant& v);
-  void computeCalcFields() const;
+  void computeCalcFields() const {
+    if (hasCalculated_ || onCalcFields || calcValues_.size() != qsizetype(fields_.size()))
+      recomputeCalcFields();
+  }
+  void recomputeCalcFields() const;
   bool accepts(const dbf::Record& r) const;
-  bool hasRowFilter() const;
+  bool hasRowFilter() const {
+    return !linkCondition_.isEmpty() || !filter_.isEmpty() || bool(filterCallback_);
+  }
   bool seekAccepted(bool forward);
   void resetToFirst();
   void notifyDetails();
   void loadCurrent(bool onRow);
+  void landNearest();  // the dataset's part of findNearest, once the cursor has sought
   void afterMove();
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;
@@ -298,7 +319,12 @@ class TableDataset : public QObject, private RowSource {
   enum class KeyMatch { Exact, Prefix, Other };
   KeyMatch matchKey(const dbf::Record& r, const QVariant& key) const;
   void emitDataChanged();
-  void emitScrolled();
+  void emitScrolled() {
+    if (controlsDisabled())
+      pendingScroll_ = true;
+    else if (scrolledConnected_)
+      emit scrolled();
+  }
   void emitState();
 
   const Databases* databases_;

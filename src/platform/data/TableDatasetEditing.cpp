@@ -15,7 +15,7 @@ bool blankText(const QVariant& v) { return v.isNull() || v.toString().trimmed().
 
 }  // namespace
 
-void TableDataset::checkBrowseMode() {
+void TableDataset::postPending() {
   if (!isActive()) return;
   for (TableDataset* d : std::vector<TableDataset*>(details_)) d->checkBrowseMode();
   if (isEditing()) post();

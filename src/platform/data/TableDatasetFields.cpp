@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "TableDatasetInternal.h"
+#include "core/CodePage.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -74,10 +75,12 @@ void TableDataset::buildFields() {
     f->size_ = def.length;
     f->decimals_ = def.decimals;
     f->dataIndex_ = i;
+    f->textOffset_ = def.type == dbf::FieldType::Character ? def.offset : -1;
+    f->textLength_ = def.length;
     list.push_back(std::move(f));
   }
   for (auto& f : fields_) {
-    f->dataIndex_ = -1;
+    f->dataIndex_ = f->textOffset_ = -1;
     if (f->declared_ == Field::Kind::Data) {
       retired_.push_back(std::move(f));
     } else {
@@ -197,16 +200,15 @@ QVariant TableDataset::readField(const Field& f) const {
 }
 
 QString TableDataset::readText(const Field& f) const {
-  if (!table_ || f.dataIndex_ < 0) return QString();
-  return buf_.text(f.dataIndex_);
+  const std::optional<QByteArrayView> bytes = storedText(f);
+  if (!bytes || bytes->isEmpty()) return QString();
+  return core::decode(table_->codePage(), bytes->data(), bytes->size());
 }
 
 std::optional<QByteArrayView> TableDataset::storedText(const Field& f) const {
-  if (f.kind_ != Field::Kind::Data || !table_ || f.dataIndex_ < 0) return std::nullopt;
-  const dbf::FieldDef& def = table_->fields()[f.dataIndex_];
-  if (def.type != dbf::FieldType::Character || buf_.raw().size() < def.offset + def.length)
+  if (f.textOffset_ < 0 || !table_ || buf_.raw().size() < f.textOffset_ + f.textLength_)
     return std::nullopt;
-  return dbf::codec::storedText(def, buf_.raw().constData() + def.offset);
+  return dbf::codec::storedText(buf_.raw().constData() + f.textOffset_, f.textLength_);
 }
 
 void TableDataset::writeField(Field& f, const QVariant& v) {
@@ -249,10 +251,9 @@ void TableDataset::writeField(Field& f, const QVariant& v) {
   }
 }
 
-void TableDataset::computeCalcFields() const {
-  // Every move passes here, and only calculated fields hold values: the others are left alone
-  // (and the list unshared) rather than cleared one by one, and without calculated fields there
-  // is nothing to clear.
+void TableDataset::recomputeCalcFields() const {
+  // Only calculated fields hold values: the others are left alone (and the list unshared) rather
+  // than cleared one by one, and without calculated fields there is nothing to clear.
   if (calcValues_.size() != qsizetype(fields_.size()))
     calcValues_.resize(qsizetype(fields_.size()));
   if (hasCalculated_)

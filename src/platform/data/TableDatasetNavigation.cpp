@@ -41,7 +41,7 @@ void TableDataset::afterMove() {
 }
 
 void TableDataset::notifyDetails() {
-  if (controlsDisabled()) return;
+  if (controlsDisabled() || details_.empty()) return;
   for (TableDataset* d : std::vector<TableDataset*>(details_)) d->masterMoved();
 }
 
@@ -106,10 +106,6 @@ int TableDataset::moveBy(int n) {
   for (; n > 0 && next(); --n) ++moved;
   for (; n < 0 && prior(); ++n) ++moved;
   return moved;
-}
-
-bool TableDataset::isEmpty() const {
-  return !isActive() || (state_ != DatasetState::Insert && buf_.recno() == 0);
 }
 
 std::uint32_t TableDataset::recno() const {
@@ -207,6 +203,17 @@ void TableDataset::findNearest(const QVariant& key) {
   requireActive();
   checkBrowseMode();
   cursor_->findNearest(key);
+  landNearest();
+}
+
+void TableDataset::findNearestText(QStringView key) {
+  requireActive();
+  checkBrowseMode();
+  cursor_->findNearestText(key);
+  landNearest();
+}
+
+void TableDataset::landNearest() {
   bool ok = cursor_->recno() != 0 && !cursor_->eof() && seekAccepted(true);
   bof_ = false;
   eof_ = !ok;

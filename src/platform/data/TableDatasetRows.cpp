@@ -17,10 +17,6 @@ constexpr int kFetchAhead = 128;
 constexpr int kReadFromEndAfter = 1024;
 }  // namespace
 
-bool TableDataset::hasRowFilter() const {
-  return !linkCondition_.isEmpty() || !filter_.isEmpty() || bool(filterCallback_);
-}
-
 bool TableDataset::accepts(const dbf::Record& r) const {
   if (!hasRowFilter()) return true;
   RowSwap swap(*this, r);

@@ -79,8 +79,9 @@ constexpr std::uint32_t kReadAheadBytes = 512 * 1024;
 }  // namespace
 
 struct Cursor::Impl {
-  explicit Impl(Table& table) : t(table) {}
+  explicit Impl(Table& table) : t(table), recordLength(table.recordLength()) {}
   Table& t;
+  const qsizetype recordLength;  // for the hints of prefetchAhead only
   QString tagName;
   int tag = -1;
   int keyLength = 0;  // of the active tag, looked at in every step
@@ -118,6 +119,7 @@ struct Cursor::Impl {
   // for the row it lands on (its delete flag, then the record): the second time, while the stamp
   // stays, the image found the first time stands (the table's pages stay where they are).
   const char* lastImage = nullptr;
+  bool lastInPages = false;  // lastImage lies among the table's pages (Table::cachedImage)
   std::uint32_t lastRec = 0;
   std::uint64_t lastStamp = 0;
   const char* hold(std::uint32_t recno) {
@@ -126,15 +128,17 @@ struct Cursor::Impl {
     // looks the image up.
     std::uint64_t stamp = 0;
     if (recno == lastRec && (stamp = t.changeStamp()) == lastStamp) return lastImage;
-    if (const char* p = t.cachedImage(recno, &stamp)) return remember(recno, stamp, p);
+    if (const char* p = t.cachedImage(recno, &stamp)) return remember(recno, stamp, p, true);
     if (heldRec == recno && heldStamp == stamp) return held.constData();
     lastRec = 0;  // `held` is read over
     held.resize(t.recordLength());
     heldStamp = stamp;
     heldRec = t.readRecords(recno, 1, held.data()) == 1 ? recno : 0;
-    return heldRec ? remember(recno, stamp, held.constData()) : nullptr;
+    return heldRec ? remember(recno, stamp, held.constData(), false) : nullptr;
   }
-  const char* remember(std::uint32_t recno, std::uint64_t stamp, const char* image) {
+  const char* remember(std::uint32_t recno, std::uint64_t stamp, const char* image,
+                       bool inPages) {
+    lastInPages = inPages;
     lastRec = recno;
     lastStamp = stamp;
     lastImage = image;
@@ -145,13 +149,21 @@ struct Cursor::Impl {
     return p && *p == '*';
   }
   // Along a tag the records lie anywhere in the file: asking the memory for the one a few
-  // steps ahead lets its wait overlap the work on this one.
+  // steps ahead lets its wait overlap the work on this one. The table keeps its pages in one
+  // buffer laid out as the file (Table::cachedImage), so that record lies as far from the one
+  // the step landed on as it does in the file: its address needs no look-up at every step. A
+  // prefetch is a hint and never faults: a page the table has not read costs nothing.
   void prefetchAhead() {
     constexpr int kDistance = 6;
-    const char* at = t.cachedImageIfRead(w->ahead(kDistance));
-    if (!at) return;
-    __builtin_prefetch(at);
-    __builtin_prefetch(at + t.recordLength() - 1);  // a record may cross two cache lines
+    if (lastRec != rec || !lastInPages) return;
+    const std::uint32_t ahead = w->ahead(kDistance);
+    if (!ahead) return;
+    const std::uintptr_t at =
+        std::uintptr_t(lastImage) +
+        std::uintptr_t((std::int64_t(ahead) - std::int64_t(rec)) * recordLength);
+    __builtin_prefetch(reinterpret_cast<const char*>(at));
+    // A record may cross two cache lines.
+    __builtin_prefetch(reinterpret_cast<const char*>(at + std::uintptr_t(recordLength) - 1));
   }
 
   bool fresh() const { return bufStamp == t.changeStamp(); }
@@ -357,24 +369,42 @@ struct Cursor::Impl {
   // pad it and made into key bytes straight from its characters.
   mutable QByteArray sought;
   const QByteArray& keyFor(const QVariant& value, int* prefix) const {
-    QString text;
+    QString joined;
+    QStringView v;
     if (value.typeId() == QMetaType::QVariantList || value.typeId() == QMetaType::QStringList) {
       const QVariantList list = value.toList();
       const QStringList parts = splitPlus(mdx()->tag(tag).def.expression);
       for (int i = 0; i < list.size() && i < parts.size(); ++i) {
         const bool lastGiven = i == list.size() - 1 || i == parts.size() - 1;
-        text += formatPart(t, parts[i], list[i], !lastGiven);
+        joined += formatPart(t, parts[i], list[i], !lastGiven);
       }
+      v = joined;
     } else if (value.typeId() == QMetaType::QString) {
-      text = value.toString();
+      v = *static_cast<const QString*>(value.constData());  // read where the value holds it
     } else {
       sought = mdx()->searchKey(tag, value, prefix);
       return sought;
     }
-    QStringView v(text);
+    return textKey(v, prefix);
+  }
+  const QByteArray& textKey(QStringView v, int* prefix) const {
     while (v.endsWith(u' ') || v.endsWith(QChar(0))) v.chop(1);
     *prefix = mdx()->textSearchKey(tag, v, sought);
     return sought;
+  }
+
+  // The first row whose key is not before `k` (compared over `prefix` bytes).
+  void nearest(const QByteArray& k, int prefix) {
+    if (hasFrom &&
+        mdx()->compareKeys(tag, k.constData(), fromKey.constData(), std::min(prefix, fromLen)) < 0) {
+      first();
+      return;
+    }
+    if (w->seek(k, prefix) && settleForward()) {
+      takeWalkerPosition();
+      return;
+    }
+    if (last()) eof = true;
   }
 };
 
@@ -501,16 +531,14 @@ void Cursor::findNearest(const QVariant& key) {
   d->requireTag("buscar");
   int prefix = 0;
   const QByteArray& k = d->keyFor(key, &prefix);
-  if (d->hasFrom && d->mdx()->compareKeys(d->tag, k.constData(), d->fromKey.constData(),
-                                          std::min(prefix, d->fromLen)) < 0) {
-    d->first();
-    return;
-  }
-  if (d->w->seek(k, prefix) && d->settleForward()) {
-    d->takeWalkerPosition();
-    return;
-  }
-  if (d->last()) d->eof = true;
+  d->nearest(k, prefix);
+}
+
+void Cursor::findNearestText(QStringView key) {
+  d->requireTag("buscar");
+  int prefix = 0;
+  const QByteArray& k = d->textKey(key, &prefix);
+  d->nearest(k, prefix);
 }
 
 void Cursor::setRange(const QVariant& from, const QVariant& to) {

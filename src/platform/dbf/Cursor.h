@@ -47,6 +47,8 @@ class Cursor {
   // trimmed, matches by prefix.
   bool findKey(const QVariant& key);      // exact: true and positioned, or false and unmoved
   void findNearest(const QVariant& key);  // first row whose key is not before `key`
+  // The same for a text, without a QVariant to make and take apart: a walk seeks once a key.
+  void findNearestText(QStringView key);
   void setRange(const QVariant& from, const QVariant& to);  // inclusive; null = open end
   void cancelRange();
 

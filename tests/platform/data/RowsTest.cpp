@@ -241,6 +241,34 @@ TEST_F(WalkTest, AFieldIsLookedUpOnlyWhenCompared) {
   EXPECT_THROW(walk(*faltas, {"EXPED", "NOEXISTE"}, {"1", ""}).count(), ValidationError);
 }
 
+// A key longer than the walk keeps inside itself is compared whole, with its prefix walks and a
+// character outside the code page at its end; a list of fewer values than fields compares the
+// fields left without a value with a blank one.
+TEST_F(WalkTest, LongKeysAndShortListsOfValues) {
+  createScratchTable(db_, kTavDatos, "TITULOS", {FieldDef::C("TITULO", 80), FieldDef::C("N", 2)},
+                     {tag("TITULO", "TITULO")});
+  auto titulos = openTable(db_, kTavDatos, "TITULOS", "TITULO", Access::Writable);
+  const QString largo = QString(70, u'A');
+  const std::vector<std::pair<QString, QString>> filas = {
+      {largo, "1"}, {largo + "B", "2"}, {largo, "3"}, {largo.left(69) + "B", "4"}, {largo + "?", "5"}};
+  for (const auto& [titulo, n] : filas) add(*titulos, {{"TITULO", titulo}, {"N", n}});
+  auto numeros = [&](const KeyWalk& rows) {
+    QStringList out;
+    for (TableDataset& row : rows) out << text(row, "N");
+    return out;
+  };
+  EXPECT_EQ(numeros(walk(*titulos, "TITULO", largo)), QStringList({"1", "3"}));
+  EXPECT_EQ(numeros(walk(*titulos, "TITULO", largo + "B")), QStringList({"2"}));
+  EXPECT_EQ(numeros(walk(*titulos, "TITULO", largo + "Ł")), QStringList());
+  EXPECT_EQ(numeros(walk(*titulos, "TITULO", largo + "?")), QStringList({"5"}));
+  EXPECT_EQ(numeros(walkPrefix(*titulos, "TITULO", largo)).size(), 4);
+  EXPECT_EQ(numeros(walkPrefix(*titulos, "TITULO", largo.left(69))).size(), 5);
+
+  auto faltas = openTable(db_, kTavDatos, "FALTAS", "EXPED");
+  EXPECT_EQ(walk(*faltas, {"EXPED", "FECHA"}, {"1"}).count(), 3);  // no date in any row
+  EXPECT_EQ(walk(*faltas, {"EXPED", "HORAS"}, {"1"}).count(), 0);  // hours in every row
+}
+
 TEST_F(WalkTest, AnEmptyTableWalksNothing) {
   createScratchTable(db_, kTavDatos, "VACIA", {FieldDef::C("EXPED", 6)}, {tag("EXPED", "EXPED")});
   auto vacia = openTable(db_, kTavDatos, "VACIA", "EXPED");

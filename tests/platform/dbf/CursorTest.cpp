@@ -568,7 +568,11 @@ TEST_F(CursorTest, AscendingSeeksLandWhereASeekFromScratchLands) {
       other->update(r);
       other->unlockRecord(r.recno());
     }
-    walking.findNearest(key);
+    // A text is sought as its QVariant is.
+    if (seeks % 2)
+      walking.findNearestText(key);
+    else
+      walking.findNearest(key);
     Cursor fresh(*t, "APELLIDO");
     fresh.findNearest(key);
     EXPECT_EQ(walking.recno(), fresh.recno());
@@ -592,6 +596,12 @@ TEST_F(CursorTest, TheEndsOfARangeStayWhileOtherKeysAreSought) {
   c.findNearest(QStringLiteral("Z"));
   EXPECT_FALSE(c.findKey(QStringLiteral("PEREZ")));  // past the range
   c.findNearest(QStringLiteral("GARCIA") + QChar(0) + QStringLiteral("  "));
+  EXPECT_EQ(c.recno(), 7u);
+  EXPECT_EQ(walk(c), inRange);
+  c.findNearestText(QStringLiteral("Z"));
+  c.findNearestText(QStringLiteral("GARCIA") + QChar(0) + QStringLiteral("  "));
+  EXPECT_EQ(c.recno(), 7u);
+  c.findNearestText(u"A");  // before the range: its first row
   EXPECT_EQ(c.recno(), 7u);
   EXPECT_EQ(walk(c), inRange);
 }
