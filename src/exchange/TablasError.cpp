@@ -399,6 +399,9 @@ TablaError::TablaError(const Revision& r, int n)
   horaRev_ = campo("HORAREV");
   accion_ = campo("ACCION");
   asig_ = tabla_->fieldIndex(QStringLiteral("ASIG"));
+  sellada_ = tabla_->blank();
+  sellada_.setValue(fechaRev_, revision_.Fecha);
+  sellada_.setValue(horaRev_, hora_);
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
@@ -445,7 +448,12 @@ dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, cons
                                 const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  fila.setValue(accion_, accion);
+  if (conAccion_.fieldCount() == 0 || accion != accionHecha_) {
+    conAccion_ = sellada_;
+    conAccion_.setValue(accion_, accion);
+    accionHecha_ = accion;
+  }
+  fila.copyStored(accion_, conAccion_, accion_);
   if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
   filas_.push_back(std::move(fila));
   ++escritas_;
@@ -455,9 +463,7 @@ dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, cons
 const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
   auto it = plantillas_.find(a);
   if (it != plantillas_.end()) return *it;
-  dbf::Record fila = tabla_->blank();
-  fila.setValue(fechaRev_, revision_.Fecha);
-  fila.setValue(horaRev_, hora_);
+  dbf::Record fila = sellada_;
   if (a) {
     fila.setValue(dni_, a->Dni);
     fila.setValue(nombre_, a->Nombre);

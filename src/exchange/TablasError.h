@@ -142,6 +142,11 @@ class TablaError {
   std::deque<dbf::Record> filas_;  // made, not yet appended
   QHash<QString, int> porClave_;  // position in filas_
   QHash<const DatosAlumno*, dbf::Record> plantillas_;
+  dbf::Record sellada_;  // a blank row with the run's date and time: what every template starts as
+  // The last action stored, as a row holding it: the rows of a check mostly share one, whose
+  // bytes are then copied rather than made again for every row.
+  QString accionHecha_;
+  dbf::Record conAccion_;
   int escritas_ = 0;
 };
 
