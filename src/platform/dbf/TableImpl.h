@@ -145,10 +145,10 @@ struct Table::Impl {
   mutable qint64 pendingAt = -1;
   mutable QByteArray pendingImage;
   QVector<AutoIncStep> autoIncSteps;
-  // Exclusive appends go through a shared mapping of the file: the record and then the header
-  // count are stored in the page cache without a system call each, and a killed process loses
-  // nothing stored there. The file is grown ahead in steps and cut back to its records on
-  // flush or close.
+  // Exclusive appends outside a batch go through a shared mapping of the file: the record and
+  // then the header count are stored in the page cache without a system call each, and a killed
+  // process loses nothing stored there. The file is grown ahead in steps and cut back to its
+  // records on flush or close.
   char* map = nullptr;
   qint64 mapCapacity = 0;
   qint64 fileLength = -1;  // exclusive: the file's size as this object made it (-1: not known)
