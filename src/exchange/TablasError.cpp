@@ -217,18 +217,81 @@ bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
   return alumnos.existe(AlumnoDeClave(f.text(clave)));
 }
 
-bool ClavesVistas::nueva(QByteArrayView clave) {
-  if (vistas_.contains(clave)) return false;
-  if (libre_ < clave.size()) {
+namespace {
+
+// The keys of one pass come from the year's own files, not from someone choosing them to
+// collide: eight bytes at a time, each mixed in by a multiplication, and the whole mixed again.
+std::uint64_t HashClave(QByteArrayView c) {
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = std::uint64_t(c.size()) * k;
+  for (qsizetype at = 0; at < c.size(); at += 8) {
+    std::uint64_t w = 0;
+    std::memcpy(&w, c.data() + at, size_t(std::min<qsizetype>(c.size() - at, 8)));
+    h = (h ^ w) * k;
+    h ^= h >> 29;
+  }
+  h ^= h >> 32;
+  h *= 0xD6E8FEB86659FD93ull;
+  return h ^ (h >> 32);
+}
+
+std::uint16_t MarcaClave(std::uint64_t hash) { return std::uint16_t(hash >> 48) | 1u; }
+
+constexpr size_t kVentana = 16;  // places of the table that one group's keys start in
+
+}  // namespace
+
+ClavesVistas::ClavesVistas(qsizetype previstas) {
+  size_t n = 64;
+  while (n < size_t(previstas) * 2) n *= 2;
+  lugares_.resize(n);
+}
+
+size_t ClavesVistas::inicio(QByteArrayView clave, std::uint16_t grupo, std::uint64_t hash) const {
+  // The keys of a group lie in a run from their window on, looked through by each of them: a
+  // group holds a pupil's subjects, a few dozen different keys at the very most.
+  const std::uint64_t deGrupo = grupo > 0 ? HashClave(clave.first(grupo)) : hash;
+  const size_t ventana = size_t(deGrupo) & (lugares_.size() - 1) & ~(kVentana - 1);
+  return ventana | (size_t(hash) & (kVentana - 1));
+}
+
+bool ClavesVistas::nueva(QByteArrayView clave, qsizetype grupo) {
+  const std::uint16_t g =
+      std::uint16_t(std::clamp<qsizetype>(grupo, 0, std::min<qsizetype>(clave.size(), 0xFFFF)));
+  const std::uint64_t hash = HashClave(clave);
+  const std::uint16_t marca = MarcaClave(hash);
+  const size_t mascara = lugares_.size() - 1;
+  size_t i = inicio(clave, g, hash);
+  for (; lugares_[i].marca != 0; i = (i + 1) & mascara) {
+    const Vista& v = lugares_[i];
+    if (v.marca == marca && v.largo == std::uint32_t(clave.size()) &&
+        std::memcmp(v.datos, clave.data(), size_t(clave.size())) == 0)
+      return false;
+  }
+  if (libre_ < clave.size() || !siguiente_) {
     libre_ = std::max(kBloque, clave.size());
     bloques_.push_back(std::make_unique<char[]>(size_t(libre_)));
     siguiente_ = bloques_.back().get();
   }
   std::memcpy(siguiente_, clave.data(), size_t(clave.size()));
-  vistas_.insert(QByteArrayView(siguiente_, clave.size()));
+  lugares_[i] = {siguiente_, std::uint32_t(clave.size()), g, marca};
   siguiente_ += clave.size();
   libre_ -= clave.size();
+  if (size_t(++usadas_) * 2 > lugares_.size()) crecer();
   return true;
+}
+
+void ClavesVistas::crecer() {
+  std::vector<Vista> antes(lugares_.size() * 2);
+  antes.swap(lugares_);
+  const size_t mascara = lugares_.size() - 1;
+  for (const Vista& v : antes) {
+    if (v.marca == 0) continue;
+    const QByteArrayView clave(v.datos, v.largo);
+    size_t i = inicio(clave, v.grupo, HashClave(clave));
+    while (lugares_[i].marca != 0) i = (i + 1) & mascara;
+    lugares_[i] = v;
+  }
 }
 
 // ---- TablaCurso ----
@@ -351,6 +414,9 @@ TablaError::TablaError(const Revision& r, int n)
   horaRev_ = campo("HORAREV");
   accion_ = campo("ACCION");
   asig_ = tabla_->fieldIndex(QStringLiteral("ASIG"));
+  sellada_ = tabla_->blank();
+  sellada_.setValue(fechaRev_, revision_.Fecha);
+  sellada_.setValue(horaRev_, hora_);
 }
 
 void TablaError::nueva(const QString& exped, const Alumnos& alumnos, const QVariantMap& campos,
@@ -397,7 +463,12 @@ dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, cons
                                 const QString& clave) {
   dbf::Record fila = plantilla(a);
   fila.setValue(exped_, exped);
-  fila.setValue(accion_, accion);
+  if (conAccion_.fieldCount() == 0 || accion != accionHecha_) {
+    conAccion_ = sellada_;
+    conAccion_.setValue(accion_, accion);
+    accionHecha_ = accion;
+  }
+  fila.copyStored(accion_, conAccion_, accion_);
   if (!clave.isEmpty()) porClave_.insert(clave, int(filas_.size()));
   filas_.push_back(std::move(fila));
   ++escritas_;
@@ -407,9 +478,7 @@ dbf::Record& TablaError::anotar(const QString& exped, const DatosAlumno* a, cons
 const dbf::Record& TablaError::plantilla(const DatosAlumno* a) {
   auto it = plantillas_.find(a);
   if (it != plantillas_.end()) return *it;
-  dbf::Record fila = tabla_->blank();
-  fila.setValue(fechaRev_, revision_.Fecha);
-  fila.setValue(horaRev_, hora_);
+  dbf::Record fila = sellada_;
   if (a) {
     fila.setValue(dni_, a->Dni);
     fila.setValue(nombre_, a->Nombre);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -141,6 +142,11 @@ class TablaError {
   std::deque<dbf::Record> filas_;  // made, not yet appended
   QHash<QString, int> porClave_;  // position in filas_
   QHash<const DatosAlumno*, dbf::Record> plantillas_;
+  dbf::Record sellada_;  // a blank row with the run's date and time: what every template starts as
+  // The last action stored, as a row holding it: the rows of a check mostly share one, whose
+  // bytes are then copied rather than made again for every row.
+  QString accionHecha_;
+  dbf::Record conAccion_;
   int escritas_ = 0;
 };
 
@@ -214,18 +220,36 @@ class AsignaturasPorAlumno {
 bool MismoAlumno(const dbf::Record& f, int clave, int exped);
 bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 
-// The keys seen so far in a pass over a table: a set of views of their bytes, laid end to end in
-// blocks that never move. A school year has a hundred thousand grade rows: a key of its own
-// allocation each made the set the largest cost of the pass, and of its end.
+// The keys seen so far in a pass over a table: their bytes laid end to end in blocks that never
+// move, found through a table of their places sized for the rows of the pass. A school year has
+// a hundred thousand grade rows: a key of its own allocation each, or a general-purpose set that
+// grows its buckets piecemeal, made the set the largest cost of the pass.
 class ClavesVistas {
  public:
-  explicit ClavesVistas(qsizetype previstas) { vistas_.reserve(previstas); }
-  // Whether `clave` is new, kept from now on when it is.
-  bool nueva(QByteArrayView clave);
+  explicit ClavesVistas(qsizetype previstas);
+  // Whether `clave` is new, kept from now on when it is. Keys that share their first `grupo`
+  // bytes (the pupil and evaluation of a grade; the same for every key of the pass) are kept
+  // side by side: such rows come one after the other, and a place looked at at random costs a
+  // trip to memory that their neighbours then share.
+  bool nueva(QByteArrayView clave, qsizetype grupo);
 
  private:
+  // A key kept: its bytes, the length of its group (at most 65,535: where it goes, not what it
+  // is), and 16 bits of its hash (never 0: 0 marks a free place), compared before the bytes.
+  struct Vista {
+    const char* datos = nullptr;
+    std::uint32_t largo = 0;
+    std::uint16_t grupo = 0;
+    std::uint16_t marca = 0;
+  };
+  // Open addressing, the next place on a collision; a power of two, at most half full.
+  std::vector<Vista> lugares_;
+  qsizetype usadas_ = 0;
+  // Where the search for a key starts: a window of the table chosen by its group, a place in it
+  // by the whole key.
+  size_t inicio(QByteArrayView clave, std::uint16_t grupo, std::uint64_t hash) const;
+  void crecer();
   static constexpr qsizetype kBloque = 64 * 1024;
-  QSet<QByteArrayView> vistas_;
   std::vector<std::unique_ptr<char[]>> bloques_;
   char* siguiente_ = nullptr;  // where the next key goes in the last block
   qsizetype libre_ = 0;        // and the bytes left there

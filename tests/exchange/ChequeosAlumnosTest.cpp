@@ -5,6 +5,7 @@
 #include "Instalacion.h"
 #include "dbf/Table.h"
 #include "exchange/Chequeos.h"
+#include "exchange/TablasError.h"
 
 namespace {
 
@@ -318,6 +319,29 @@ TEST_F(ChequeosAlumnos, RepeatsAreFoundAmongManyKeys) {
   EXPECT_EQ(res.Duplicados, 21);
   EXPECT_EQ(columna(15, "ACCION"), QStringList(21, QStringLiteral("DUPLICADA")));
   EXPECT_EQ(column("ALUMNOT", "ASIG").size(), alumnos * 3);
+}
+
+// The set of keys seen, by itself, made for far fewer keys than it gets (so that it grows): each
+// key is new once and seen from then on, and none is taken for another of its group that differs
+// in a byte or is a beginning of it; keys of no group, and of groups too long to record, too.
+TEST(ClavesVistasSolas, EachKeyIsNewOnceWhateverItsGroup) {
+  std::vector<std::pair<QByteArray, qsizetype>> claves;
+  for (int alumno = 0; alumno < 3000; ++alumno) {
+    const QByteArray grupo = QByteArray::number(alumno) + "1EV";
+    for (const char* asig : {"MAT", "MAU", "MA", "MATE"})
+      claves.push_back({grupo + '|' + asig, grupo.size()});
+  }
+  claves.push_back({"", 0});
+  claves.push_back({"SIN GRUPO", 0});
+  claves.push_back({"TODA GRUPO", 10});
+  claves.push_back({QByteArray(70000, 'x'), 70000});  // a group longer than a place records
+  ClavesVistas vistas(4);
+  int nuevas = 0;
+  for (const auto& [clave, grupo] : claves) nuevas += vistas.nueva(clave, grupo);
+  EXPECT_EQ(nuevas, int(claves.size()));
+  nuevas = 0;
+  for (const auto& [clave, grupo] : claves) nuevas += vistas.nueva(clave, grupo);
+  EXPECT_EQ(nuevas, 0);
 }
 
 // A check takes the tables it writes for itself when nobody else has them open, and works

@@ -522,20 +522,48 @@ void MdxFile::Impl::settle(Tag& t) {
   const char type = t.info.keyType;
   const bool prefixIsKey = type == 'D' || type == 'I' || type == '+' || kl <= 8;
   if (!prefixIsKey) {
-    for (size_t from = 0; from < items.size();) {
-      size_t to = from + 1;
-      while (to < items.size() && items[to].prefix == items[from].prefix) ++to;
-      // Rows appended together mostly come in key order already (the rows of one pupil, one
-      // after the other): a run found in order is left as it is, at the price of one look.
-      const auto before = [&](const Item& a, const Item& b) {
-        const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
-        return c != 0 ? c < 0 : a.at < b.at;
-      };
-      const auto first = items.begin() + std::ptrdiff_t(from),
-                 last = items.begin() + std::ptrdiff_t(to);
-      if (to - from > 1 && !std::is_sorted(first, last, before)) std::sort(first, last, before);
-      from = to;
-    }
+    const auto before = [&](const Item& a, const Item& b) {
+      const int c = cmp(t, kb + size_t(a.at) * size_t(kl), kb + size_t(b.at) * size_t(kl), kl);
+      return c != 0 ? c < 0 : a.at < b.at;
+    };
+    // Character keys weigh byte by byte: a long run of one prefix is put in order by the weights
+    // of its next eight bytes as the whole was by its first, and so on along the key, rather
+    // than by comparisons of whole keys (the keys of a tag of surnames after a course share long
+    // beginnings: thousands of them, each compared a dozen times).
+    constexpr size_t kRefinedRun = 64;
+    const auto weightsAt = [&](const char* key, int from) {
+      const auto* k = reinterpret_cast<const unsigned char*>(key);
+      std::uint64_t p = 0;
+      for (int i = 0; i < 8 && from + i < kl; ++i)
+        p |= std::uint64_t(t.coll.weight(k[from + i])) << (56 - 8 * i);
+      return t.info.def.descending ? ~p : p;
+    };
+    std::vector<Item> run;
+    // Sorts the runs of one prefix within [from, to), whose keys share their first `at` bytes.
+    const auto sortRuns = [&](const auto& self, size_t from, size_t to, int at) -> void {
+      while (from < to) {
+        size_t end = from + 1;
+        while (end < to && items[end].prefix == items[from].prefix) ++end;
+        const auto first = items.begin() + std::ptrdiff_t(from),
+                   last = items.begin() + std::ptrdiff_t(end);
+        // Rows appended together mostly come in key order already (the rows of one pupil, one
+        // after the other): a run found in order is left as it is, at the price of one look.
+        if (end - from > 1 && !std::is_sorted(first, last, before)) {
+          if (type == 'C' && end - from > kRefinedRun && at + 8 < kl) {
+            for (auto it = first; it != last; ++it)
+              it->prefix = weightsAt(kb + size_t(it->at) * size_t(kl), at + 8);
+            run.assign(first, last);
+            radixSortByPrefix(run);  // stable: equal keys stay in record order
+            std::copy(run.begin(), run.end(), first);
+            self(self, from, end, at + 8);
+          } else {
+            std::sort(first, last, before);
+          }
+        }
+        from = end;
+      }
+    };
+    sortRuns(sortRuns, 0, items.size(), 0);
   }
   std::vector<std::uint32_t> order(items.size());
   for (size_t i = 0; i < items.size(); ++i) order[i] = items[i].at;

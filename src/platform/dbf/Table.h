@@ -152,7 +152,7 @@ class Table {
   // inside a batch leaves the rows it appended uncounted and the index as it was, unless it had
   // rewritten records under other keys (then the index is rebuilt, as after a killed write).
   // Leaving a batch without commit() (an exception) saves what its writes did all the same.
-  // On an exclusive open, whose writes are held until the flush anyway, it changes nothing.
+  // Exclusive, it keeps the rows appended in memory (reads see them) to write them at its end.
   class Batch {
    public:
     explicit Batch(Table& table);

@@ -145,14 +145,21 @@ struct Table::Impl {
   mutable qint64 pendingAt = -1;
   mutable QByteArray pendingImage;
   QVector<AutoIncStep> autoIncSteps;
-  // Exclusive appends go through a shared mapping of the file: the record and then the header
-  // count are stored in the page cache without a system call each, and a killed process loses
-  // nothing stored there. The file is grown ahead in steps and cut back to its records on
-  // flush or close.
+  // Exclusive appends outside a batch go through a shared mapping of the file: the record and
+  // then the header count are stored in the page cache without a system call each, and a killed
+  // process loses nothing stored there. The file is grown ahead in steps and cut back to its
+  // records on flush or close.
   char* map = nullptr;
   qint64 mapCapacity = 0;
   qint64 fileLength = -1;  // exclusive: the file's size as this object made it (-1: not known)
   bool grown = false;      // grown ahead of its records
+  // Exclusive, inside a batch: the records appended from `heldFirst` on, kept here and written
+  // a few hundred kilobytes at a time and at the batch's end, when their count follows. A fresh
+  // page of a mapping costs a fault each, which on thousands of rows costs more than the rows;
+  // and the batch's rows stay uncounted until its end, as on a shared open. Reads show them.
+  std::vector<char> held;
+  std::uint32_t heldFirst = 0;
+  bool heldCount = false;  // the header's count is behind cachedCount
 
   ~Impl();
 
@@ -255,6 +262,12 @@ struct Table::Impl {
   void unmap();
   // Exclusive append of a record image: the record and its end-of-file mark, then the count.
   void storeAppended(std::uint32_t recno, const QByteArray& image);
+  // The same inside a batch: kept in `held` (written when it grows large).
+  void holdAppended(std::uint32_t recno, const QByteArray& image);
+  // Writes the held records with their end-of-file mark, past the header's count.
+  void writeHeld();
+  // Writes the held records, then the count that takes them in.
+  void countHeld();
   // Writes back what exclusive use keeps in memory: the index pages, and the file cut to its
   // records plus the end-of-file mark.
   void flush();

@@ -139,6 +139,7 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
 
 PackResult Table::pack() {
   d->requireExclusive();
+  d->countHeld();  // the file is read as it is from here on
   PackResult result;
   const QString newDbf = d->path + kScratchSuffix;
   Scratch scratch{{newDbf}};
@@ -261,6 +262,7 @@ PackResult Table::pack() {
 
 void Table::zap() {
   d->requireExclusive();
+  d->countHeld();  // (then dropped with the rest)
   if (d->mdx) d->mdx->markDirty();
   d->unmap();
   d->grown = false;

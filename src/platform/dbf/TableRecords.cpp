@@ -25,6 +25,9 @@ constexpr std::uint32_t kReadsBeforeBlocks = 16;
 constexpr std::uint32_t kReadRunBytes = 64u << 10;  // the most read ahead in one go
 // Delete flags set together are read and written in runs of records no longer than this.
 constexpr std::uint32_t kFlagRunBytes = 64u << 10;
+// Records appended in an exclusive batch are written in writes of about this size: small enough
+// that the bytes are still in the processor's cache when the write copies them.
+constexpr size_t kHeldBytes = 256u << 10;
 
 const FieldDef& fieldOf(const Table* t, int field) {
   if (!t || field < 0 || field >= t->fields().size()) throw errors::noSuchFieldNumber(field);
@@ -124,7 +127,18 @@ void Table::Impl::lookForPendingImage() const {
 }
 
 qint64 Table::Impl::readTable(char* buf, qint64 size, qint64 offset) const {
-  const qint64 got = file.readAt(buf, size, offset);
+  qint64 got = file.readAt(buf, size, offset);
+  if (!held.empty()) [[unlikely]] {
+    // The records an exclusive batch holds, read as if they were in the file already (those
+    // before them are).
+    const qint64 first = recordOffset(heldFirst);
+    const qint64 from = std::max(offset, first);
+    const qint64 to = std::min(offset + size, first + qint64(held.size()));
+    if (from < to) {
+      std::memcpy(buf + (from - offset), held.data() + (from - first), size_t(to - from));
+      got = std::max(got, to - offset);
+    }
+  }
   if (pendingAt < 0 || pendingAt >= offset + got || pendingAt + recordLength <= offset) [[likely]]
     return got;
   // Looked at again: a writer may have put it back since, and written the row anew.
@@ -366,7 +380,8 @@ Table::Impl::TableWriteLock::~TableWriteLock() {
 
 void Table::Impl::beginBatch() {
   requireWritable();
-  if (batchDepth > 0 || exclusive()) {  // exclusive writes are held until the flush anyway
+  // Exclusive, nobody else sees the table: the batch only keeps its appended rows (holdAppended).
+  if (batchDepth > 0 || exclusive()) {
     ++batchDepth;
     return;
   }
@@ -378,7 +393,11 @@ void Table::Impl::beginBatch() {
 }
 
 void Table::Impl::endBatch() {
-  if (batchDepth == 0 || --batchDepth > 0 || !batch) return;
+  if (batchDepth == 0 || --batchDepth > 0) return;
+  if (!batch) {  // exclusive: the rows it kept, and their count
+    countHeld();
+    return;
+  }
   batch = false;  // the header and the index are written as by a single write from here on
   struct Release {
     Impl& d;
@@ -431,6 +450,7 @@ void Table::Impl::replayJournal() {
 }
 
 void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image) {
+  writeHeld();  // the record may be one of them
   const qint64 at = recordOffset(recno);
   // Within one page the write is whole or not made at all; across pages the old image waits
   // in the journal until the new one is complete. A failed write leaves it there, to be put
@@ -520,6 +540,7 @@ void Table::Impl::reserve(qint64 end) {
 }
 
 void Table::Impl::storeAppended(std::uint32_t recno, const QByteArray& image) {
+  writeHeld();  // (a batch whose end failed to write them): before the count takes them in
   const qint64 at = recordOffset(recno);
   reserve(at + recordLength + 1);
   std::memcpy(map + at, image.constData(), recordLength);
@@ -534,7 +555,42 @@ void Table::Impl::storeAppended(std::uint32_t recno, const QByteArray& image) {
   coding::putLE32(map + 4, recno);
 }
 
+void Table::Impl::holdAppended(std::uint32_t recno, const QByteArray& image) {
+  if (held.empty()) {
+    heldFirst = recno;
+    held.reserve(kHeldBytes + recordLength + 1);
+  }
+  // At the record's own place: a row whose index insert failed is stored again by the next.
+  const size_t at = size_t(recno - heldFirst) * recordLength;
+  held.resize(std::max(held.size(), at + recordLength));
+  std::memcpy(held.data() + at, image.constData(), recordLength);
+  heldCount = true;
+  if (held.size() >= kHeldBytes) writeHeld();
+}
+
+void Table::Impl::writeHeld() {
+  if (held.empty()) return;
+  const qint64 at = recordOffset(heldFirst);
+  held.push_back(char(0x1A));
+  try {
+    file.writeAt(held.data(), qint64(held.size()), at);
+  } catch (...) {
+    held.pop_back();
+    throw;
+  }
+  if (fileLength >= 0) fileLength = std::max(fileLength, at + qint64(held.size()));
+  held.clear();
+}
+
+void Table::Impl::countHeld() {
+  writeHeld();
+  if (!heldCount) return;
+  writeHeaderCount(cachedCount);
+  heldCount = false;
+}
+
 void Table::Impl::flush() {
+  countHeld();  // the records and their count before the index that points at them
   if (mdx) mdx->flush();
   if (grown) {
     file.truncate(exactLength(cachedCount));
@@ -571,7 +627,9 @@ std::uint32_t Table::append(Record& r) {
   // at it before the index does.
   d->beginIndexWrite(false);
   try {
-    if (d->exclusive()) {
+    if (d->exclusive() && d->batchDepth > 0) {
+      d->holdAppended(recno, image);
+    } else if (d->exclusive()) {
       d->storeAppended(recno, image);
     } else {
       image.append(char(0x1A));
@@ -667,6 +725,7 @@ void Table::Impl::writeFlags(const char* run, std::uint32_t first,
   // From the first flag changed to the last.
   const size_t from = size_t(changes.front().recno - first) * recordLength;
   const size_t to = size_t(changes.back().recno - first) * recordLength + 1;
+  writeHeld();  // some of the records may be among them
   beginIndexWrite(!batch || !moved.empty());
   try {
     file.writeAt(run + from, qint64(to - from), recordOffset(changes.front().recno));

@@ -9,9 +9,11 @@
 #include <unistd.h>
 
 #include <functional>
+#include <optional>
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -389,6 +391,105 @@ TEST_F(BatchTest, AWriterKilledAmongManyDeleteFlagsLeavesThoseWrittenBefore) {
   EXPECT_EQ(indexProblem(*t), QString());
   t->setDeleted(3000, true);
   EXPECT_TRUE(t->isDeleted(3000));
+}
+
+// Exclusive batches keep the rows they append in memory and write them a few hundred kilobytes
+// at a time: rows wide enough that a few thousand take many such writes.
+TableDef wideTable() {
+  TableDef def = batchTable();
+  for (int i = 1; i <= 8; ++i)
+    def.fields.push_back(FieldDef::C(QStringLiteral("WIDE%1").arg(i), 250));
+  return def;
+}
+constexpr int kWideRows = 3000;  // about 6 MB
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The same writes made on an exclusive open, inside a batch or one by one: rows appended, the
+// last but one edited and the last deleted after the first rows were written, one more appended.
+// While the batch is open the header counts none of its rows and this handle reads all of them,
+// by number, by scan and through the index; at its end the file is byte for byte the one the
+// writes one by one make, its count and end-of-file mark right after the last row.
+TEST_F(BatchTest, AnExclusiveBatchCountsItsRowsAtItsEndAndReadsThemBefore) {
+  const auto write = [&](const QString& p, bool inBatch) {
+    Table::create(p, wideTable());
+    auto t = Table::open(p, {OpenMode::Exclusive});
+    std::optional<Table::Batch> batch;
+    if (inBatch) batch.emplace(*t);
+    for (int i = 0; i < kWideRows; ++i) appendRow(*t, code(1, i), 1);
+    edit(*t, kWideRows - 1, 5, QStringLiteral("EDITADA"));
+    t->setDeleted(kWideRows, true);
+    appendRow(*t, code(1, kWideRows), 1);
+    const std::uint32_t last = kWideRows + 1;
+    if (inBatch) {
+      SCOPED_TRACE("inside the batch");
+      EXPECT_EQ(headerCount(p), 0u);
+      EXPECT_EQ(t->recordCount(), last);
+      EXPECT_EQ(t->read(last).value(kCode).toString(), code(1, kWideRows));
+      EXPECT_EQ(t->read(kWideRows - 1).value(kRound).toInt(), 5);
+      EXPECT_TRUE(t->isDeleted(kWideRows));
+      std::uint32_t live = 0, lastSeen = 0;
+      t->scan([&](std::uint32_t n, const char*) {
+        ++live;
+        lastSeen = n;
+        return true;
+      });
+      EXPECT_EQ(live, last - 1);
+      EXPECT_EQ(lastSeen, last);
+      Cursor byCode(*t, QStringLiteral("CODE"));
+      ASSERT_TRUE(byCode.findKey(code(1, kWideRows)));
+      EXPECT_EQ(byCode.record().recno(), last);
+      ASSERT_TRUE(byCode.findKey(QStringLiteral("EDITADA")));
+      EXPECT_EQ(byCode.record().recno(), std::uint32_t(kWideRows - 1));
+      batch->commit();
+    }
+    EXPECT_EQ(headerCount(p), last);
+    t.reset();
+    auto again = Table::open(p, {OpenMode::ReadOnly});
+    EXPECT_EQ(again->recordCount(), last);
+    EXPECT_EQ(indexProblem(*again), QString());
+  };
+  const QString batched = dir.filePath(QStringLiteral("ENLOTE.DBF")),
+                single = dir.filePath(QStringLiteral("SUELTAS.DBF"));
+  write(batched, true);
+  write(single, false);
+  const QByteArray bytes = fileBytes(batched);
+  EXPECT_EQ(bytes.size(), 0 + QFileInfo(single).size());
+  EXPECT_TRUE(bytes == fileBytes(single)) << "the tables differ";
+  EXPECT_EQ(bytes.back(), char(0x1A));
+}
+
+// Killed inside an exclusive batch after it wrote its first rows, a writer leaves them uncounted:
+// the table opens with the rows it had (its index, written back at the close, is rebuilt), and
+// the next row goes where the batch's first was.
+TEST_F(BatchTest, AWriterKilledInsideAnExclusiveBatchLeavesItsRowsUncounted) {
+  const QString wide = dir.filePath(QStringLiteral("ANCHA.DBF"));
+  Table::create(wide, wideTable());
+  {
+    auto t = Table::open(wide, {OpenMode::Exclusive});
+    for (int i = 0; i < 10; ++i) appendRow(*t, code(0, i), 0);
+  }
+  ASSERT_NO_FATAL_FAILURE(killAtItsStop([&](int ready) {
+    auto t = Table::open(wide, {OpenMode::Exclusive});
+    Table::Batch batch(*t);
+    for (int i = 0; i < kWideRows; ++i) appendRow(*t, code(1, i), 1);
+    const char c = 'x';
+    if (::write(ready, &c, 1) != 1) ::_exit(3);
+    for (;;) ::pause();
+  }));
+  EXPECT_EQ(headerCount(wide), 10u);
+  auto t = Table::open(wide);  // alone with the table: rebuilds the index the kill left stale
+  EXPECT_EQ(t->recordCount(), 10u);
+  appendRow(*t, code(2, 0), 2);
+  EXPECT_EQ(t->recordCount(), 11u);
+  Cursor byCode(*t, QStringLiteral("CODE"));
+  EXPECT_FALSE(byCode.findKey(code(1, 0)));
+  ASSERT_TRUE(byCode.findKey(code(2, 0)));
+  EXPECT_EQ(byCode.record().recno(), 11u);
+  EXPECT_EQ(indexProblem(*t), QString());
 }
 
 }  // namespace

@@ -693,7 +693,11 @@ TEST_F(TableTest, RowsGatheredForEmptyTagsMakeTheTreesInsertingMakes) {
               tag("INICIAL", "LEFT(NOMBRE,3)"),
               tag("INICIALD", "LEFT(NOMBRE,3)", true),
               tag("UNICO", "NOMBRE", false, true),
-              tag("APROB", "NOMBRE", false, false, "NOTA>=5")};
+              tag("APROB", "NOMBRE", false, false, "NOTA>=5"),
+              // Long keys whose first eight bytes, and more, are the same in every row: runs of
+              // thousands put in order beyond them.
+              tag("LARGO", "'ABCDEFGHIJ'+NOMBRE"),
+              tag("LARGOD", "'ABCDEFGHIJ'+NOMBRE", true)};
   const char* names[] = {"peña", "PEÑA", "Pena", "PEREZ", "álvarez", "ALONSO", "", "Muñoz"};
   auto fill = [&](Table& t, int from, int to) {
     for (int i = from; i < to; ++i) {
