@@ -284,14 +284,13 @@ ResultadoChequeo ArreglaError15(const Revision& r) {
       }
       clave.resize(0);
       AnadirTexto(clave, f, c.expedEval);
-      const qsizetype grupo = clave.size();  // the grades of one pupil and evaluation
       clave.append('|');
       AnadirTexto(clave, f, c.asig);
       if (pendientes) {
         clave.append('|');
         AnadirTexto(clave, f, c.curso);
       }
-      if (vistas.nueva(clave, grupo)) return;  // the first row of its key
+      if (vistas.nueva(clave)) return;  // the first row of its key
       ++duplicadas;
       copiar(f, QStringLiteral("DUPLICADA"));
     });

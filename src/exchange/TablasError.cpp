@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -219,11 +220,11 @@ bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
 
 namespace {
 
-// The keys of one pass come from the year's own files, not from someone choosing them to
-// collide: eight bytes at a time, each mixed in by a multiplication, and the whole mixed again.
-std::uint64_t HashClave(QByteArrayView c) {
+// Eight bytes at a time, each mixed in by a multiplication, and the whole mixed again; from a
+// seed drawn for each set, so that no file can be made whose keys all land on one place.
+std::uint64_t HashClave(QByteArrayView c, std::uint64_t semilla) {
   constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = std::uint64_t(c.size()) * k;
+  std::uint64_t h = (semilla ^ std::uint64_t(c.size())) * k;
   for (qsizetype at = 0; at < c.size(); at += 8) {
     std::uint64_t w = 0;
     std::memcpy(&w, c.data() + at, size_t(std::min<qsizetype>(c.size() - at, 8)));
@@ -237,31 +238,20 @@ std::uint64_t HashClave(QByteArrayView c) {
 
 std::uint16_t MarcaClave(std::uint64_t hash) { return std::uint16_t(hash >> 48) | 1u; }
 
-constexpr size_t kVentana = 16;  // places of the table that one group's keys start in
-
 }  // namespace
 
-ClavesVistas::ClavesVistas(qsizetype previstas) {
+ClavesVistas::ClavesVistas(qsizetype previstas)
+    : semilla_(QRandomGenerator::system()->generate64()) {
   size_t n = 64;
   while (n < size_t(previstas) * 2) n *= 2;
   lugares_.resize(n);
 }
 
-size_t ClavesVistas::inicio(QByteArrayView clave, std::uint16_t grupo, std::uint64_t hash) const {
-  // The keys of a group lie in a run from their window on, looked through by each of them: a
-  // group holds a pupil's subjects, a few dozen different keys at the very most.
-  const std::uint64_t deGrupo = grupo > 0 ? HashClave(clave.first(grupo)) : hash;
-  const size_t ventana = size_t(deGrupo) & (lugares_.size() - 1) & ~(kVentana - 1);
-  return ventana | (size_t(hash) & (kVentana - 1));
-}
-
-bool ClavesVistas::nueva(QByteArrayView clave, qsizetype grupo) {
-  const std::uint16_t g =
-      std::uint16_t(std::clamp<qsizetype>(grupo, 0, std::min<qsizetype>(clave.size(), 0xFFFF)));
-  const std::uint64_t hash = HashClave(clave);
+bool ClavesVistas::nueva(QByteArrayView clave) {
+  const std::uint64_t hash = HashClave(clave, semilla_);
   const std::uint16_t marca = MarcaClave(hash);
   const size_t mascara = lugares_.size() - 1;
-  size_t i = inicio(clave, g, hash);
+  size_t i = size_t(hash) & mascara;
   for (; lugares_[i].marca != 0; i = (i + 1) & mascara) {
     const Vista& v = lugares_[i];
     if (v.marca == marca && v.largo == std::uint32_t(clave.size()) &&
@@ -274,7 +264,7 @@ bool ClavesVistas::nueva(QByteArrayView clave, qsizetype grupo) {
     siguiente_ = bloques_.back().get();
   }
   std::memcpy(siguiente_, clave.data(), size_t(clave.size()));
-  lugares_[i] = {siguiente_, std::uint32_t(clave.size()), g, marca};
+  lugares_[i] = {siguiente_, std::uint32_t(clave.size()), marca};
   siguiente_ += clave.size();
   libre_ -= clave.size();
   if (size_t(++usadas_) * 2 > lugares_.size()) crecer();
@@ -287,8 +277,7 @@ void ClavesVistas::crecer() {
   const size_t mascara = lugares_.size() - 1;
   for (const Vista& v : antes) {
     if (v.marca == 0) continue;
-    const QByteArrayView clave(v.datos, v.largo);
-    size_t i = inicio(clave, v.grupo, HashClave(clave));
+    size_t i = size_t(HashClave(QByteArrayView(v.datos, v.largo), semilla_)) & mascara;
     while (lugares_[i].marca != 0) i = (i + 1) & mascara;
     lugares_[i] = v;
   }

@@ -227,27 +227,23 @@ bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 class ClavesVistas {
  public:
   explicit ClavesVistas(qsizetype previstas);
-  // Whether `clave` is new, kept from now on when it is. Keys that share their first `grupo`
-  // bytes (the pupil and evaluation of a grade; the same for every key of the pass) are kept
-  // side by side: such rows come one after the other, and a place looked at at random costs a
-  // trip to memory that their neighbours then share.
-  bool nueva(QByteArrayView clave, qsizetype grupo);
+  // Whether `clave` is new, kept from now on when it is. Its place comes from the whole key:
+  // keys that share a beginning (a damaged year may hold thousands of grade rows under one
+  // pupil's key, or under none) land apart and cost no longer search than any other.
+  bool nueva(QByteArrayView clave);
 
  private:
-  // A key kept: its bytes, the length of its group (at most 65,535: where it goes, not what it
-  // is), and 16 bits of its hash (never 0: 0 marks a free place), compared before the bytes.
+  // A key kept: its bytes, and 16 bits of its hash (never 0: 0 marks a free place), compared
+  // before the bytes.
   struct Vista {
     const char* datos = nullptr;
     std::uint32_t largo = 0;
-    std::uint16_t grupo = 0;
     std::uint16_t marca = 0;
   };
   // Open addressing, the next place on a collision; a power of two, at most half full.
   std::vector<Vista> lugares_;
   qsizetype usadas_ = 0;
-  // Where the search for a key starts: a window of the table chosen by its group, a place in it
-  // by the whole key.
-  size_t inicio(QByteArrayView clave, std::uint16_t grupo, std::uint64_t hash) const;
+  std::uint64_t semilla_;
   void crecer();
   static constexpr qsizetype kBloque = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> bloques_;

@@ -322,25 +322,23 @@ TEST_F(ChequeosAlumnos, RepeatsAreFoundAmongManyKeys) {
 }
 
 // The set of keys seen, by itself, made for far fewer keys than it gets (so that it grows): each
-// key is new once and seen from then on, and none is taken for another of its group that differs
-// in a byte or is a beginning of it; keys of no group, and of groups too long to record, too.
-TEST(ClavesVistasSolas, EachKeyIsNewOnceWhateverItsGroup) {
-  std::vector<std::pair<QByteArray, qsizetype>> claves;
-  for (int alumno = 0; alumno < 3000; ++alumno) {
-    const QByteArray grupo = QByteArray::number(alumno) + "1EV";
+// key is new once and seen from then on, and none is taken for another that differs in a byte or
+// is a beginning of it: keys of many pupils, thousands under one pupil's key (a damaged year),
+// the empty key and one longer than a block.
+TEST(ClavesVistasSolas, EachKeyIsNewOnceAndSeenAfter) {
+  std::vector<QByteArray> claves;
+  for (int alumno = 0; alumno < 3000; ++alumno)
     for (const char* asig : {"MAT", "MAU", "MA", "MATE"})
-      claves.push_back({grupo + '|' + asig, grupo.size()});
-  }
-  claves.push_back({"", 0});
-  claves.push_back({"SIN GRUPO", 0});
-  claves.push_back({"TODA GRUPO", 10});
-  claves.push_back({QByteArray(70000, 'x'), 70000});  // a group longer than a place records
+      claves.push_back(QByteArray::number(alumno) + "1EV|" + asig);
+  for (int asig = 0; asig < 5000; ++asig) claves.push_back("7771EV|" + QByteArray::number(asig));
+  claves.push_back("");
+  claves.push_back(QByteArray(70000, 'x'));
   ClavesVistas vistas(4);
   int nuevas = 0;
-  for (const auto& [clave, grupo] : claves) nuevas += vistas.nueva(clave, grupo);
+  for (const QByteArray& clave : claves) nuevas += vistas.nueva(clave);
   EXPECT_EQ(nuevas, int(claves.size()));
   nuevas = 0;
-  for (const auto& [clave, grupo] : claves) nuevas += vistas.nueva(clave, grupo);
+  for (const QByteArray& clave : claves) nuevas += vistas.nueva(clave);
   EXPECT_EQ(nuevas, 0);
 }
 
