@@ -43,7 +43,7 @@ DefinicionListado TInfAlumUsuariosForm::Listado(bool transporte) {
   if (transporte) {
     d.tabla.campos << FieldDef::N("RUTA_M", 4) << FieldDef::N("RUTA_T", 4)
                    << FieldDef::C("PARADA_M", 25) << FieldDef::C("PARADA_T", 25);
-    d.tabla.tags << dbf::TagDef{QStringLiteral("PARADA_M"), QStringLiteral("PARADA_M"), QString()};
+    d.tabla.tags << dbf::TagDef::on(QStringLiteral("PARADA_M"));
     d.ordenGrid = QStringLiteral("PARADA_M");
     d.columnas << ui::GridColumn{.field = "RUTA_M", .title = "Ruta~  M.", .width = 4}
                << ui::GridColumn{.field = "PARADA_M", .title = "Parada~Mañana", .width = 20}

@@ -38,7 +38,6 @@ bool Contiene(const QString& lista, const QString& tipo) {
 
 FieldDef Numero(const QString& nombre) { return FieldDef{nombre, dbf::FieldType::Double, 8, 0}; }
 FieldDef Entero(const QString& nombre) { return FieldDef{nombre, dbf::FieldType::Long, 4, 0}; }
-TagDef Tag(const QString& campo) { return TagDef{campo, campo, {}}; }
 
 QString T(const data::TableDataset& t, const char* campo) {
   return data::text(t, QString::fromLatin1(campo));
@@ -109,8 +108,9 @@ void CalculaPag19(ContextoDoc& c) {
     campos << Numero(ColumnaHD(i));
     camposA << FieldDef::C(QStringLiteral("D%1").arg(i), 5);
   }
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19"), campos,
-                           {Tag(QStringLiteral("NUM")), Tag(QStringLiteral("CODPROF"))});
+  data::createScratchTable(
+      bases, data::kTavTerminal, QStringLiteral("TEMPP19"), campos,
+      {TagDef::on(QStringLiteral("NUM")), TagDef::on(QStringLiteral("CODPROF"))});
   data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP19a"), camposA);
 
   QSet<QString> lectivas;
@@ -216,7 +216,7 @@ void CalculaPag21(ContextoDoc& c) {
        FieldDef::C(QStringLiteral("DIA"), 10), FieldDef::C(QStringLiteral("HORA"), 5),
        FieldDef::C(QStringLiteral("JEFE"), 50), Numero(QStringLiteral("TOTHMATDEP")),
        Numero(QStringLiteral("TOTHMATNOD"))},
-      {Tag(QStringLiteral("CODIGO"))});
+      {TagDef::on(QStringLiteral("CODIGO"))});
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("TEMPP21A"),
       {FieldDef::C(QStringLiteral("DEPART"), 5), Entero(QStringLiteral("NUM")),
@@ -224,14 +224,14 @@ void CalculaPag21(ContextoDoc& c) {
        FieldDef::C(QStringLiteral("MATDEP"), 50), Numero(QStringLiteral("HMATDEP")),
        FieldDef::C(QStringLiteral("MATNODEP"), 50), Numero(QStringLiteral("HMATNODEP")),
        Entero(QStringLiteral("HREDUC")), Entero(QStringLiteral("HCOMPL"))},
-      {Tag(QStringLiteral("DEPART")), Tag(QStringLiteral("CODPROF"))});
+      {TagDef::on(QStringLiteral("DEPART")), TagDef::on(QStringLiteral("CODPROF"))});
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("TEMPP21B"),
       {FieldDef::C(QStringLiteral("DEPART"), 5), Entero(QStringLiteral("NUM")),
        FieldDef::C(QStringLiteral("CODPROF"), 4), FieldDef::C(QStringLiteral("PROF"), 50),
        FieldDef::C(QStringLiteral("DEPARTPROF"), 50), FieldDef::C(QStringLiteral("MAT"), 50),
        Numero(QStringLiteral("HMAT"))},
-      {Tag(QStringLiteral("DEPART")), Tag(QStringLiteral("CODPROF"))});
+      {TagDef::on(QStringLiteral("DEPART")), TagDef::on(QStringLiteral("CODPROF"))});
 
   // The departments of the page: the guidance department (23), those of the professional
   // families (22) or all of them (21).
@@ -410,15 +410,15 @@ void CalculaPag21B(ContextoDoc& c) {
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("TMPP21B"),
       {FieldDef::C(QStringLiteral("CODIGO"), 5), FieldDef::C(QStringLiteral("DPTO"), 50)},
-      {Tag(QStringLiteral("CODIGO"))});
+      {TagDef::on(QStringLiteral("CODIGO"))});
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("TMPP21BA"),
       {FieldDef::C(QStringLiteral("DEPART"), 5), Entero(QStringLiteral("NUM")),
        FieldDef::C(QStringLiteral("CODPROF"), 4), FieldDef::C(QStringLiteral("PROF"), 50),
        FieldDef::C(QStringLiteral("CODMAT"), 4), FieldDef::C(QStringLiteral("MATERIA"), 50),
        FieldDef::C(QStringLiteral("CODPROFMAT"), 8)},
-      {Tag(QStringLiteral("CODPROFMAT")), Tag(QStringLiteral("DEPART")),
-       Tag(QStringLiteral("CODPROF"))});
+      {TagDef::on(QStringLiteral("CODPROFMAT")), TagDef::on(QStringLiteral("DEPART")),
+       TagDef::on(QStringLiteral("CODPROF"))});
 
   {
     auto dptos =

@@ -59,7 +59,6 @@ QString Fin(const ContextoDoc& c, int periodo) {
 }
 
 FieldDef Pequeno(const QString& nombre) { return FieldDef::N(nombre, 6); }
-TagDef Tag(const QString& campo) { return TagDef{campo, campo, {}}; }
 
 // ---- what the pages read ----
 
@@ -178,7 +177,7 @@ void CalculaPag24(ContextoDoc& c) {
     for (int j = 1; j <= kColumnasDia24; ++j)
       campos << FieldDef::C(QLatin1Char('H') + Dos(d) + Dos(j), 45);
   data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("TEMPP24"), campos,
-                           {Tag(QStringLiteral("HORA"))});
+                           {TagDef::on(QStringLiteral("HORA"))});
 
   const auto asignaturas = LeeAsignaturas(bases);
   const Titulares titulares = LeeTitulares(bases);
@@ -243,7 +242,7 @@ void CreaHorProf(const data::Databases& bases) {
   // may edit the teachers, so the page carries its own copy.
   campos << FieldDef::N(QStringLiteral("NUM_PROF"), 4);
   data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("HORPROF"), campos,
-                           {Tag(QStringLiteral("CLAVE"))});
+                           {TagDef::on(QStringLiteral("CLAVE"))});
 }
 
 // Stores each titular teacher's record number in NUM_PROF where it differs.
@@ -344,8 +343,8 @@ void CalculaPag26B(ContextoDoc& c) {
        FieldDef::C(QStringLiteral("PATNCG"), 45), FieldDef::C(QStringLiteral("CLAVEPROF"), 4),
        FieldDef::C(QStringLiteral("TURNO"), 1), FieldDef::C(QStringLiteral("NIVEL"), 5),
        FieldDef::C(QStringLiteral("CURSO"), 3), FieldDef::C(QStringLiteral("GRUPOS"), 20)},
-      {Tag(QStringLiteral("PATNCG")), Tag(QStringLiteral("CLAVEASIG")),
-       Tag(QStringLiteral("NUM_PROF")), Tag(QStringLiteral("CLAVEPROF"))});
+      {TagDef::on(QStringLiteral("PATNCG")), TagDef::on(QStringLiteral("CLAVEASIG")),
+       TagDef::on(QStringLiteral("NUM_PROF")), TagDef::on(QStringLiteral("CLAVEPROF"))});
 
   const auto asignaturas = LeeAsignaturas(bases);
   const Titulares titulares = LeeTitulares(bases);
@@ -439,7 +438,7 @@ void CalculaHorGrup(ContextoDoc& c) {
       {FieldDef::C(QStringLiteral("TNCG"), 15), FieldDef::C(QStringLiteral("TURNO"), 1),
        FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("CURSO"), 3),
        FieldDef::C(QStringLiteral("GRUPO"), 2), FieldDef::C(QStringLiteral("NUMALUM"), 4)},
-      {Tag(QStringLiteral("TNCG"))});
+      {TagDef::on(QStringLiteral("TNCG"))});
   QVector<FieldDef> campos{
       FieldDef::C(QStringLiteral("TNCG"), 15), FieldDef::C(QStringLiteral("TNCGH"), 20),
       FieldDef::C(QStringLiteral("HINI"), 10), FieldDef::C(QStringLiteral("HFIN"), 10)};
@@ -447,8 +446,9 @@ void CalculaHorGrup(ContextoDoc& c) {
     campos << FieldDef::C(QStringLiteral("ASG") + Dos(d), 30)
            << FieldDef::C(QStringLiteral("PRF") + Dos(d), 10)
            << FieldDef::C(QStringLiteral("AUL") + Dos(d), 10);
-  data::createScratchTable(bases, data::kTavTerminal, QStringLiteral("HORGRUPB"), campos,
-                           {Tag(QStringLiteral("TNCG")), Tag(QStringLiteral("TNCGH"))});
+  data::createScratchTable(
+      bases, data::kTavTerminal, QStringLiteral("HORGRUPB"), campos,
+      {TagDef::on(QStringLiteral("TNCG")), TagDef::on(QStringLiteral("TNCGH"))});
 
   const Titulares titulares = LeeTitulares(bases);
   QStringList omitidas;
@@ -528,7 +528,7 @@ void CalculaPag27B(ContextoDoc& c) {
        FieldDef::C(QStringLiteral("TNCGASG"), 20), Pequeno(QStringLiteral("NHORAS")),
        Pequeno(QStringLiteral("NPROF")), Pequeno(QStringLiteral("NALUMH")),
        Pequeno(QStringLiteral("NALUMM")), Pequeno(QStringLiteral("NALUM"))},
-      {Tag(QStringLiteral("TNCGASG")), Tag(QStringLiteral("TNCG"))});
+      {TagDef::on(QStringLiteral("TNCGASG")), TagDef::on(QStringLiteral("TNCG"))});
 
   const Titulares titulares = LeeTitulares(bases);
   struct Fila {

@@ -144,7 +144,7 @@ void CrearDatosDoc1B(ContextoDoc& c) {
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("Temp_JD"),
       {FieldDef::C(QStringLiteral("DPTO"), 45), FieldDef::C(QStringLiteral("NOMBRE"), 45)},
-      {TagDef{QStringLiteral("DPTO"), QStringLiteral("DPTO"), {}}});
+      {TagDef::on(QStringLiteral("DPTO"))});
   auto dptos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
   auto profes = AbrirTitulares(c);
@@ -170,7 +170,7 @@ void CrearDatosDoc1C(ContextoDoc& c) {
        FieldDef::C(QStringLiteral("NIVEL"), 5), FieldDef::C(QStringLiteral("CURSO"), 3),
        FieldDef::C(QStringLiteral("GRUPO"), 2), FieldDef::C(QStringLiteral("NOMBRE"), 45),
        FieldDef::C(QStringLiteral("DPTO"), 5)},
-      {TagDef{QStringLiteral("TNCG"), QStringLiteral("TNCG"), {}}});
+      {TagDef::on(QStringLiteral("TNCG"))});
   auto profes = AbrirTitulares(c);
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("Temp_Tut"), {},
                            data::Access::Writable);
@@ -195,7 +195,7 @@ void CrearDatosDoc1D(ContextoDoc& c) {
   data::createScratchTable(
       bases, data::kTavTerminal, QStringLiteral("Temp_Car"),
       {FieldDef::C(QStringLiteral("CARGO"), 45), FieldDef::C(QStringLiteral("NOMBRE"), 45)},
-      {TagDef{QStringLiteral("CARGO"), QStringLiteral("CARGO"), {}}});
+      {TagDef::on(QStringLiteral("CARGO"))});
   auto cargos =
       data::openTable(bases, data::kTavDatos, QStringLiteral("CARGOS"), QStringLiteral("CODIGO"));
   auto profes = AbrirTitulares(c);

@@ -166,10 +166,8 @@ void ExistenciasForm::Imprimir(int modo) {
   GuardarClick();
   const Almacen& a = familia_.almacen;
   const QString campo = a.campoNombre;
-  dbf::TagDef porNombre;
-  porNombre.name = porNombre.expression = campo;
   data::createScratchTable(Principal.Bases, data::kTavTerminal, familia_.tablaNombresListado,
-                           {FieldDef::C(campo, 25)}, {porNombre});
+                           {FieldDef::C(campo, 25)}, {dbf::TagDef::on(campo)});
   QVector<FieldDef> campos{FieldDef::C(campo, 25)};
   for (const FieldDef& f : familia_.camposFila) campos << f;
   campos << FieldDef::N(QStringLiteral("numero"), 6);

@@ -147,15 +147,12 @@ void TArticulosPorFamiliasForm::CalcularClick() {
   const QString familia = Familia->currentData().toString();
   const QString subfamilia = Subfamilia->currentData().toString();
   const QString dpto = Departamento->currentData().toString();
-  auto tag = [](const char* campo) {
-    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
-  };
   data::createScratchTable(
       Principal.Bases, data::kTavTerminal, QStringLiteral("TempArF0"),
       {FieldDef::C(QStringLiteral("COD_FAM"), 3), FieldDef::C(QStringLiteral("COD_SFAM"), 3),
        FieldDef::C(QStringLiteral("FAMILIA"), 30), FieldDef::C(QStringLiteral("SUBFAMILIA"), 20),
        FieldDef::C(QStringLiteral("COD_DPTO"), 5), FieldDef::C(QStringLiteral("DPTO"), 50)},
-      {tag("COD_FAM"), tag("COD_SFAM")});
+      {dbf::TagDef::on("COD_FAM"), dbf::TagDef::on("COD_SFAM")});
   {
     auto cabecera = Abre(Principal, data::kTavTerminal, QStringLiteral("TempArF0"), {}, false);
     cabecera->append();
@@ -177,7 +174,7 @@ void TArticulosPorFamiliasForm::CalcularClick() {
        FieldDef::C(QStringLiteral("SUBFAMILIA"), 20), FieldDef::C(QStringLiteral("CODLOCAL"), 4),
        FieldDef::C(QStringLiteral("LOCAL"), 40), FieldDef::C(QStringLiteral("COD_DPTO"), 5),
        FieldDef::C(QStringLiteral("DPTO"), 50), FieldDef::N(QStringLiteral("UNIDADES"), 6)},
-      {tag("CODIGO")});
+      {dbf::TagDef::on("CODIGO")});
 
   // Look-ups read once: families, subfamilies (by their own code) and rooms.
   QMap<QString, QString> familias, subfamilias, locales;

@@ -471,18 +471,15 @@ void TInventarioArticulosForm::ImprimirClick() {
   if (Articulos->isEmpty()) return;
   using dbf::FieldDef;
   auto C = [](const char* n, int w) { return FieldDef::C(QString::fromLatin1(n), w); };
-  auto tag = [](const char* c) {
-    return dbf::TagDef{QString::fromLatin1(c), QString::fromLatin1(c)};
-  };
   data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArt0"),
                            {C("CODIGO", 5), C("DESCRIPCIO", 50), C("OBSERVACIO", 60),
                             C("MARCA", 20), C("MODELO", 20), C("NUM_SERIE", 20),
                             C("FAMILIA", 30), C("SUBFAMILIA", 20)},
-                           {tag("CODIGO")});
+                           {dbf::TagDef::on("CODIGO")});
   data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArt1"),
                            {C("CODLOCAL", 4), C("DESLOCAL", 50),
                             FieldDef::N(QStringLiteral("NUMARTICUL"), 6)},
-                           {tag("CODLOCAL"), tag("DESLOCAL")});
+                           {dbf::TagDef::on("CODLOCAL"), dbf::TagDef::on("DESLOCAL")});
   std::unique_ptr<TableDataset> t0(TableDataset::openOn(&Principal.Bases, nullptr,
                                                         data::kTavTerminal,
                                                         QStringLiteral("TempArt0")));

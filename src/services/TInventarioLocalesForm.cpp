@@ -365,9 +365,6 @@ void TInventarioLocalesForm::TraspasosClick() {
 void TInventarioLocalesForm::ImprimirClick() {
   GuardarClick();
   using dbf::FieldDef;
-  auto tag = [](const char* campo) {
-    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
-  };
   auto real = [](const char* campo) {
     return FieldDef{QString::fromLatin1(campo), dbf::FieldType::Float, 12, 2};
   };
@@ -376,7 +373,7 @@ void TInventarioLocalesForm::ImprimirClick() {
       {FieldDef::C(kCodLocal, 4), FieldDef::C(QStringLiteral("DESLOCAL"), 50),
        FieldDef::C(QStringLiteral("TIPO"), 50), real("ANCHO"), real("LARGO"), real("SUPERFICIE"),
        FieldDef::N(QStringLiteral("PUESTOS"), 6), FieldDef::C(QStringLiteral("OBSERVACIO"), 75)},
-      {tag("CODLOCAL")});
+      {dbf::TagDef::on("CODLOCAL")});
   data::createScratchTable(
       Principal.Bases, data::kTavTerminal, QStringLiteral("TempLoc1"),
       {FieldDef::C(kCodLocal, 4), FieldDef::C(QStringLiteral("CODARTICUL"), 5),
@@ -385,7 +382,7 @@ void TInventarioLocalesForm::ImprimirClick() {
        real("VALOR"), FieldDef::B(QStringLiteral("FOTO")), FieldDef::C(QStringLiteral("MARCA"), 20),
        FieldDef::C(QStringLiteral("MODELO"), 20), FieldDef::C(QStringLiteral("NUM_SERIE"), 20),
        FieldDef::C(QStringLiteral("FAMILIA"), 30), FieldDef::C(QStringLiteral("SUBFAMILIA"), 20)},
-      {tag("CODLOCAL"), tag("CODARTICUL")});
+      {dbf::TagDef::on("CODLOCAL"), dbf::TagDef::on("CODARTICUL")});
   auto abre = [this](const QString& baseDatos, const QString& tabla, const QString& orden,
                      bool lectura) {
     return std::unique_ptr<TableDataset>(TableDataset::openOn(

@@ -362,15 +362,12 @@ void TLibrosForm::Imprimir(int modo) {
   GuardarClick();
   const QString nivel = NivelBoxEdit->currentText().trimmed();
   const QString curso = CursoBoxEdit->currentText().trimmed();
-  auto tag = [](const char* campo) {
-    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
-  };
   auto C = [](const char* n, int w) { return FieldDef::C(QString::fromLatin1(n), w); };
   data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempLib1"),
-                           {C("NIVELES", 5), C("DESCRIPCIO", 40)}, {tag("NIVELES")});
+                           {C("NIVELES", 5), C("DESCRIPCIO", 40)}, {dbf::TagDef::on("NIVELES")});
   data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempLib2"),
                            {C("NIVEL", 5), C("CURSO", 3), C("NIVCURSO", 8)},
-                           {tag("NIVEL"), tag("NIVCURSO")});
+                           {dbf::TagDef::on("NIVEL"), dbf::TagDef::on("NIVCURSO")});
   const char* const campos3[] = {"NIVEL",     "CURSO",     "NIVCUR",    "CODASIG",
                                  "MATERIA",   "TITULOANT", "TITULONUE", "AUTORANT",
                                  "AUTORNUE",  "EDITORANT", "EDITORNUE", "FECHAINIC",
@@ -383,7 +380,7 @@ void TLibrosForm::Imprimir(int modo) {
        FieldDef::D(QStringLiteral("FECHACAMB")), FieldDef::L(QStringLiteral("CAMBIA")),
        FieldDef::N(QStringLiteral("CURSOCAMB"), 4),
        {QStringLiteral("PRECIO"), dbf::FieldType::Float, 10, 2}},
-      {tag("NIVEL"), tag("NIVCUR")});
+      {dbf::TagDef::on("NIVEL"), dbf::TagDef::on("NIVCUR")});
   Tabla libros = Abre(Principal, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"));
   Tabla t1 = Abre(Principal, data::kTavTerminal, QStringLiteral("TempLib1"), {}, false);
   Tabla t2 = Abre(Principal, data::kTavTerminal, QStringLiteral("TempLib2"), {}, false);

@@ -135,15 +135,12 @@ void TMEscolarForm::ExistenciasClick() {
 
 void TMEscolarForm::Imprimir(int modo) {
   GuardarClick();
-  auto tag = [](const char* campo) {
-    return dbf::TagDef{QString::fromLatin1(campo), QString::fromLatin1(campo)};
-  };
   data::createScratchTable(
       Principal.Bases, data::kTavTerminal, QStringLiteral("TempMEscol"),
       {FieldDef::N(QStringLiteral("CODIGO"), 6), FieldDef::C(QStringLiteral("MATERIAL"), 40),
        FieldDef::C(QStringLiteral("PROVEEDOR"), 30),
        {QStringLiteral("IMPORTE"), dbf::FieldType::Float, 10, 2}, FieldDef::N(QStringLiteral("IVA"), 3)},
-      {tag("CODIGO"), tag("MATERIAL"), tag("PROVEEDOR")});
+      {dbf::TagDef::on("CODIGO"), dbf::TagDef::on("MATERIAL"), dbf::TagDef::on("PROVEEDOR")});
   // Mode 1 takes the supplier of the article the user stands on, whatever the column.
   const QString proveedor = MEscolar->field(QStringLiteral("PROVEEDOR"))->asString().trimmed();
   std::unique_ptr<TableDataset> cat(TableDataset::openOn(&Principal.Bases, nullptr, data::kTavDatos,

@@ -174,9 +174,6 @@ int CopiarPlanEstudios(const Databases& bases, const QString& nivelOrigen,
 }
 
 void PreparaTempAsig(const Databases& bases) {
-  auto etiqueta = [](const QString& campo) {
-    return tav::dbf::TagDef{campo, campo, {}, false, false, false};
-  };
   QVector<FieldDef> campos = {
       FieldDef::N(QStringLiteral("ORDEN"), 3),       FieldDef::C(QStringLiteral("COD_NIVEL"), 5),
       FieldDef::C(QStringLiteral("ID_CURSO"), 3),    FieldDef::C(QStringLiteral("NIV_CUR"), 8),
@@ -190,10 +187,10 @@ void PreparaTempAsig(const Databases& bases) {
   campos << FieldDef::L(QStringLiteral("VER_ACTAS")) << FieldDef::L(QStringLiteral("VER_BOLET"));
   // The code of the official record and the subject's name are as wide as in their own tables,
   // so that nothing prints cut.
-  tav::data::createScratchTable(
-      bases, tav::data::kTavTerminal, QStringLiteral("TempAsig"), campos,
-      {etiqueta(QStringLiteral("ORDEN")), etiqueta(QStringLiteral("NIVCURASIG")),
-       etiqueta(QStringLiteral("NIV_CUR"))});
+  tav::data::createScratchTable(bases, tav::data::kTavTerminal, QStringLiteral("TempAsig"), campos,
+                                {tav::dbf::TagDef::on(QStringLiteral("ORDEN")),
+                                 tav::dbf::TagDef::on(QStringLiteral("NIVCURASIG")),
+                                 tav::dbf::TagDef::on(QStringLiteral("NIV_CUR"))});
 
   auto asignaturas = tav::data::openTable(bases, tav::data::kTavDatos, QStringLiteral("ASIGNOM"),
                                           QStringLiteral("COD"));

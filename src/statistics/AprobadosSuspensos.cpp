@@ -150,7 +150,7 @@ void CrearTablaAprobados(const data::Databases& bases, const QString& tabla, int
   for (int i = kPrimerPorcentaje; i < kColumnasAprobados; ++i)
     campos << FieldDef::C(columnas[i].campo, 5);
   data::createScratchTable(bases, data::kTavTerminal, tabla, campos,
-                           {dbf::TagDef{QStringLiteral("CODIGO"), QStringLiteral("CODIGO"), {}}});
+                           {dbf::TagDef::on(QStringLiteral("CODIGO"))});
 }
 
 void EscribeTablaAprobados(const data::Databases& bases, const QString& tabla,

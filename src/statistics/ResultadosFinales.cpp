@@ -75,7 +75,7 @@ dbf::FieldDef Contador(const QString& nombre) { return dbf::FieldDef::N(nombre, 
 
 QVector<dbf::TagDef> TagsDeCampos(const QStringList& campos) {
   QVector<dbf::TagDef> out;
-  for (const QString& c : campos) out.append(dbf::TagDef{c, c, {}});
+  for (const QString& c : campos) out.append(dbf::TagDef::on(c));
   return out;
 }
 

@@ -243,7 +243,7 @@ TEST_F(InformesDemoPdf, AFreeReportReadsTheWorkstationsTablesAndTheSchool) {
                        dbf::FieldDef::C("TELEFONO", 15), dbf::FieldDef::C("DIRECCION", 60),
                        dbf::FieldDef::C("REPITE", 1), dbf::FieldDef::C("OPCION", 2),
                        dbf::FieldDef::C("CODIGO_MOD", 10), dbf::FieldDef::C("ASIGNATUR", 80)},
-                      {{"NOMBRE", "NOMBRE"}}});
+                      {dbf::TagDef::on("NOMBRE")}});
   {
     auto t = dbf::Table::open(QDir(terminal).filePath("TempIGr0.DBF"));
     auto r = t->blank();

@@ -162,7 +162,7 @@ TEST_F(CopiaSeguridad, RestoreRefusedWhileAnotherContextHoldsTheYear) {
 TEST_F(CopiaSeguridad, EntryWithAFolderPartRefusedAndNothingWritten) {
   // An absolute name points into this test's own folder, where a fault would leave it.
   const QByteArray absoluto = QDir(destino.path()).filePath("FUERA.TXT").toUtf8();
-  for (const QByteArray malo :
+  for (const QByteArray& malo :
        {QByteArray("../FUERA.TXT"), QByteArray("..\\FUERA.TXT"), absoluto,
         QByteArray("sub/ALUMNOS.DBF"), QByteArray("C:FUERA.TXT"), QByteArray("..")}) {
     SCOPED_TRACE(malo.toStdString());
@@ -207,7 +207,7 @@ TEST_F(CopiaSeguridad, EncryptedBackupRestoresOnlyWithItsPassword) {
 
   tavtest::InstalacionTemporal vacia;
   const auto antes = contenido(vacia.p.PathDatos);
-  for (const QString clave : {QString(), QStringLiteral("contraseña 1")}) {
+  for (const QString& clave : {QString(), QStringLiteral("contraseña 1")}) {
     QStringList preguntas;
     EXPECT_THROW(tav::exchange::Recuperar(vacia.p, origen, false, clave, siATodo(&preguntas)),
                  tav::zip::ZipPasswordError);

@@ -355,7 +355,9 @@ TEST_F(Remesas, ARefusedRemittanceWritesAndMarksNothing) {
     c.cambia(pet);
     const ResultadoRemesa r = HazRemesa(pet);
     EXPECT_FALSE(r.Error.isEmpty()) << c.nombre;
-    if (c.mensaje) EXPECT_EQ(r.Error, QString::fromUtf8(c.mensaje)) << c.nombre;
+    if (c.mensaje) {
+      EXPECT_EQ(r.Error, QString::fromUtf8(c.mensaje)) << c.nombre;
+    }
     EXPECT_EQ(rows("FACTURAC"), antes) << c.nombre;
     EXPECT_TRUE(fichero().isEmpty()) << c.nombre;
   }
@@ -381,7 +383,9 @@ TEST_F(Remesas, AKillPartWayIsFinishedAtTheNextStart) {
     };
     EXPECT_ANY_THROW(HazRemesa(pet)) << paso;
     EXPECT_FALSE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty()) << paso;
-    if (paso < 3) EXPECT_NE(marcas(), marcasEnteras) << paso;
+    if (paso < 3) {
+      EXPECT_NE(marcas(), marcasEnteras) << paso;
+    }
 
     EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty()) << paso;
     EXPECT_EQ(marcas(), marcasEnteras) << paso;

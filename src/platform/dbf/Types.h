@@ -49,6 +49,13 @@ struct TagDef {
   bool unique = false;    // classic dBASE UNIQUE: only the first record of each key is indexed
   bool distinct = false;  // duplicates refused with a key violation
   bool descending = false;
+
+  // The tag that orders by one field and is named after it: what a work table mostly needs.
+  static TagDef on(const QString& field) {
+    TagDef t;
+    t.name = t.expression = field;
+    return t;
+  }
 };
 
 struct TableDef {
