@@ -166,8 +166,9 @@ void ExistenciasForm::Imprimir(int modo) {
   GuardarClick();
   const Almacen& a = familia_.almacen;
   const QString campo = a.campoNombre;
+  const dbf::TagDef porNombre = dbf::TagDef::on(campo);
   data::createScratchTable(Principal.Bases, data::kTavTerminal, familia_.tablaNombresListado,
-                           {FieldDef::C(campo, 25)}, {dbf::TagDef::on(campo)});
+                           {FieldDef::C(campo, 25)}, {porNombre});
   QVector<FieldDef> campos{FieldDef::C(campo, 25)};
   for (const FieldDef& f : familia_.camposFila) campos << f;
   campos << FieldDef::N(QStringLiteral("numero"), 6);
