@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -218,69 +217,20 @@ bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave) {
   return alumnos.existe(AlumnoDeClave(f.text(clave)));
 }
 
-namespace {
-
-// Eight bytes at a time, each mixed in by a multiplication, and the whole mixed again; from a
-// seed drawn for each set, so that no file can be made whose keys all land on one place.
-std::uint64_t HashClave(QByteArrayView c, std::uint64_t semilla) {
-  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
-  std::uint64_t h = (semilla ^ std::uint64_t(c.size())) * k;
-  for (qsizetype at = 0; at < c.size(); at += 8) {
-    std::uint64_t w = 0;
-    std::memcpy(&w, c.data() + at, size_t(std::min<qsizetype>(c.size() - at, 8)));
-    h = (h ^ w) * k;
-    h ^= h >> 29;
-  }
-  h ^= h >> 32;
-  h *= 0xD6E8FEB86659FD93ull;
-  return h ^ (h >> 32);
-}
-
-std::uint16_t MarcaClave(std::uint64_t hash) { return std::uint16_t(hash >> 48) | 1u; }
-
-}  // namespace
-
-ClavesVistas::ClavesVistas(qsizetype previstas)
-    : semilla_(QRandomGenerator::system()->generate64()) {
-  size_t n = 64;
-  while (n < size_t(previstas) * 2) n *= 2;
-  lugares_.resize(n);
-}
+ClavesVistas::ClavesVistas(qsizetype previstas) { vistas_.reserve(previstas); }
 
 bool ClavesVistas::nueva(QByteArrayView clave) {
-  const std::uint64_t hash = HashClave(clave, semilla_);
-  const std::uint16_t marca = MarcaClave(hash);
-  const size_t mascara = lugares_.size() - 1;
-  size_t i = size_t(hash) & mascara;
-  for (; lugares_[i].marca != 0; i = (i + 1) & mascara) {
-    const Vista& v = lugares_[i];
-    if (v.marca == marca && v.largo == std::uint32_t(clave.size()) &&
-        std::memcmp(v.datos, clave.data(), size_t(clave.size())) == 0)
-      return false;
-  }
+  if (vistas_.contains(clave)) return false;
   if (libre_ < clave.size() || !siguiente_) {
     libre_ = std::max(kBloque, clave.size());
     bloques_.push_back(std::make_unique<char[]>(size_t(libre_)));
     siguiente_ = bloques_.back().get();
   }
   std::memcpy(siguiente_, clave.data(), size_t(clave.size()));
-  lugares_[i] = {siguiente_, std::uint32_t(clave.size()), marca};
+  vistas_.insert(QByteArrayView(siguiente_, clave.size()));
   siguiente_ += clave.size();
   libre_ -= clave.size();
-  if (size_t(++usadas_) * 2 > lugares_.size()) crecer();
   return true;
-}
-
-void ClavesVistas::crecer() {
-  std::vector<Vista> antes(lugares_.size() * 2);
-  antes.swap(lugares_);
-  const size_t mascara = lugares_.size() - 1;
-  for (const Vista& v : antes) {
-    if (v.marca == 0) continue;
-    size_t i = size_t(HashClave(QByteArrayView(v.datos, v.largo), semilla_)) & mascara;
-    while (lugares_[i].marca != 0) i = (i + 1) & mascara;
-    lugares_[i] = v;
-  }
 }
 
 // ---- TablaCurso ----

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QVariantMap>
 #include <QVector>
-#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -220,31 +219,17 @@ class AsignaturasPorAlumno {
 bool MismoAlumno(const dbf::Record& f, int clave, int exped);
 bool ExisteAlumno(const Alumnos& alumnos, const dbf::Record& f, int clave);
 
-// The keys seen so far in a pass over a table: their bytes laid end to end in blocks that never
-// move, found through a table of their places sized for the rows of the pass. A school year has
-// a hundred thousand grade rows: a key of its own allocation each, or a general-purpose set that
-// grows its buckets piecemeal, made the set the largest cost of the pass.
+// The keys seen so far in a pass over a table: a set, sized for the rows of the pass, of views of
+// their bytes laid end to end in blocks that never move. A school year has a hundred thousand
+// grade rows: a key of its own allocation each made the set the largest cost of the pass.
 class ClavesVistas {
  public:
   explicit ClavesVistas(qsizetype previstas);
-  // Whether `clave` is new, kept from now on when it is. Its place comes from the whole key:
-  // keys that share a beginning (a damaged year may hold thousands of grade rows under one
-  // pupil's key, or under none) land apart and cost no longer search than any other.
+  // Whether `clave` is new, kept from now on when it is.
   bool nueva(QByteArrayView clave);
 
  private:
-  // A key kept: its bytes, and 16 bits of its hash (never 0: 0 marks a free place), compared
-  // before the bytes.
-  struct Vista {
-    const char* datos = nullptr;
-    std::uint32_t largo = 0;
-    std::uint16_t marca = 0;
-  };
-  // Open addressing, the next place on a collision; a power of two, at most half full.
-  std::vector<Vista> lugares_;
-  qsizetype usadas_ = 0;
-  std::uint64_t semilla_;
-  void crecer();
+  QSet<QByteArrayView> vistas_;
   static constexpr qsizetype kBloque = 64 * 1024;
   std::vector<std::unique_ptr<char[]>> bloques_;
   char* siguiente_ = nullptr;  // where the next key goes in the last block

@@ -48,8 +48,7 @@ void KeyWalk::prepare() {
     for (const QString& v : values_) sought_ += v;
   }
   if (match_ == Match::Equal)
-    for (QString& v : values_)
-      if (v.endsWith(u' ') || v.endsWith(QChar(0))) v = core::trimRight(v);
+    for (QString& v : values_) v = core::trimRight(v);
   blank_ =
       std::all_of(values_.cbegin(), values_.cend(), [](const QString& v) { return v.isEmpty(); });
   // A field given no value is compared with an empty one.

@@ -293,7 +293,7 @@ class TableDataset : public QObject, private RowSource {
   void resetToFirst();
   void notifyDetails();
   void loadCurrent(bool onRow);
-  void landNearest();  // the dataset's part of findNearest, once the cursor has sought
+  void landNearest();  // what findNearest does once the cursor has sought
   void afterMove();
   void invalidateRows();
   const QVector<std::uint32_t>& rows() const;

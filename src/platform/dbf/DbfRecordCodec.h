@@ -28,7 +28,9 @@ inline QByteArrayView storedText(const char* p, int length) {
   while (end > 0 && (p[end - 1] == ' ' || p[end - 1] == '\0')) --end;
   return QByteArrayView(p, end);
 }
-inline QByteArrayView storedText(const FieldDef& f, const char* p) { return storedText(p, f.length); }
+inline QByteArrayView storedText(const FieldDef& f, const char* p) {
+  return storedText(p, f.length);
+}
 // The value of a D field as decode() gives it, as a date (invalid for the blank form or stored
 // text that is no date): what a walk comparing days asks of every row, without a QVariant.
 QDate decodeDate(const char* p, int n);

@@ -220,8 +220,6 @@ class Table {
   // or the file does not hold it whole. Valid until the next read or write through this object.
   // `stamp`, when given, receives the change stamp as read before the image was looked for.
   const char* cachedImage(std::uint32_t recno, std::uint64_t* stamp = nullptr) const;
-  // The same only when its page was read already (never reads): for asking the memory early.
-  const char* cachedImageIfRead(std::uint32_t recno) const;
   std::uint8_t version() const;  // byte 0 of the file
   // Changes whenever this object writes and, on a shared or read-only open, whenever another
   // handle writes the table or its index (the change counter every writer of this engine keeps

@@ -255,7 +255,6 @@ void Table::Impl::wroteRecord(bool wereCurrent, std::uint32_t recno, const QByte
 const char* Table::cachedImage(std::uint32_t recno, std::uint64_t* stamp) const {
   return d->cachedRecord(recno, stamp);
 }
-const char* Table::cachedImageIfRead(std::uint32_t recno) const { return d->cachedIfRead(recno); }
 
 Record Table::read(std::uint32_t recno) const {
   if (const char* image = d->cachedRecord(recno)) return recordFromRaw(recno, image);

@@ -127,12 +127,12 @@ struct PdfWriter::Impl {
     else
       deflateReset(&zip);
     const size_t bound = zipReady ? size_t(deflateBound(&zip, uLong(size))) : 0;
-    zipped.resize(bound);
     if (!zipReady || size > UINT_MAX || bound > UINT_MAX) {
       ok = false;
       zipped.clear();
       return;
     }
+    zipped.resize(bound);
     zip.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data));
     zip.avail_in = uInt(size);
     zip.next_out = reinterpret_cast<Bytef*>(zipped.data());
