@@ -23,6 +23,7 @@
 #include "dbf/KeyExpression.h"
 #include "dbf/Mdx.h"
 #include "dbf/MdxKeys.h"
+#include "dbf/ReadMemory.h"
 
 namespace tav::dbf {
 
@@ -95,7 +96,7 @@ struct MdxFile::Impl {
   // malloc's consolidation of its free lists (block-sized requests trigger it), and scattered
   // the nodes over many small pages, so a tree larger than the CPU caches paid a TLB miss on top
   // of the cache miss at every level. Nodes are never freed one by one: only all at once.
-  std::vector<char*> slabs;
+  std::vector<memory::Block> slabs;
   size_t slabSize = 0, slabUsed = 0;
   // Over its limit the cache evicts gradually, a clock hand giving each node looked up since its
   // last pass a second chance: the root and upper levels, used by every search, stay. The blocks

@@ -37,21 +37,17 @@ char* MdxFile::Impl::carveBlock() {
   if (slabs.empty() || slabUsed + bs > slabSize) {
     const size_t size =
         std::max(bs, slabs.empty() ? kFirstSlab : std::min(slabSize * 2, kHugeSlab));
-    const size_t align = size >= kHugeSlab ? kHugeSlab : 4096;
-    void* m = std::aligned_alloc(align, (size + align - 1) / align * align);
-    if (!m) throw std::bad_alloc();
-    if (size >= kHugeSlab) ::madvise(m, size, MADV_HUGEPAGE);  // a hint: fine if refused
-    slabs.push_back(static_cast<char*>(m));
+    // From the memory the process keeps across opens, huge pages for the large slabs.
+    slabs.push_back(memory::take(size, 4096));
     slabSize = size;
     slabUsed = 0;
   }
-  char* at = slabs.back() + slabUsed;
+  char* at = slabs.back().get() + slabUsed;
   slabUsed += bs;
   return at;
 }
 
 void MdxFile::Impl::releaseSlabs() {
-  for (char* m : slabs) std::free(m);
   slabs.clear();
   freeBlocks.clear();
   slabSize = slabUsed = 0;

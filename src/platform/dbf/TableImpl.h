@@ -12,6 +12,7 @@
 
 #include "dbf/DbfIo.h"
 #include "dbf/DbtFile.h"
+#include "dbf/ReadMemory.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
 
@@ -108,10 +109,7 @@ struct Table::Impl {
   // buffer laid out as the file (so that a record's place is a multiplication and a walk that
   // jumps all over it stays within few memory pages), kept while the change stamp stays. A few
   // reads between writes read their record alone: the buffer serves passes over many rows.
-  struct FreeDeleter {
-    void operator()(char* p) const { std::free(p); }
-  };
-  mutable std::unique_ptr<char, FreeDeleter> cache;
+  mutable memory::Block cache;
   mutable std::uint32_t cacheCapacity = 0, perChunk = 0;  // records it holds, and a chunk
   mutable std::vector<std::uint32_t> chunkGot;            // records read per chunk; kNotRead
   mutable std::uint64_t cacheStamp = 0;

@@ -208,9 +208,8 @@ const char* Table::Impl::cachedRecord(std::uint32_t recno, std::uint64_t* stampR
     cacheCapacity = std::uint32_t(
         std::min<std::uint64_t>(std::uint64_t(count()) + 1024, kReadCacheBytes / recordLength));
     perChunk = std::max<std::uint32_t>(1, kReadBlockBytes / recordLength);
-    const size_t bytes = (size_t(cacheCapacity) * recordLength + 4095) / 4096 * 4096;
-    cache.reset(static_cast<char*>(std::aligned_alloc(4096, bytes)));
-    if (!cache) throw std::bad_alloc();
+    // From the memory the process keeps across opens: fresh memory costs a fault per page.
+    cache = memory::take(size_t(cacheCapacity) * recordLength, 4096);
     chunkGot.assign((cacheCapacity + perChunk - 1) / perChunk, kNotRead);
   }
   if (recno > cacheCapacity) return nullptr;
