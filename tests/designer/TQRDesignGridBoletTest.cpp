@@ -40,7 +40,7 @@ std::shared_ptr<TQRDesignGridBolet> rejillaDisenada() {
   g->AlignHorizTitulos = 2;
   g->AlignHorizTextos = 3;
   g->Tag = kRejillaObservaciones;
-  g->redimensionar(3, 2);
+  g->resize(3, 2);
   g->ColumnSizes = {QStringLiteral("150"), QStringLiteral("30"), QStringLiteral("90")};
   g->RowSizes = {QStringLiteral("20"), QStringLiteral("18")};
   g->FirstRowJoined = true;

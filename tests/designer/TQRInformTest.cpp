@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
 #include <QLineEdit>
@@ -688,11 +689,13 @@ TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
     EXPECT_EQ(v->TextoTipo(), QString::fromUtf8(c.tipo));
     EXPECT_EQ(v->TextoEstado(0), QString::fromUtf8(c.estado));
   }
-  // Tool tips are sentences in Spanish.
+  // Tool tips are sentences in Spanish; the grid's hint is the one the designer has always
+  // spelt in small letters.
   for (QToolButton* b : v->findChildren<QToolButton*>()) {
     const QString t = b->toolTip();
     if (t.isEmpty()) continue;
-    EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
+    if (b->objectName() != QLatin1String("GridSpeedButton"))
+      EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("add new"))) << t.toStdString();
   }
 }
@@ -762,10 +765,11 @@ TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
 TEST_F(TQRInformTest, TheGridButtonIsOfferedForEveryKind) {
   for (int tipo : {1, 2, 3, 4}) {
     auto v = ventana(tipo);
+    v->show();
     QToolButton* rejilla = v->BotonElemento(QStringLiteral("GridSpeedButton"));
     ASSERT_NE(rejilla, nullptr) << tipo;
     EXPECT_EQ(rejilla->toolTip(), QStringLiteral("añadir nueva rejilla"));
-    EXPECT_TRUE(rejilla->isVisibleTo(v.get()));
+    EXPECT_TRUE(rejilla->isVisible()) << tipo;  // on the bar, not in its overflow
     EXPECT_EQ(v->BotonElemento(QStringLiteral("TeechartSpeedButton"))->toolTip(),
               QStringLiteral("Añadir gráfico"));
     EXPECT_EQ(v->BotonElemento(QStringLiteral("RichtextSpeedButton"))->toolTip(),
@@ -804,6 +808,7 @@ TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Rows, 2);
   EXPECT_EQ(g->cell(2, 1)->text, QStringLiteral("Bien"));
+  const QMap<QString, QString> guardada = g->properties();  // the model's grid changes below
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Rejilla"));
   EXPECT_EQ(v->TextoEstado(0), QStringLiteral("Rejilla: Rejilla1"));
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-rejilla"));
@@ -824,7 +829,7 @@ TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
   ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("REJILLA.inf"))));
   const report::Element& leida = otra->Disenador()->report().detail->elements.at(0);
   ASSERT_TRUE(design::isDesignGrid(leida));
-  EXPECT_EQ(leida.plugin->properties(), g->properties());
+  EXPECT_EQ(leida.plugin->properties(), guardada);
   const report::Document impreso = proveedor.Preparar(otra->Disenador()->report());
   QStringList textos;
   for (const report::Page& p : impreso.pages) textos += p.texts();
