@@ -36,7 +36,9 @@ int altoLetraO(const FontSpec& f) {
 
 // ---- the element ----
 
-QSizeF TQRDesignGridBolet::tamanoMm() const { return {report::pixelsToMm(Width), report::pixelsToMm(Height)}; }
+QSizeF TQRDesignGridBolet::tamanoMm() const {
+  return {report::pixelsToMm(Width), report::pixelsToMm(Height)};
+}
 
 void TQRDesignGridBolet::valoresDeInsercion() {
   Width = 400;

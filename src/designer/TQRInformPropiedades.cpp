@@ -120,7 +120,8 @@ void TQRInform::crearPanelPropiedades() {
         // Chosen again on a group band, it changes the expression the rows are grouped by.
         const QString expresion = pedirExpresionGrupo(designer_->groupExpression(banda)).trimmed();
         if (!expresion.isEmpty() && !designer_->setBandKind(banda, tipo, expresion))
-          ui::warning(this, QStringLiteral("No se puede hacer de esta banda un \"%1\".").arg(nombre));
+          ui::warning(this,
+                      QStringLiteral("No se puede hacer de esta banda un \"%1\".").arg(nombre));
       } else if (!designer_->setBandKind(banda, tipo)) {
         ui::warning(this, QStringLiteral("El informe ya tiene una banda \"%1\".").arg(nombre));
       }

@@ -102,7 +102,8 @@ TEST(RejillaBoletinImpresion, UnTituloLargoSeEscribeEnteroSobreLasColumnasSiguie
   report::TextMeasure medida;
   const QString titulo = QStringLiteral("Evaluación final ordinaria");
   // It starts in column 5, after the subjects' column and four short grade columns.
-  const double antes = tav::report::pixelsToMm(150 + 4 * 30), columna5 = tav::report::pixelsToMm(90);
+  const double antes = tav::report::pixelsToMm(150 + 4 * 30),
+               columna5 = tav::report::pixelsToMm(90);
   int vistos = 0;
   for (const report::TextItem& t : deTipo<report::TextItem>(items)) {
     if (t.lines != QStringList{titulo}) continue;
@@ -201,7 +202,8 @@ TEST(RejillaBoletinImpresion, EstiloYAnchoDeLaPluma) {
   g.PenStyle = 1;  // dashes
   const auto rayas = deTipo<report::LineItem>(imprimir(g));
   EXPECT_GT(rayas.size(), 6u);
-  for (const auto& l : rayas) EXPECT_LE(QLineF(l.from, l.to).length(), tav::report::pixelsToMm(18 * 3) + 1e-9);
+  for (const auto& l : rayas)
+    EXPECT_LE(QLineF(l.from, l.to).length(), tav::report::pixelsToMm(18 * 3) + 1e-9);
   g.PenStyle = 5;  // invisible
   EXPECT_TRUE(deTipo<report::LineItem>(imprimir(g)).empty());
   g.PenStyle = 0;

@@ -5,12 +5,12 @@
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -573,8 +573,7 @@ TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
   EXPECT_TRUE(d2->element(grafico)->chartHorizontal);
   // A grades grid changed by hand goes back to its standard size when it is selected.
   d2->changeElements(
-      {notas},
-      [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).resize(3, 4); },
+      {notas}, [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).resize(3, 4); },
       QStringLiteral("a mano"));
   d2->setSelection({notas});
   leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
@@ -799,12 +798,14 @@ TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
       w->accept();
     });
   };
-  rellenar(2, 3, {QStringLiteral("Asignatura"), QStringLiteral("1ª Ev."), QStringLiteral("2ª Ev."),
-                  QStringLiteral("Lengua"), QStringLiteral("Notable"), QStringLiteral("Bien")});
+  rellenar(2, 3,
+           {QStringLiteral("Asignatura"), QStringLiteral("1ª Ev."), QStringLiteral("2ª Ev."),
+            QStringLiteral("Lengua"), QStringLiteral("Notable"), QStringLiteral("Bien")});
   const ElementRef ref = soltar(*v, QStringLiteral("GridSpeedButton"), {20, 5});
   ASSERT_TRUE(ref.valid());
   EXPECT_EQ(dialogos, QStringList({QStringLiteral("Propiedades: Rejilla")}));
-  const auto* g = dynamic_cast<const report::DesignGrid*>(v->Disenador()->element(ref)->plugin.get());
+  const auto* g =
+      dynamic_cast<const report::DesignGrid*>(v->Disenador()->element(ref)->plugin.get());
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Rows, 2);
   EXPECT_EQ(g->cell(2, 1)->text, QStringLiteral("Bien"));
@@ -858,9 +859,9 @@ TEST_F(TQRInformTest, ABandBecomesAGroupBandOfTheExpressionTheUserGives) {
   auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
   QStringList tipos;
   for (int i = 0; i < lista->count(); ++i) tipos << lista->itemText(i);
-  EXPECT_EQ(tipos, QStringList({"Encabezado de columna", "Detalle", "Pie de grupo",
-                                "Encabezado de grupo", "Encabezado de página", "Pie de página",
-                                "Sumatoria", "Título"}));
+  EXPECT_EQ(tipos,
+            QStringList({"Encabezado de columna", "Detalle", "Pie de grupo", "Encabezado de grupo",
+                         "Encabezado de página", "Pie de página", "Sumatoria", "Título"}));
   auto elegir = [&](const QString& tipo) {
     const int i = lista->findText(tipo);
     lista->setCurrentIndex(i);

@@ -27,9 +27,9 @@ QString sizesText(const QStringList& sizes) { return sizes.join(QStringLiteral("
 
 // A button's face shows the colour it holds.
 void paintButton(QPushButton* b, const QColor& c) {
-  b->setStyleSheet(c.isValid() ? QStringLiteral("QPushButton { border-left: 12px solid %1; }")
-                                     .arg(c.name())
-                               : QString());
+  b->setStyleSheet(c.isValid()
+                       ? QStringLiteral("QPushButton { border-left: 12px solid %1; }").arg(c.name())
+                       : QString());
 }
 
 }  // namespace
@@ -155,11 +155,10 @@ GridDialog::GridDialog(const report::Element& element, QWidget* parent) : QDialo
   firstGrid->addWidget(
       colorButton(QStringLiteral("Color 1a. fila..."), &report::DesignGrid::FirstRowColor), 1, 0);
   firstGrid->addWidget(
-      colorButton(QStringLiteral("Color 1a. columna..."), &report::DesignGrid::FirstColumnColor),
-      1, 1);
+      colorButton(QStringLiteral("Color 1a. columna..."), &report::DesignGrid::FirstColumnColor), 1,
+      1);
   firstGrid->addWidget(
-      colorButton(QStringLiteral("Color 1a. celda..."), &report::DesignGrid::FirstCellColor), 1,
-      2);
+      colorButton(QStringLiteral("Color 1a. celda..."), &report::DesignGrid::FirstCellColor), 1, 2);
   layout->addWidget(first);
 
   auto* text = new QGroupBox(QStringLiteral("Texto y marco"), this);

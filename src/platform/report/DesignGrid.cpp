@@ -166,9 +166,7 @@ std::vector<double> sizesMm(const QStringList& pixels, int count, double total) 
   return mm;
 }
 
-HAlign horizontal(int a) {
-  return a == 2 ? HAlign::Center : a == 3 ? HAlign::Right : HAlign::Left;
-}
+HAlign horizontal(int a) { return a == 2 ? HAlign::Center : a == 3 ? HAlign::Right : HAlign::Left; }
 VAlign vertical(int a) { return a == 2 ? VAlign::Center : a == 3 ? VAlign::Bottom : VAlign::Top; }
 
 // A background in one of the hatches of the brush styles (2 horizontal, 3 vertical, 4 and 5 the
@@ -241,7 +239,8 @@ void line(std::vector<Primitive>& out, const Pen& pen, QPointF from, QPointF to)
   for (size_t i = 0; at < length; i = (i + 1) % pen.dashes.size()) {
     const double piece = std::min(pen.dashes[i], length - at);
     if (i % 2 == 0)
-      out.emplace_back(LineItem{from + step * at, from + step * (at + piece), pen.width, pen.color});
+      out.emplace_back(
+          LineItem{from + step * at, from + step * (at + piece), pen.width, pen.color});
     at += piece;
   }
 }
@@ -305,7 +304,9 @@ void DesignGrid::resize(int columns, int rows) {
 
 QMap<QString, QString> DesignGrid::properties() const {
   QMap<QString, QString> p;
-  auto integer = [&](const char* name, int v) { p.insert(QLatin1String(name), QString::number(v)); };
+  auto integer = [&](const char* name, int v) {
+    p.insert(QLatin1String(name), QString::number(v));
+  };
   auto flag = [&](const char* name, bool v) { p.insert(QLatin1String(name), boolText(v)); };
   auto color = [&](const char* name, const QColor& v) {
     p.insert(QLatin1String(name), colorText(v));

@@ -22,10 +22,10 @@ namespace tav::report {
 
 // Alignments as stored: 0 none, 1 left/top, 2 centre, 3 right/bottom.
 struct GridCell {
-  QString text;               // up to 255 characters
-  FontSpec font;              // its own font, used unless useGridFont
+  QString text;   // up to 255 characters
+  FontSpec font;  // its own font, used unless useGridFont
   bool useGridFont = true;
-  QColor background;          // invalid: the grid's brush
+  QColor background;  // invalid: the grid's brush
   int alignHoriz = 0, alignVert = 0;
 };
 
@@ -86,7 +86,7 @@ class DesignGrid : public ElementPlugin {
  protected:
   // Where the grid's lines fell, for whoever draws over it.
   struct Drawn {
-    std::vector<double> widths, heights;  // mm
+    std::vector<double> widths, heights;     // mm
     std::shared_ptr<const PaintItem> hatch;  // the brush's hatch; null for a plain brush
   };
   // Draws backgrounds, then texts, then lines. `fitToBox`: the columns and rows spread over the

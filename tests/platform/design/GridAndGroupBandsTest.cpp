@@ -56,7 +56,8 @@ TEST_F(GridTest, TheGridToolInsertsAGridThatASavedModelKeeps) {
   ASSERT_TRUE(isDesignGrid(leido));
   EXPECT_EQ(rejilla(leido).properties(), rejilla(e).properties());
   // An undo step copies the grid, not a pointer to the one the model holds.
-  otro.changeElements({{0, 0}}, [](Element& x) { x.rect.translate(1, 0); }, QStringLiteral("m"));
+  otro.changeElements(
+      {{0, 0}}, [](Element& x) { x.rect.translate(1, 0); }, QStringLiteral("m"));
   otro.undoStack()->undo();
   EXPECT_NE(otro.band(0)->elements.at(0).plugin.get(), leido.plugin.get());
   EXPECT_TRUE(isDesignGrid(otro.band(0)->elements.at(0)));
@@ -138,8 +139,10 @@ TEST_F(GridTest, BandsBecomeGroupBandsOfTheExpressionGivenAndBack) {
   // No expression, no group band.
   EXPECT_FALSE(d.setBandKind(indice(BandKind::Title), BandKind::GroupHeader, QStringLiteral(" ")));
   EXPECT_TRUE(d.report().groups.empty());
-  ASSERT_TRUE(d.setBandKind(indice(BandKind::Title), BandKind::GroupHeader, QStringLiteral("CURSO")));
-  ASSERT_TRUE(d.setBandKind(indice(BandKind::Summary), BandKind::GroupFooter, QStringLiteral("CURSO")));
+  ASSERT_TRUE(
+      d.setBandKind(indice(BandKind::Title), BandKind::GroupHeader, QStringLiteral("CURSO")));
+  ASSERT_TRUE(
+      d.setBandKind(indice(BandKind::Summary), BandKind::GroupFooter, QStringLiteral("CURSO")));
   ASSERT_EQ(d.report().groups.size(), 1u);
   const report::Group& g = d.report().groups[0];
   EXPECT_EQ(g.expression, QStringLiteral("CURSO"));
@@ -151,8 +154,8 @@ TEST_F(GridTest, BandsBecomeGroupBandsOfTheExpressionGivenAndBack) {
   // A second header of the same expression is a group of its own, inside the first.
   d.changeReport([](report::Report& r) { r.columnHeader = Band(BandKind::ColumnHeader, 4); },
                  QStringLiteral("cabecera"));
-  ASSERT_TRUE(
-      d.setBandKind(indice(BandKind::ColumnHeader), BandKind::GroupHeader, QStringLiteral("CURSO")));
+  ASSERT_TRUE(d.setBandKind(indice(BandKind::ColumnHeader), BandKind::GroupHeader,
+                            QStringLiteral("CURSO")));
   ASSERT_EQ(d.report().groups.size(), 2u);
   EXPECT_FALSE(d.report().groups[1].footer);
   // Changing the expression of a group's only band moves it; the group left empty goes.
@@ -181,16 +184,18 @@ TEST_F(GridTest, BandsBecomeGroupBandsOfTheExpressionGivenAndBack) {
 TEST_F(GridTest, GroupBandsPrintAtEachChangeOfTheirExpression) {
   ReportDesigner d;
   d.setReport(informe());
-  ASSERT_TRUE(d.setBandKind(d.bandIndex(BandKind::Title), BandKind::GroupHeader, QStringLiteral("CURSO")));
-  ASSERT_TRUE(d.setBandKind(d.bandIndex(BandKind::Summary), BandKind::GroupFooter, QStringLiteral("CURSO")));
+  ASSERT_TRUE(
+      d.setBandKind(d.bandIndex(BandKind::Title), BandKind::GroupHeader, QStringLiteral("CURSO")));
+  ASSERT_TRUE(d.setBandKind(d.bandIndex(BandKind::Summary), BandKind::GroupFooter,
+                            QStringLiteral("CURSO")));
   QTemporaryDir dir;
   QString error;
   ASSERT_TRUE(d.save(dir.filePath(QStringLiteral("G.inf")), &error));
   const auto leido = report::readTemplate(dir.filePath(QStringLiteral("G.inf")), &error);
   ASSERT_TRUE(leido) << qPrintable(error);
   report::MemoryDataSource alumnos({QStringLiteral("CURSO"), QStringLiteral("NOMBRE")});
-  const char* filas[][2] = {{"1A", "Ana"}, {"1A", "Íñigo"}, {"1B", "Begoña"}, {"2A", "Óscar"},
-                            {"2A", "Lucía"}};
+  const char* filas[][2] = {
+      {"1A", "Ana"}, {"1A", "Íñigo"}, {"1B", "Begoña"}, {"2A", "Óscar"}, {"2A", "Lucía"}};
   for (const auto& f : filas) alumnos.addRow({QString::fromUtf8(f[0]), QString::fromUtf8(f[1])});
   report::DataSources fuentes{{QStringLiteral("Alumnos"), &alumnos}};
   QStringList textos;

@@ -115,8 +115,11 @@ TEST(DesignGrid, DrawsTheLinesItsJoinedRowsAndColumnsAndPenAllow) {
        4},
       {"first column joined, first row line",
        [](DesignGrid& g) { g.FirstColumnJoined = g.DrawFirstRowLine = true; }, 2, 0, 1, 0, 4},
-      {"frame top only", [](DesignGrid& g) { g.Frame = FrameLines{true, false, false, false}; }, 2,
-       0, 1, 0, 1},
+      {"frame top only",
+       [](DesignGrid& g) {
+         g.Frame = FrameLines{true, false, false, false};
+       },
+       2, 0, 1, 0, 1},
       {"invisible pen", [](DesignGrid& g) { g.PenStyle = 5; }, 0, 0, 0, 0, 0},
       {"no rows", [](DesignGrid& g) { g.resize(3, 0); }, 0, 0, 0, 0, 0},
   };
@@ -158,17 +161,17 @@ TEST(DesignGrid, PrintsToPdfWithItsTextsLinesAndColours) {
   DataSources none;
   const Document doc = layoutReport(conRejilla(notas()), none);
   const QString texto = pdfText(doc);
-  EXPECT_TRUE(testing::inOrder(texto, {QStringLiteral("Alumno"), QStringLiteral("Nota"),
-                                       QStringLiteral("Faltas"), QStringLiteral("Ana Pérez"),
-                                       QStringLiteral("Notable"), QStringLiteral("2")}));
+  EXPECT_TRUE(testing::inOrder(
+      texto, {QStringLiteral("Alumno"), QStringLiteral("Nota"), QStringLiteral("Faltas"),
+              QStringLiteral("Ana Pérez"), QStringLiteral("Notable"), QStringLiteral("2")}));
   const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   const QString pdf = dir + QStringLiteral("/rejilla-disenador.pdf");
   ASSERT_TRUE(exportPdf(doc, pdf));
   QProcess p;
-  p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"),
-                                       QStringLiteral("-png"), QStringLiteral("-singlefile"), pdf,
-                                       dir + QStringLiteral("/rejilla-disenador-pdf")});
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-png"),
+           QStringLiteral("-singlefile"), pdf, dir + QStringLiteral("/rejilla-disenador-pdf")});
   ASSERT_TRUE(p.waitForFinished(30000));
   const QImage pagina(dir + QStringLiteral("/rejilla-disenador-pdf.png"));
   ASSERT_FALSE(pagina.isNull());
