@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     c.Rellenar(copia, [&](const QString& campo) { return alumnos.front().value(campo); });
     const auto& g = *std::dynamic_pointer_cast<TQRDesignGridBolet>(copia[0].plugin);
     std::printf("first pupil's grades grid: %d rows x %d columns, \"%s\" %s\n", g.Rows, g.Columns,
-                qPrintable(g.celda(0, 2)->Texto), qPrintable(g.celda(1, 2)->Texto));
+                qPrintable(g.cell(0, 2)->text), qPrintable(g.cell(1, 2)->text));
   }
   const double n = double(alumnos.size());
   const auto figuras = tav::bench::interleaved(runs, {[&] {

@@ -342,9 +342,9 @@ void TGridBoletPropertyForm::escribir(TQRDesignGridBolet& g) const {
   // Columns first: when they are not a number, the rows are left as they are too.
   const int columnas = ColumnsEdit->text().toInt(&ok);
   if (ok) {
-    g.redimensionar(columnas, g.Rows);
+    g.resize(columnas, g.Rows);
     const int filas = RowsEdit->text().toInt(&ok);
-    if (ok) g.redimensionar(g.Columns, filas);
+    if (ok) g.resize(g.Columns, filas);
   }
   g.Transparent = TransparentCheckBox->isChecked();
   g.FirstColumnJoined = FCJoinedCheckBox->isChecked();

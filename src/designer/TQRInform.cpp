@@ -259,6 +259,16 @@ QString TQRInform::pedirNombreModelo() {
   return ok ? nombre : QString();
 }
 
+QString TQRInform::pedirExpresionGrupo(const QString& actual) {
+  if (PedirExpresionGrupo) return PedirExpresionGrupo(actual);
+  bool ok = false;
+  const QString expresion = QInputDialog::getText(
+      this, QStringLiteral("Banda de grupo"),
+      QStringLiteral("Expresión por la que se agrupan las filas del detalle (por ejemplo, GRUPO):"),
+      QLineEdit::Normal, actual, &ok);
+  return ok ? expresion : QString();
+}
+
 bool TQRInform::guardarEn(const QString& fichero) {
   // A new model is known by its name in the lists and in the title: two new models of
   // one kind could not be told apart without one.

@@ -87,6 +87,9 @@ class TQRInform : public QDialog {
   // Asks for the model's name when a model without one is first saved; empty when cancelled.
   // Tests put their own answer here.
   std::function<QString()> PedirNombreModelo;
+  // Asks for the expression a group band groups the detail rows by, offering the present one;
+  // empty when cancelled. Tests put their own answer here.
+  std::function<QString(const QString& actual)> PedirExpresionGrupo;
   // The name the model is known by: its own, or its file's for an older model without one.
   QString NombreModelo() const;
   // The property dialog opens right after an element is inserted (off in tests of the panel).
@@ -157,6 +160,7 @@ class TQRInform : public QDialog {
   void pasoDado(PasoInforme::Clase que, const QString& fichero);
   QString pedirNombre(bool guardar);
   QString pedirNombreModelo();
+  QString pedirExpresionGrupo(const QString& actual);
   void abrirAAnchoDePagina(QDialog& vista);
   void ponerTitulo();
   void leerOpciones();

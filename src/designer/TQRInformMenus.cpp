@@ -255,6 +255,7 @@ void TQRInform::crearPanelElementos() {
       {"TeechartSpeedButton", "Añadir gráfico", "Gráfico", Tool::Chart, 0},
       {"RichtextSpeedButton", "Añadir texto enriquecido", "Texto largo", Tool::RichText, 0},
       {"CheckboxSpeedButton", "Añadir casilla de verificación", "Casilla", Tool::CheckBox, 0},
+      {"GridSpeedButton", "añadir nueva rejilla", "Rejilla", Tool::Grid, 0},
       {"NotasSpeedButton", "Añadir notas", "Notas", Tool::Plugin, kRejillaNotas},
       {"ObsSpeedButton", "Añadir observaciones de asignaturas", "Obs.", Tool::Plugin,
        kRejillaObservaciones},

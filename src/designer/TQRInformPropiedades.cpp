@@ -28,11 +28,14 @@ using report::ElementKind;
 
 namespace {
 
-// The band kinds the property panel offers, in its order; group bands are made by groups.
+// The band kinds the property panel offers, in its order. A group header or footer groups the
+// detail rows by an expression the user gives.
 const QList<QPair<QString, report::BandKind>>& tiposBanda() {
   static const QList<QPair<QString, report::BandKind>> t = {
       {QStringLiteral("Encabezado de columna"), report::BandKind::ColumnHeader},
       {QStringLiteral("Detalle"), report::BandKind::Detail},
+      {QStringLiteral("Pie de grupo"), report::BandKind::GroupFooter},
+      {QStringLiteral("Encabezado de grupo"), report::BandKind::GroupHeader},
       {QStringLiteral("Encabezado de página"), report::BandKind::PageHeader},
       {QStringLiteral("Pie de página"), report::BandKind::PageFooter},
       {QStringLiteral("Sumatoria"), report::BandKind::Summary},
@@ -111,9 +114,17 @@ void TQRInform::crearPanelPropiedades() {
   connect(AllComboBox, &QComboBox::activated, this, [this](int i) {
     const auto sel = designer_->selection();
     if (!actualizando_ && sel.isEmpty() && designer_->selectedBand() >= 0 && i >= 0) {
+      const int banda = designer_->selectedBand();
       const auto& [nombre, tipo] = tiposBanda()[i];
-      if (!designer_->setBandKind(designer_->selectedBand(), tipo))
+      if (tipo == report::BandKind::GroupHeader || tipo == report::BandKind::GroupFooter) {
+        // Chosen again on a group band, it changes the expression the rows are grouped by.
+        const QString expresion = pedirExpresionGrupo(designer_->groupExpression(banda)).trimmed();
+        if (!expresion.isEmpty() && !designer_->setBandKind(banda, tipo, expresion))
+          ui::warning(this,
+                      QStringLiteral("No se puede hacer de esta banda un \"%1\".").arg(nombre));
+      } else if (!designer_->setBandKind(banda, tipo)) {
         ui::warning(this, QStringLiteral("El informe ya tiene una banda \"%1\".").arg(nombre));
+      }
       SelectionChanged(false);
       return;
     }
@@ -188,7 +199,8 @@ void TQRInform::aplicarFuente(const std::function<void(Element&)>& cambio, const
   if (actualizando_) return;
   QList<ElementRef> textos;
   for (const ElementRef& r : designer_->selection())
-    if (const Element* e = designer_->element(r); e && !esRejilla(*e)) textos.append(r);
+    if (const Element* e = designer_->element(r); e && e->kind != ElementKind::Plugin)
+      textos.append(r);
   if (!textos.isEmpty()) designer_->changeElements(textos, cambio, texto);
 }
 
@@ -277,9 +289,7 @@ void TQRInform::SelectionChanged(bool preparar) {
     int actual = -1;
     for (int i = 0; i < tiposBanda().size(); ++i)
       if (tiposBanda()[i].second == tipo) actual = i;
-    if (tipo == report::BandKind::GroupHeader || tipo == report::BandKind::GroupFooter) {
-      TypeLabel->setText(QStringLiteral("Banda grupo"));
-    } else if (actual < 0) {
+    if (actual < 0) {
       TypeLabel->setText(QStringLiteral("Banda subdetalle"));
     } else {
       TypeLabel->setText(QStringLiteral("Banda"));
@@ -345,8 +355,9 @@ void TQRInform::SelectionChanged(bool preparar) {
           if (tipo_ == kBoletin && e.chartSeries.empty()) grafico = sel.front();
           break;
         case ElementKind::Plugin:
-          if (esRejilla(e)) {
-            rejilla = sel.front();
+          // A grid has its font and alignments in its own dialog.
+          if (esRejilla(e) || design::isDesignGrid(e)) {
+            if (esRejilla(e)) rejilla = sel.front();
             for (QWidget* w :
                  std::initializer_list<QWidget*>{fuente_, tamano_, negrita_, subrayado_, cursiva_,
                                                  izquierda_, centro_, derecha_})
@@ -409,7 +420,7 @@ void TQRInform::EditProperties(const ElementRef& ref) {
     prepararGrafico(ref);  // the report card's chart is filled by the card itself
     return;
   }
-  if (e->kind == ElementKind::Plugin) return;
+  if (e->kind == ElementKind::Plugin && !design::isDesignGrid(*e)) return;
   designer_->editElementProperties(ref, proveedor_.Campos());
 }
 

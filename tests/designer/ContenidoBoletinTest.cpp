@@ -46,7 +46,7 @@ class ContenidoBoletinTest : public EscuelaBoletin {
     QList<QStringList> out;
     for (int r = 0; r < g.Rows; ++r) {
       out << QStringList();
-      for (int c = 0; c < g.Columns; ++c) out.last() << g.celda(c, r)->Texto;
+      for (int c = 0; c < g.Columns; ++c) out.last() << g.cell(c, r)->text;
     }
     return out;
   }
@@ -92,9 +92,9 @@ TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPen
   fila(9, {{0, "(1) Lengua"}, {1, "IN"}, {3, "REC"}, {13, "Suficiente"}});
   EXPECT_EQ(textos(g), esperado);
   // The area and the pending heading are emphasised; the subjects are not.
-  EXPECT_TRUE(g.celda(0, 2)->Fuente.bold);
-  EXPECT_TRUE(g.celda(0, 8)->Fuente.bold);
-  EXPECT_FALSE(g.celda(0, 3)->Fuente.bold);
+  EXPECT_TRUE(g.cell(0, 2)->font.bold);
+  EXPECT_TRUE(g.cell(0, 8)->font.bold);
+  EXPECT_FALSE(g.cell(0, 3)->font.bold);
   // The element takes the grid's size.
   EXPECT_NEAR(e[1].rect.width(), g.tamanoMm().width(), 1e-9);
   EXPECT_NEAR(e[1].rect.height(), g.tamanoMm().height(), 1e-9);
@@ -325,12 +325,12 @@ TEST_F(ContenidoBoletinTest, ColumnsLeftToTheProgramHoldTheLevelsLongestTexts) {
     ASSERT_GT(g.Rows, 2);
     for (int r = g.Tag == kRejillaNotas ? 1 : 0; r < g.Rows; ++r)
       for (int c = 0; c < (g.Tag == kRejillaNotas ? g.Columns : 1); ++c) {
-        const CeldaRejilla* celda = g.celda(c, r);
-        if (!celda || celda->Texto.isEmpty()) continue;
+        const CeldaRejilla* celda = g.cell(c, r);
+        if (!celda || celda->text.isEmpty()) continue;
         const double cabe =
-            pixelesAMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
-        EXPECT_LE(medida.widthMm(celda->Fuente, celda->Texto), cabe)
-            << celda->Texto.toStdString() << " in grid " << indice;
+            tav::report::pixelsToMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
+        EXPECT_LE(medida.widthMm(celda->font, celda->text), cabe)
+            << celda->text.toStdString() << " in grid " << indice;
       }
   }
 }

@@ -63,8 +63,8 @@ TEST_F(DemoBoletin, AFirstYearPupilsCardShowsHisSubjectsGradesAndGroupAverages) 
   ASSERT_EQ(g.Columns, 2);
   int conNota = 0;
   for (int r = 2; r < g.Rows; ++r) {
-    EXPECT_FALSE(g.celda(0, r)->Texto.isEmpty()) << r;
-    const QString nota = g.celda(1, r)->Texto;
+    EXPECT_FALSE(g.cell(0, r)->text.isEmpty()) << r;
+    const QString nota = g.cell(1, r)->text;
     if (nota.isEmpty() || nota == "Exento/a" || nota == "Convalidada") continue;
     ++conNota;
     EXPECT_TRUE(descripciones.contains(nota)) << nota.toStdString();  // the scale's text

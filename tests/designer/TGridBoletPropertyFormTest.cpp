@@ -115,8 +115,8 @@ TEST_F(RejillasDeNotasAbiertas, ColoresYFuentesSeEligenSobreCopiasHastaAceptar) 
 
 TEST_F(RejillasDeNotasAbiertas, AceptarEscribeCadaControlEnLaRejilla) {
   TQRDesignGridBolet g;
-  g.redimensionar(3, 2);
-  g.celda(2, 1).Texto = QStringLiteral("se queda");
+  g.resize(3, 2);
+  g.cell(2, 1).text = QStringLiteral("se queda");
   EXPECT_TRUE(abrir(g, true, [](TGridBoletPropertyForm& f) {
     f.PenWidthSpinEdit->setText(QStringLiteral("4"));
     f.TransparentCheckBox->setChecked(true);
@@ -148,7 +148,7 @@ TEST_F(RejillasDeNotasAbiertas, AceptarEscribeCadaControlEnLaRejilla) {
   // Columns and rows went through unchanged, and so did the cells.
   EXPECT_EQ(g.Columns, 3);
   EXPECT_EQ(g.Rows, 2);
-  EXPECT_EQ(g.celda(2, 1).Texto, "se queda");
+  EXPECT_EQ(g.cell(2, 1).text, "se queda");
 }
 
 TEST_F(RejillasDeNotasAbiertas, UnTextoQueNoEsNumeroDejaElValorAnterior) {
@@ -165,7 +165,7 @@ TEST_F(RejillasDeNotasAbiertas, UnTextoQueNoEsNumeroDejaElValorAnterior) {
   for (const Caso& k : casos) {
     TQRDesignGridBolet g;
     g.PenWidth = 2;
-    g.redimensionar(3, 4);
+    g.resize(3, 4);
     EXPECT_TRUE(abrir(g, true, [&](TGridBoletPropertyForm& f) {
       f.PenWidthSpinEdit->setText(QString::fromLatin1(k.ancho));
       f.ColumnsEdit->setText(QString::fromLatin1(k.columnas));

@@ -77,7 +77,7 @@ TEST(RejillaBoletinImpresion, SinColumnasOSinFilasNoImprimeNada) {
   for (int tag : {1, 2}) {
     for (auto [columnas, filas] : {std::pair{0, 3}, std::pair{3, 0}}) {
       TQRDesignGridBolet g = rejillaNotas(tag);
-      g.redimensionar(columnas, filas);
+      g.resize(columnas, filas);
       EXPECT_TRUE(imprimir(g).empty()) << tag << " " << columnas << "x" << filas;
     }
   }
@@ -102,7 +102,8 @@ TEST(RejillaBoletinImpresion, UnTituloLargoSeEscribeEnteroSobreLasColumnasSiguie
   report::TextMeasure medida;
   const QString titulo = QStringLiteral("Evaluación final ordinaria");
   // It starts in column 5, after the subjects' column and four short grade columns.
-  const double antes = pixelesAMm(150 + 4 * 30), columna5 = pixelesAMm(90);
+  const double antes = tav::report::pixelsToMm(150 + 4 * 30),
+               columna5 = tav::report::pixelsToMm(90);
   int vistos = 0;
   for (const report::TextItem& t : deTipo<report::TextItem>(items)) {
     if (t.lines != QStringList{titulo}) continue;
@@ -124,12 +125,12 @@ TEST(RejillaBoletinImpresion, UnTituloLargoSeEscribeEnteroSobreLasColumnasSiguie
     }
 
   // The first row is joined: no column line crosses it.
-  const double fila1 = kCaja.top() + pixelesAMm(g.RowSizes[0].toInt());
+  const double fila1 = kCaja.top() + tav::report::pixelsToMm(g.RowSizes[0].toInt());
   int verticales = 0;
   for (const report::LineItem& l : deTipo<report::LineItem>(items)) {
     if (l.from.x() != l.to.x()) continue;
     const bool borde = qAbs(l.from.x() - kCaja.left()) < 1e-9 ||
-                       qAbs(l.from.x() - (kCaja.left() + pixelesAMm(g.Width))) < 1e-9;
+                       qAbs(l.from.x() - (kCaja.left() + tav::report::pixelsToMm(g.Width))) < 1e-9;
     if (borde) continue;
     ++verticales;
     EXPECT_GE(qMin(l.from.y(), l.to.y()), fila1 - 1e-9);
@@ -141,16 +142,16 @@ TEST(RejillaBoletinImpresion, ConUnaColumnaLaCabeceraRellenaLaPrimeraFilaSinText
   TQRDesignGridBolet g;
   g.Tag = kRejillaNotas;
   g.FirstRowColor = QColor(0xC0, 0xC0, 0xC0);
-  g.redimensionar(1, 2);
+  g.resize(1, 2);
   g.ColumnSizes = {QStringLiteral("100")};
   g.RowSizes = {QStringLiteral("20"), QStringLiteral("20")};
   const auto items = imprimir(g);
   EXPECT_TRUE(deTipo<report::TextItem>(items).empty());
   bool cabecera = false;
   for (const report::RectItem& r : deTipo<report::RectItem>(items))
-    if (r.fill == g.FirstRowColor && r.rect.left() > kCaja.left() + pixelesAMm(100) &&
+    if (r.fill == g.FirstRowColor && r.rect.left() > kCaja.left() + tav::report::pixelsToMm(100) &&
         r.rect.right() > kCaja.right() - 1 &&
-        r.rect.bottom() <= kCaja.top() + pixelesAMm(20) + 1e-9)
+        r.rect.bottom() <= kCaja.top() + tav::report::pixelsToMm(20) + 1e-9)
       cabecera = true;
   EXPECT_TRUE(cabecera);
 }
@@ -158,7 +159,7 @@ TEST(RejillaBoletinImpresion, ConUnaColumnaLaCabeceraRellenaLaPrimeraFilaSinText
 TEST(RejillaBoletinImpresion, ColoresDeLaPrimeraFilaColumnaYCelda) {
   TQRDesignGridBolet g;
   g.Tag = kRejillaObservaciones;
-  g.redimensionar(2, 2);
+  g.resize(2, 2);
   g.ColumnSizes = {QStringLiteral("100"), QStringLiteral("100")};
   g.RowSizes = {QStringLiteral("20"), QStringLiteral("20")};
   g.FirstCellColor = Qt::red;
@@ -187,7 +188,7 @@ TEST(RejillaBoletinImpresion, ColoresDeLaPrimeraFilaColumnaYCelda) {
 
 TEST(RejillaBoletinImpresion, EstiloYAnchoDeLaPluma) {
   TQRDesignGridBolet g;
-  g.redimensionar(2, 2);
+  g.resize(2, 2);
   g.ColumnSizes = {QStringLiteral("200"), QStringLiteral("200")};
   g.RowSizes = {QStringLiteral("40"), QStringLiteral("40")};
   g.PenWidth = 3;
@@ -195,13 +196,14 @@ TEST(RejillaBoletinImpresion, EstiloYAnchoDeLaPluma) {
   const auto solida = deTipo<report::LineItem>(imprimir(g));
   EXPECT_EQ(solida.size(), 6u);  // four sides, one column line, one row line
   for (const auto& l : solida) {
-    EXPECT_DOUBLE_EQ(l.width, pixelesAMm(3));
+    EXPECT_DOUBLE_EQ(l.width, tav::report::pixelsToMm(3));
     EXPECT_EQ(l.color, QColor(Qt::darkRed));
   }
   g.PenStyle = 1;  // dashes
   const auto rayas = deTipo<report::LineItem>(imprimir(g));
   EXPECT_GT(rayas.size(), 6u);
-  for (const auto& l : rayas) EXPECT_LE(QLineF(l.from, l.to).length(), pixelesAMm(18 * 3) + 1e-9);
+  for (const auto& l : rayas)
+    EXPECT_LE(QLineF(l.from, l.to).length(), tav::report::pixelsToMm(18 * 3) + 1e-9);
   g.PenStyle = 5;  // invisible
   EXPECT_TRUE(deTipo<report::LineItem>(imprimir(g)).empty());
   g.PenStyle = 0;
@@ -225,7 +227,7 @@ TEST(RejillaBoletinImpresion, LaPrimeraFilaYLaPrimeraColumnaUnidasNoLlevanLineas
     TQRDesignGridBolet g;
     g.Tag = kRejillaComGenerales;
     g.Frame = {};
-    g.redimensionar(2, 3);
+    g.resize(2, 3);
     g.ColumnSizes = {QStringLiteral("100"), QStringLiteral("100")};
     g.RowSizes = {QStringLiteral("20"), QStringLiteral("20"), QStringLiteral("20")};
     g.FirstRowJoined = k.filaUnida;

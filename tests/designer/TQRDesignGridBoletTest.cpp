@@ -40,7 +40,7 @@ std::shared_ptr<TQRDesignGridBolet> rejillaDisenada() {
   g->AlignHorizTitulos = 2;
   g->AlignHorizTextos = 3;
   g->Tag = kRejillaObservaciones;
-  g->redimensionar(3, 2);
+  g->resize(3, 2);
   g->ColumnSizes = {QStringLiteral("150"), QStringLiteral("30"), QStringLiteral("90")};
   g->RowSizes = {QStringLiteral("20"), QStringLiteral("18")};
   g->FirstRowJoined = true;
@@ -60,14 +60,14 @@ std::shared_ptr<TQRDesignGridBolet> rejillaDisenada() {
   g->Font = fuente("Verdana", 7);
   g->CellHorizAlignment = 2;
   g->CellVertAlignment = 3;
-  CeldaRejilla& a = g->celda(1, 0);
-  a.Texto = QStringLiteral("Matemáticas; \"II\"");
-  a.Fuente = fuente("Arial", 11, true);
-  a.UsaFuenteRejilla = false;
-  a.Fondo = QColor(0x12, 0x34, 0x56);
-  a.AlignHoriz = 3;
-  a.AlignVert = 2;
-  g->celda(2, 1).Texto = QStringLiteral("Bien");
+  CeldaRejilla& a = g->cell(1, 0);
+  a.text = QStringLiteral("Matemáticas; \"II\"");
+  a.font = fuente("Arial", 11, true);
+  a.useGridFont = false;
+  a.background = QColor(0x12, 0x34, 0x56);
+  a.alignHoriz = 3;
+  a.alignVert = 2;
+  g->cell(2, 1).text = QStringLiteral("Bien");
   return g;
 }
 
@@ -112,15 +112,15 @@ void esperaIguales(const TQRDesignGridBolet& a, const TQRDesignGridBolet& b) {
   EXPECT_EQ(a.Font, b.Font);
   EXPECT_EQ(a.CellHorizAlignment, b.CellHorizAlignment);
   EXPECT_EQ(a.CellVertAlignment, b.CellVertAlignment);
-  ASSERT_EQ(a.Celdas.size(), b.Celdas.size());
-  for (size_t i = 0; i < a.Celdas.size(); ++i) {
+  ASSERT_EQ(a.Cells.size(), b.Cells.size());
+  for (size_t i = 0; i < a.Cells.size(); ++i) {
     SCOPED_TRACE(i);
-    EXPECT_EQ(a.Celdas[i].Texto, b.Celdas[i].Texto);
-    EXPECT_EQ(a.Celdas[i].Fuente, b.Celdas[i].Fuente);
-    EXPECT_EQ(a.Celdas[i].UsaFuenteRejilla, b.Celdas[i].UsaFuenteRejilla);
-    EXPECT_EQ(a.Celdas[i].Fondo, b.Celdas[i].Fondo);
-    EXPECT_EQ(a.Celdas[i].AlignHoriz, b.Celdas[i].AlignHoriz);
-    EXPECT_EQ(a.Celdas[i].AlignVert, b.Celdas[i].AlignVert);
+    EXPECT_EQ(a.Cells[i].text, b.Cells[i].text);
+    EXPECT_EQ(a.Cells[i].font, b.Cells[i].font);
+    EXPECT_EQ(a.Cells[i].useGridFont, b.Cells[i].useGridFont);
+    EXPECT_EQ(a.Cells[i].background, b.Cells[i].background);
+    EXPECT_EQ(a.Cells[i].alignHoriz, b.Cells[i].alignHoriz);
+    EXPECT_EQ(a.Cells[i].alignVert, b.Cells[i].alignVert);
   }
 }
 
@@ -179,18 +179,18 @@ TEST(RejillaBoletin, PalabraDeCadaTipo) {
 
 TEST(RejillaBoletin, RedimensionarConservaLasCeldasQueQuedanDentro) {
   TQRDesignGridBolet g;
-  g.redimensionar(3, 3);
-  g.celda(0, 0).Texto = QStringLiteral("a");
-  g.celda(2, 1).Texto = QStringLiteral("b");
-  g.celda(1, 2).Texto = QStringLiteral("c");
-  g.redimensionar(4, 2);
-  EXPECT_EQ(g.celda(0, 0).Texto, "a");
-  EXPECT_EQ(g.celda(2, 1).Texto, "b");
-  EXPECT_EQ(g.celda(3, 1).Texto, "");
-  EXPECT_EQ(std::as_const(g).celda(1, 2), nullptr);
-  g.redimensionar(2, 3);
-  EXPECT_EQ(g.celda(1, 2).Texto, "");  // what was cut off does not come back
-  EXPECT_EQ(g.Celdas.size(), 6u);
+  g.resize(3, 3);
+  g.cell(0, 0).text = QStringLiteral("a");
+  g.cell(2, 1).text = QStringLiteral("b");
+  g.cell(1, 2).text = QStringLiteral("c");
+  g.resize(4, 2);
+  EXPECT_EQ(g.cell(0, 0).text, "a");
+  EXPECT_EQ(g.cell(2, 1).text, "b");
+  EXPECT_EQ(g.cell(3, 1).text, "");
+  EXPECT_EQ(std::as_const(g).cell(1, 2), nullptr);
+  g.resize(2, 3);
+  EXPECT_EQ(g.cell(1, 2).text, "");  // what was cut off does not come back
+  EXPECT_EQ(g.Cells.size(), 6u);
 }
 
 TEST(RejillaBoletin, TamanosBajoSuMinimoSeSustituyen) {
@@ -240,8 +240,8 @@ TQRDesignGridBolet rejillaParaCeldas(int tag) {
   g.AlignVertTitulos = 3;
   g.AlignHorizTextos = 3;
   g.AlignVertTextos = 2;
-  g.redimensionar(3, 4);
-  for (CeldaRejilla& c : g.Celdas) c.Fondo = Qt::yellow;  // what a cell held before
+  g.resize(3, 4);
+  for (CeldaRejilla& c : g.Cells) c.background = Qt::yellow;  // what a cell held before
   return g;
 }
 
@@ -272,13 +272,13 @@ TEST(RejillaBoletin, PonerCeldaTomaFuenteColorYAlineacionDeSuSitio) {
     SCOPED_TRACE(testing::Message() << "Tag " << k.tag << " (" << k.c << ", " << k.r << ")");
     TQRDesignGridBolet g = rejillaParaCeldas(k.tag);
     PonerCelda(g, k.c, 0, QStringLiteral("x"), k.r);
-    const CeldaRejilla& celda = g.celda(k.c, k.r);
-    EXPECT_FALSE(celda.UsaFuenteRejilla);
-    EXPECT_EQ(celda.Fuente, k.titulo ? g.FuenteTitulos : g.FuenteTexto);
-    EXPECT_EQ(celda.Fondo, k.fondo);
-    EXPECT_EQ(celda.AlignHoriz, k.horiz);
-    EXPECT_EQ(celda.AlignVert, k.vert);
-    EXPECT_EQ(celda.Texto, "x");
+    const CeldaRejilla& celda = g.cell(k.c, k.r);
+    EXPECT_FALSE(celda.useGridFont);
+    EXPECT_EQ(celda.font, k.titulo ? g.FuenteTitulos : g.FuenteTexto);
+    EXPECT_EQ(celda.background, k.fondo);
+    EXPECT_EQ(celda.alignHoriz, k.horiz);
+    EXPECT_EQ(celda.alignVert, k.vert);
+    EXPECT_EQ(celda.text, "x");
   }
 }
 
@@ -300,10 +300,10 @@ TEST(RejillaBoletin, PonerCeldaResaltaYSangraSegunElEstilo) {
     TQRDesignGridBolet g;
     g.Tag = kRejillaObservaciones;
     g.FuenteTexto = fuente("Arial", 9, k.negrita, false, k.subrayada);
-    g.redimensionar(2, 3);
+    g.resize(2, 3);
     PonerCelda(g, 0, k.estilo, QStringLiteral("Lengua"), 2);
-    EXPECT_EQ(g.celda(0, 2).Fuente, k.esperada) << k.estilo << k.negrita << k.subrayada;
-    EXPECT_EQ(g.celda(0, 2).Texto, QString::fromUtf8(k.texto));
+    EXPECT_EQ(g.cell(0, 2).font, k.esperada) << k.estilo << k.negrita << k.subrayada;
+    EXPECT_EQ(g.cell(0, 2).text, QString::fromUtf8(k.texto));
     // The grid's own fonts are not touched: the cell has a copy.
     EXPECT_EQ(g.FuenteTexto, fuente("Arial", 9, k.negrita, false, k.subrayada));
   }
@@ -312,15 +312,15 @@ TEST(RejillaBoletin, PonerCeldaResaltaYSangraSegunElEstilo) {
 TEST(RejillaBoletin, PonerCeldaMasAllaDeLaUltimaFilaLaAnadeYCortaA255) {
   TQRDesignGridBolet g;
   g.Tag = kRejillaNotas;
-  g.redimensionar(2, 3);
-  g.celda(1, 2).Texto = QStringLiteral("se queda");
+  g.resize(2, 3);
+  g.cell(1, 2).text = QStringLiteral("se queda");
   PonerCelda(g, 1, 0, QString(300, QLatin1Char('a')), 3);
   EXPECT_EQ(g.Rows, 4);
-  EXPECT_EQ(g.celda(1, 3).Texto.size(), 255);
-  EXPECT_EQ(g.celda(1, 2).Texto, "se queda");
+  EXPECT_EQ(g.cell(1, 3).text.size(), 255);
+  EXPECT_EQ(g.cell(1, 2).text, "se queda");
   PonerCelda(g, 0, 0, QString(), 6);  // well beyond: the grid grows to hold it, nothing is lost
   EXPECT_EQ(g.Rows, 7);
-  EXPECT_EQ(g.celda(0, 6).Texto, "");
+  EXPECT_EQ(g.cell(0, 6).text, "");
 }
 
 // ---- sizing ----

@@ -3,11 +3,14 @@
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
+#include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QLineEdit>
-#include <QTemporaryDir>
+#include <QMouseEvent>
 #include <QScreen>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -16,10 +19,12 @@
 #include "../platform/design/DesignTestUtil.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "design/GridDialog.h"
 #include "design/ReportDesigner.h"
 #include "designer/EjecucionInforme.h"
 #include "designer/TQRDesignGridBolet.h"
 #include "designer/TQRInform.h"
+#include "report/DesignGrid.h"
 #include "report/PreviewWindow.h"
 #include "report/TemplateXml.h"
 #include "report/TextMeasure.h"
@@ -419,8 +424,9 @@ TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
   EXPECT_EQ(sink.messages.size(), 1);
   EXPECT_TRUE(d->report().pageHeader.has_value());
   // Into a title: the band and its text go there.
-  lista->setCurrentIndex(5);
-  emit lista->activated(5);
+  const int titulo = lista->findText(QStringLiteral("Título"));
+  lista->setCurrentIndex(titulo);
+  emit lista->activated(titulo);
   ASSERT_TRUE(d->report().title.has_value());
   EXPECT_FALSE(d->report().pageHeader.has_value());
   EXPECT_EQ(d->report().title->elements.front().text, QStringLiteral("Listado"));
@@ -567,8 +573,7 @@ TEST_F(TQRInformTest, TheProgramsGradeGridTakesTheArmedKind) {
   EXPECT_TRUE(d2->element(grafico)->chartHorizontal);
   // A grades grid changed by hand goes back to its standard size when it is selected.
   d2->changeElements(
-      {notas},
-      [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).redimensionar(3, 4); },
+      {notas}, [](report::Element& e) { static_cast<TQRDesignGridBolet&>(*e.plugin).resize(3, 4); },
       QStringLiteral("a mano"));
   d2->setSelection({notas});
   leida = dynamic_cast<const TQRDesignGridBolet*>(d2->element(notas)->plugin.get());
@@ -683,11 +688,13 @@ TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
     EXPECT_EQ(v->TextoTipo(), QString::fromUtf8(c.tipo));
     EXPECT_EQ(v->TextoEstado(0), QString::fromUtf8(c.estado));
   }
-  // Tool tips are sentences in Spanish.
+  // Tool tips are sentences in Spanish; the grid's hint is the one the designer has always
+  // spelt in small letters.
   for (QToolButton* b : v->findChildren<QToolButton*>()) {
     const QString t = b->toolTip();
     if (t.isEmpty()) continue;
-    EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
+    if (b->objectName() != QLatin1String("GridSpeedButton"))
+      EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
     EXPECT_FALSE(t.contains(QStringLiteral("add new"))) << t.toStdString();
   }
 }
@@ -750,6 +757,166 @@ TEST_F(TQRInformTest, ThePreviewOpensAtPageWidth) {
   EXPECT_GT(anchoPagina, anchoVista * 0.9);
   EXPECT_LE(anchoPagina, anchoVista);
   EXPECT_GT(anchoVentana, 0.9);  // the window uses the screen's width, not the page's
+}
+
+// The designer's grid, offered for every kind of model beside the other elements whose hints
+// stay in the office's Spanish.
+TEST_F(TQRInformTest, TheGridButtonIsOfferedForEveryKind) {
+  for (int tipo : {1, 2, 3, 4}) {
+    auto v = ventana(tipo);
+    v->show();
+    QToolButton* rejilla = v->BotonElemento(QStringLiteral("GridSpeedButton"));
+    ASSERT_NE(rejilla, nullptr) << tipo;
+    EXPECT_EQ(rejilla->toolTip(), QStringLiteral("añadir nueva rejilla"));
+    EXPECT_TRUE(rejilla->isVisible()) << tipo;  // on the bar, not in its overflow
+    EXPECT_EQ(v->BotonElemento(QStringLiteral("TeechartSpeedButton"))->toolTip(),
+              QStringLiteral("Añadir gráfico"));
+    EXPECT_EQ(v->BotonElemento(QStringLiteral("RichtextSpeedButton"))->toolTip(),
+              QStringLiteral("Añadir texto enriquecido"));
+    EXPECT_EQ(v->BotonElemento(QStringLiteral("CheckboxSpeedButton"))->toolTip(),
+              QStringLiteral("Añadir casilla de verificación"));
+  }
+}
+
+// Dropped, the grid opens its own dialog; what the user writes there is in the model, in the
+// file saved, in the file opened again and in what the model prints.
+TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
+  auto v = ventana(3);
+  v->PropiedadesAlInsertar = true;
+  v->resize(1100, 800);
+  v->show();
+  QStringList dialogos;
+  auto rellenar = [&](int filas, int columnas, const QStringList& textos) {
+    QTimer::singleShot(0, [&dialogos, filas, columnas, textos] {
+      auto* w = qobject_cast<design::GridDialog*>(QApplication::activeModalWidget());
+      if (!w) return;
+      dialogos << w->windowTitle();
+      w->rowsSpin()->setValue(filas);
+      w->columnsSpin()->setValue(columnas);
+      for (int i = 0; i < textos.size(); ++i)
+        w->cellTable()->setItem(i / columnas, i % columnas, new QTableWidgetItem(textos[i]));
+      w->accept();
+    });
+  };
+  rellenar(2, 3,
+           {QStringLiteral("Asignatura"), QStringLiteral("1ª Ev."), QStringLiteral("2ª Ev."),
+            QStringLiteral("Lengua"), QStringLiteral("Notable"), QStringLiteral("Bien")});
+  const ElementRef ref = soltar(*v, QStringLiteral("GridSpeedButton"), {20, 5});
+  ASSERT_TRUE(ref.valid());
+  EXPECT_EQ(dialogos, QStringList({QStringLiteral("Propiedades: Rejilla")}));
+  const auto* g =
+      dynamic_cast<const report::DesignGrid*>(v->Disenador()->element(ref)->plugin.get());
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->Rows, 2);
+  EXPECT_EQ(g->cell(2, 1)->text, QStringLiteral("Bien"));
+  const QMap<QString, QString> guardada = g->properties();  // the model's grid changes below
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Rejilla"));
+  EXPECT_EQ(v->TextoEstado(0), QStringLiteral("Rejilla: Rejilla1"));
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-rejilla"));
+  // Its properties again, as a double click asks: one undo step.
+  rellenar(2, 2, {QStringLiteral("Asignatura"), QStringLiteral("Final")});
+  QTest::mouseDClick(v->Disenador()->canvas(), Qt::LeftButton, {},
+                     v->Disenador()->elementRectOnCanvas(ref).center());
+  ASSERT_EQ(dialogos.size(), 2);
+  EXPECT_EQ(dynamic_cast<const report::DesignGrid&>(*v->Disenador()->element(ref)->plugin).Columns,
+            2);
+  v->Disenador()->undoStack()->undo();
+  EXPECT_EQ(dynamic_cast<const report::DesignGrid&>(*v->Disenador()->element(ref)->plugin).Columns,
+            3);
+
+  respuestas << fichero(QStringLiteral("REJILLA.inf"));
+  ASSERT_TRUE(v->SaveSpeedButtonClick());
+  auto otra = ventana(3);
+  ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("REJILLA.inf"))));
+  const report::Element& leida = otra->Disenador()->report().detail->elements.at(0);
+  ASSERT_TRUE(design::isDesignGrid(leida));
+  EXPECT_EQ(leida.plugin->properties(), guardada);
+  const report::Document impreso = proveedor.Preparar(otra->Disenador()->report());
+  QStringList textos;
+  for (const report::Page& p : impreso.pages) textos += p.texts();
+  for (const char* t : {"Asignatura", "1ª Ev.", "2ª Ev.", "Lengua", "Notable", "Bien"})
+    EXPECT_TRUE(textos.contains(QString::fromUtf8(t))) << t;
+}
+
+// The band list offers every kind of band; a group header or footer asks for the expression the
+// detail rows are grouped by, and offers it again when chosen once more.
+TEST_F(TQRInformTest, ABandBecomesAGroupBandOfTheExpressionTheUserGives) {
+  auto v = ventana(3);
+  auto* d = v->Disenador();
+  d->changeReport(
+      [](report::Report& r) {
+        r.title = report::Band(report::BandKind::Title, 12);
+        r.title->add(Element::field(QStringLiteral("CURSO"), {{5, 2}, QSizeF(30, 5)}));
+      },
+      QStringLiteral("titulo"));
+  QStringList ofrecidas;
+  QString respuesta = QStringLiteral("CURSO");
+  v->PedirExpresionGrupo = [&](const QString& actual) {
+    ofrecidas << actual;
+    return respuesta;
+  };
+  d->selectBand(d->bandIndex(report::BandKind::Title));
+  auto* lista = v->findChild<QComboBox*>(QStringLiteral("AllComboBox"));
+  QStringList tipos;
+  for (int i = 0; i < lista->count(); ++i) tipos << lista->itemText(i);
+  EXPECT_EQ(tipos,
+            QStringList({"Encabezado de columna", "Detalle", "Pie de grupo", "Encabezado de grupo",
+                         "Encabezado de página", "Pie de página", "Sumatoria", "Título"}));
+  auto elegir = [&](const QString& tipo) {
+    const int i = lista->findText(tipo);
+    lista->setCurrentIndex(i);
+    emit lista->activated(i);
+  };
+  elegir(QStringLiteral("Encabezado de grupo"));
+  ASSERT_EQ(d->report().groups.size(), 1u);
+  EXPECT_EQ(d->report().groups[0].expression, QStringLiteral("CURSO"));
+  EXPECT_FALSE(d->report().title);
+  EXPECT_EQ(v->TextoTipo(), QStringLiteral("Banda"));
+  EXPECT_EQ(lista->currentText(), QStringLiteral("Encabezado de grupo"));
+  // Chosen again: the present expression is offered; a cancelled question changes nothing.
+  respuesta.clear();
+  elegir(QStringLiteral("Encabezado de grupo"));
+  EXPECT_EQ(ofrecidas, QStringList({QString(), QStringLiteral("CURSO")}));
+  EXPECT_EQ(d->report().groups[0].expression, QStringLiteral("CURSO"));
+  respuesta = QStringLiteral("GRUPO");
+  elegir(QStringLiteral("Encabezado de grupo"));
+  ASSERT_EQ(d->report().groups.size(), 1u);
+  EXPECT_EQ(d->report().groups[0].expression, QStringLiteral("GRUPO"));
+  // Saved and opened, the group is there; back to a title, the group goes.
+  respuestas << fichero(QStringLiteral("GRUPOS.inf"));
+  ASSERT_TRUE(v->SaveSpeedButtonClick());
+  auto otra = ventana(3);
+  ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("GRUPOS.inf"))));
+  ASSERT_EQ(otra->Disenador()->report().groups.size(), 1u);
+  EXPECT_EQ(otra->Disenador()->report().groups[0].expression, QStringLiteral("GRUPO"));
+  elegir(QStringLiteral("Título"));
+  EXPECT_TRUE(d->report().groups.empty());
+  EXPECT_EQ(d->report().title->elements.size(), 1u);
+}
+
+// A model written before the designer had its own grid reads as it was: saved again it is the
+// same file, byte for byte, and its report-card grid prints the same cells.
+TEST_F(TQRInformTest, AnOlderModelReadsAndSavesUnchanged) {
+  const QString origen =
+      QStringLiteral(TAV_SOURCE_DIR) + QStringLiteral("/tests/designer/datos/BOLETIN_ANTIGUO.TBN");
+  QFile f(origen);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray antes = f.readAll();
+  auto v = ventana(1);
+  v->PonerRejilla(OperacionesRejillaPrograma());
+  ASSERT_TRUE(v->CargarFichero(origen));
+  const QString copia = fichero(QStringLiteral("COPIA.TBN"));
+  respuestas << copia;
+  ASSERT_TRUE(v->SaveAsMIClick());
+  QFile g(copia);
+  ASSERT_TRUE(g.open(QIODevice::ReadOnly));
+  EXPECT_EQ(QString::fromUtf8(g.readAll()), QString::fromUtf8(antes));
+  const auto& elementos = v->Disenador()->report().detail->elements;
+  ASSERT_EQ(elementos.size(), 2u);
+  const auto* notas = dynamic_cast<const TQRDesignGridBolet*>(elementos[1].plugin.get());
+  ASSERT_NE(notas, nullptr);
+  EXPECT_EQ(notas->Tag, kRejillaNotas);
+  EXPECT_EQ(notas->cell(0, 2)->text, QStringLiteral("Lengua"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "DesignModel.h"
 
 #include "report/DataSource.h"
+#include "report/DesignGrid.h"
 #include "report/Layout.h"
 #include "report/TextMeasure.h"
 
@@ -64,8 +65,7 @@ std::vector<BandSlot> reportBands(report::Report& r) {
 
 std::shared_ptr<report::ElementPlugin> clonePlugin(const report::ElementPlugin& plugin,
                                                    const report::PluginFactory& plugins) {
-  if (!plugins) return nullptr;
-  auto copy = plugins(plugin.typeName());
+  auto copy = report::makePlugin(plugins, plugin.typeName());
   if (copy) copy->setProperties(plugin.properties());
   return copy;
 }
@@ -77,6 +77,11 @@ report::Report cloneReport(const report::Report& source, const report::PluginFac
       if (e.plugin)
         if (auto p = clonePlugin(*e.plugin, plugins)) e.plugin = std::move(p);
   return copy;
+}
+
+bool isDesignGrid(const Element& e) {
+  return e.kind == ElementKind::Plugin && e.plugin &&
+         e.plugin->typeName() == QLatin1String(report::DesignGrid::kType);
 }
 
 void offsetPrimitive(report::Primitive& p, const QPointF& d) {

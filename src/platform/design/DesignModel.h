@@ -31,8 +31,8 @@ std::vector<BandSlot> reportBands(report::Report& report);
 QString bandKindName(report::BandKind kind);
 
 // A copy that shares nothing with `report`: each plug-in element is made again through `plugins`
-// and given the original's properties. Without a factory, or when it does not know the type,
-// the element keeps sharing its plug-in.
+// (or as a built-in element, the designer's grid) and given the original's properties. When
+// neither knows the type, the element keeps sharing its plug-in.
 report::Report cloneReport(const report::Report& report, const report::PluginFactory& plugins);
 std::shared_ptr<report::ElementPlugin> clonePlugin(const report::ElementPlugin& plugin,
                                                    const report::PluginFactory& plugins);
@@ -60,6 +60,9 @@ int systemValueIndex(const report::Element& e);
 // The text an element shows in the designer in place of its data: a field's name or a system
 // value's caption in brackets, an expression's formula.
 QString designText(const report::Element& element);
+
+// Whether an element is the designer's grid (not a program element built on it).
+bool isDesignGrid(const report::Element& element);
 
 // Moves a primitive by `d` millimetres.
 void offsetPrimitive(report::Primitive& p, const QPointF& d);

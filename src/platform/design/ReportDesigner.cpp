@@ -9,7 +9,9 @@
 
 #include "DesignModel.h"
 #include "ElementDialog.h"
+#include "GridDialog.h"
 #include "ReportCanvas.h"
+#include "report/DesignGrid.h"
 #include "report/Renderer.h"
 #include "report/TemplateXml.h"
 #include "report/TextMeasure.h"
@@ -250,7 +252,11 @@ QString ReportDesigner::uniqueName(const Element& e) const {
       base = QStringLiteral("Grafico");
       break;
     case ElementKind::Plugin:
-      base = e.plugin ? e.plugin->typeName() : QStringLiteral("Elemento");
+      // The designer's grid by the name the user knows it by; a program's element by its type.
+      if (isDesignGrid(e))
+        base = QStringLiteral("Rejilla");
+      else
+        base = e.plugin ? e.plugin->typeName() : QStringLiteral("Elemento");
       break;
   }
   QSet<QString> used;
@@ -497,6 +503,14 @@ bool ReportDesigner::editElementProperties(ElementRef ref, const QStringList& fi
   const Element* e = element(ref);
   if (!e) return false;
   Element edited = *e;
+  if (isDesignGrid(*e)) {
+    GridDialog dialog(edited, this);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.apply(edited);
+    changeElements(
+        {ref}, [&](Element& x) { x = edited; }, QStringLiteral("Propiedades"));
+    return true;
+  }
   ElementDialog dialog(edited, fields, this);
   if (dialog.exec() != QDialog::Accepted) return false;
   dialog.apply(edited);
@@ -513,46 +527,108 @@ void ReportDesigner::selectBand(int band) {
   emitInfo();
 }
 
-bool ReportDesigner::setBandKind(int band, report::BandKind kind) {
-  using report::BandKind;
-  auto slotOf = [](report::Report& r, BandKind k) -> std::optional<Band>* {
-    switch (k) {
-      case BandKind::Title:
-        return &r.title;
-      case BandKind::PageHeader:
-        return &r.pageHeader;
-      case BandKind::ColumnHeader:
-        return &r.columnHeader;
-      case BandKind::Detail:
-        return &r.detail;
-      case BandKind::Summary:
-        return &r.summary;
-      case BandKind::PageFooter:
-        return &r.pageFooter;
-      default:
-        return nullptr;
-    }
-  };
+namespace {
+
+using report::BandKind;
+
+bool isGroupKind(BandKind k) { return k == BandKind::GroupHeader || k == BandKind::GroupFooter; }
+
+// The place of the report that holds a band of its own kind; null for the kinds of groups and
+// sub-details.
+std::optional<Band>* reportSlot(report::Report& r, BandKind k) {
+  switch (k) {
+    case BandKind::Title:
+      return &r.title;
+    case BandKind::PageHeader:
+      return &r.pageHeader;
+    case BandKind::ColumnHeader:
+      return &r.columnHeader;
+    case BandKind::Detail:
+      return &r.detail;
+    case BandKind::Summary:
+      return &r.summary;
+    case BandKind::PageFooter:
+      return &r.pageFooter;
+    default:
+      return nullptr;
+  }
+}
+
+// Where a band of the report is held: a place of the report's own or of one of its groups.
+struct BandPlace {
+  std::optional<Band>* slot = nullptr;
+  int group = -1;  // the group holding it, -1 for a band of the report's own
+};
+
+BandPlace placeOf(report::Report& r, const Band* b) {
+  for (BandKind k : {BandKind::Title, BandKind::PageHeader, BandKind::ColumnHeader,
+                     BandKind::Detail, BandKind::Summary, BandKind::PageFooter})
+    if (std::optional<Band>* slot = reportSlot(r, k); slot->has_value() && &**slot == b)
+      return {slot, -1};
+  for (int g = 0; g < int(r.groups.size()); ++g) {
+    report::Group& group = r.groups[size_t(g)];
+    for (std::optional<Band>* slot : {&group.header, &group.footer})
+      if (slot->has_value() && &**slot == b) return {slot, g};
+  }
+  return {};
+}
+
+}  // namespace
+
+QString ReportDesigner::groupExpression(int band) const {
+  auto& r = const_cast<report::Report&>(model_);
+  const BandPlace place = placeOf(r, this->band(band));
+  return place.group >= 0 ? r.groups[size_t(place.group)].expression : QString();
+}
+
+bool ReportDesigner::setBandKind(int band, report::BandKind kind, const QString& groupExpression) {
   Band* b = mutableBand(band);
   if (!b) return false;
-  std::optional<Band>* from = slotOf(model_, b->kind);
-  std::optional<Band>* to = slotOf(model_, kind);
-  if (!from || !to || &**from != b) return false;  // a band of a group or sub-detail
-  if (from == to) return true;
-  if (to->has_value()) return false;
+  const BandPlace from = placeOf(model_, b);
+  if (!from.slot) return false;  // a band of a sub-detail
+  const QString expression = groupExpression.trimmed();
+  const bool toGroup = isGroupKind(kind);
+  if (toGroup && expression.isEmpty()) return false;
+  if (!toGroup && !reportSlot(model_, kind)) return false;
+  if (b->kind == kind && (!toGroup || this->groupExpression(band) == expression)) return true;
+  if (!toGroup && reportSlot(model_, kind)->has_value()) return false;
+
   const BandKind was = b->kind;
+  const int fromGroup = from.group;
   changeReport(
       [&](report::Report& r) {
-        std::optional<Band>& source = *slotOf(r, was);
-        std::optional<Band>& target = *slotOf(r, kind);
-        target = std::move(source);
+        std::optional<Band>& source =
+            fromGroup < 0 ? *reportSlot(r, was)
+                          : (was == BandKind::GroupHeader ? r.groups[size_t(fromGroup)].header
+                                                          : r.groups[size_t(fromGroup)].footer);
+        Band moved = std::move(*source);
         source.reset();
-        target->kind = kind;
+        moved.kind = kind;
+        if (!toGroup) {
+          *reportSlot(r, kind) = std::move(moved);
+        } else {
+          // The group of that expression with the place free, or a new innermost one.
+          auto group = std::find_if(r.groups.begin(), r.groups.end(), [&](const report::Group& g) {
+            return g.expression.trimmed() == expression &&
+                   !(kind == BandKind::GroupHeader ? g.header : g.footer).has_value();
+          });
+          if (group == r.groups.end()) {
+            report::Group g;
+            g.name = expression;
+            g.expression = expression;
+            r.groups.push_back(std::move(g));
+            group = r.groups.end() - 1;
+          }
+          (kind == BandKind::GroupHeader ? group->header : group->footer) = std::move(moved);
+        }
+        // A group with no band left prints nothing: it goes.
+        std::erase_if(r.groups, [](const report::Group& g) { return !g.header && !g.footer; });
       },
       QStringLiteral("Tipo de banda"));
   // The band keeps the selection under its new place.
   for (int i = 0; i < bandCount(); ++i)
-    if (this->band(i)->kind == kind) selectBand(i);
+    if (this->band(i)->kind == kind && (!toGroup || this->groupExpression(i) == expression))
+      selectBand(i);
   return true;
 }
 
@@ -623,6 +699,12 @@ Element ReportDesigner::newElement(Tool tool, int code, const QPointF& at) const
     case Tool::CheckBox:
       e = Element::checkMark({}, box(17, 17));
       break;
+    case Tool::Grid: {
+      auto grid = std::make_shared<report::DesignGrid>();
+      grid->insertionValues();
+      e = Element::custom(grid, box(300, 90));
+      break;
+    }
     case Tool::Plugin: {
       auto plugin = maker_ ? maker_(code) : nullptr;
       if (!plugin) return Element::label({}, {});

@@ -51,6 +51,7 @@ enum class Tool {
   Chart,
   RichText,
   CheckBox,
+  Grid,   // the designer's grid (report/DesignGrid.h)
   Plugin  // a program element, made by the plug-in maker from the armed code
 };
 
@@ -134,18 +135,24 @@ class ReportDesigner : public QScrollArea {
   void align(Alignment how);
   // Whether an alignment can be applied to the selection now.
   bool canAlign(Alignment how) const;
-  // Opens the property dialog of an ordinary element and applies what the user changed as one
-  // undo step. `fields`: the names offered for a field. True when something changed.
+  // Opens the property dialog of an ordinary element (the grid's own dialog for the designer's
+  // grid) and applies what the user changed as one undo step. `fields`: the names offered for a
+  // field. True when something changed.
   bool editElementProperties(ElementRef ref, const QStringList& fields = {});
 
   // A band can be selected on its own (a click on it away from its elements); selecting elements
   // leaves it. -1 when none.
   int selectedBand() const { return selectedBand_; }
   void selectBand(int band);
-  // Turns a band of the report's own (title, headers, detail, summary, footer; not those of
-  // groups or sub-details) into another of those kinds, with its elements, when the report has
-  // none of that kind yet. One undo step; false when it cannot be done.
-  bool setBandKind(int band, report::BandKind kind);
+  // Turns a band of the report's own (title, headers, detail, summary, footer) or of a group into
+  // another of those kinds, with its elements, when the report has none of that kind yet. A group
+  // header or footer groups the detail rows by `groupExpression`: the band goes to the group of
+  // that expression, made (innermost) when there is none or its place is taken; a group left with
+  // no band is removed. Bands of sub-details stay as they are. One undo step; false when it
+  // cannot be done (the place is taken, no expression for a group band).
+  bool setBandKind(int band, report::BandKind kind, const QString& groupExpression = {});
+  // The expression a group band groups by; empty for a band of no group.
+  QString groupExpression(int band) const;
 
   // Selection.
   QList<ElementRef> selection() const { return selection_; }

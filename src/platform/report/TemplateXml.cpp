@@ -7,6 +7,8 @@
 #include <QXmlStreamWriter>
 #include <cmath>
 
+#include "DesignGrid.h"
+
 namespace tav::report {
 
 namespace {
@@ -398,7 +400,7 @@ class Reader {
       }
     }
     if (e.kind == ElementKind::Plugin) {
-      e.plugin = plugins_ ? plugins_(type) : nullptr;
+      e.plugin = makePlugin(plugins_, type);
       if (!e.plugin)
         fail(QStringLiteral("elemento de programa desconocido «%1»").arg(type));
       else
