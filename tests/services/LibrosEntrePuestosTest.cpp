@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QMap>
 #include <cstdio>
 
@@ -28,16 +31,22 @@ TEST_F(LibrosEntrePuestos, AsignacionYAnotarLibrosALaVezDanCadaLibroUnaVez) {
     create(QStringLiteral("LIBROS_2"));
     for (int libro = 1; libro <= 5; ++libro)
       row(QStringLiteral("LIBROS_2"), {{"ID_LIBRO", libro}, {"ALTA_BAJA", 10}});
+    const QString listo = QDir(p.PathTerminal).filePath(QStringLiteral("anotar-listo"));
+    QFile::remove(listo);
     ASSERT_TRUE(tavtest::EnProcesosALaVez(2, [&](int puesto) {
       if (puesto == 0) {
-        // Started a little later or sooner from round to round, so that the two meet at every
-        // point of each other's work.
-        ::usleep(useconds_t((ronda % 6) * 1500));
+        // Started once the other workstation's form is open, a little later from round to
+        // round, so that the two meet at every point of each other's work.
+        QElapsedTimer espera;
+        espera.start();
+        while (!QFile::exists(listo) && espera.elapsed() < 5000) ::usleep(100);
+        ::usleep(useconds_t((ronda % 10) * 400));
         EjecutaLibros(p, PlanLibros(p, QStringLiteral("ESO"), QStringLiteral("1"), false));
         return 0;
       }
       TFacturacionAlumnoForm f(p);  // on pupil 20
       f.ElegirConcepto(5);
+      QFile(listo).open(QIODevice::WriteOnly);
       f.LibrosClick();
       return 0;
     }));
