@@ -166,6 +166,11 @@ int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
     if (!tarifas->findKey(paso.CC)) continue;  // the fare went since the plan: nothing to bill
     const Tarifa tarifa = LeerTarifa(*tarifas);
     const int numero = NumeroDeTarifa(*tarifas);
+    // Each step under the stock's lock, as the billing of one pupil hands a book out under it:
+    // whether the pupil holds the book is read and acted on with nobody else giving it meanwhile.
+    const BloqueoExistencias bloqueo(p);
+    facturac->refresh();
+    libros2->refresh();
     const bool tiene = facturac->findKey(paso.Exped + paso.CC);
     if (tiene != t.Anular) continue;  // this step was done before the cut
     if (t.Anular && t.ConservarPagadas && TieneMesesPagados(*facturac, paso.Exped, paso.CC))

@@ -148,6 +148,8 @@ EntregaAlumno::EntregaAlumno(common::ContextoPrincipal& p, const Almacen& almace
 
 EntregaAlumno::~EntregaAlumno() = default;
 
+int EntregaAlumno::LineasAntes() const { return argumentos_.value(6).toInt(); }
+
 bool EntregaAlumno::Registra() {
   const bool escrito = Completa(p_, argumentos_);
   trabajo_->Terminado();

@@ -100,6 +100,11 @@ class EntregaAlumno {
   EntregaAlumno(const EntregaAlumno&) = delete;
   EntregaAlumno& operator=(const EntregaAlumno&) = delete;
 
+  // The lines of the key the pupil had when the work was recorded, read under the lock: a new
+  // line that must be the only one of its key (a book handed out once) is given up when this is
+  // not 0, as nobody can add one until `Registra`.
+  int LineasAntes() const;
+
   // The line was written or deleted (or the attempt is over): returns whether a movement was
   // written now.
   bool Registra();

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QMap>
+#include <QObject>
 #include <memory>
 
 #include "common/ContextoPrincipal.h"
@@ -11,6 +12,8 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
 
 namespace tav::services {
 
@@ -73,7 +76,11 @@ QString Observacion(const QString& texto) {
   return t.trimmed().left(30);
 }
 
-void Aplica(common::ContextoPrincipal& p, const QStringList& lineas);
+// Applies recorded lines. `inventex`: the handle to write the stock with (one is opened when null).
+// `enVivo`: the movement is being made now, under the lock, over rows it checked: a row that does
+// not hold what was read is then an error, not a change already made.
+void Aplica(common::ContextoPrincipal& p, const QStringList& lineas, TableDataset* inventex = nullptr,
+            bool enVivo = false);
 
 // The inventory's lock, held by a movement from its first read to its last write. Taking it
 // finishes first the recorded work of a movement cut short, so that nobody reads half a movement
@@ -126,6 +133,52 @@ void AnadeHistoria(TableDataset& inventab, const QString& articulo, const QDate&
   inventab.post();
 }
 
+// The rows of that article, room and department, and their units.
+QList<std::uint32_t> FilasDe(TableDataset& inventex, const QString& articulo, const QString& local,
+                             const QString& depart, int* unidades) {
+  QList<std::uint32_t> filas;
+  int hay = 0;
+  inventex.setRange(articulo, articulo);
+  inventex.forEachRow([&] {
+    if (Texto(inventex, QStringLiteral("CODLOCAL")) == local &&
+        Texto(inventex, QStringLiteral("DEPART")) == depart) {
+      filas << inventex.recno();
+      hay += inventex.field(QStringLiteral("NUMARTICUL"))->asInteger();
+    }
+    return true;
+  });
+  inventex.cancelRange();
+  if (unidades) *unidades = hay;
+  return filas;
+}
+
+// Holds the rows of that article, room and department in `bloqueos` and checks that they hold
+// `antes` units; refuses, saying which, when a row is being corrected elsewhere or the units
+// changed since they were read.
+void CompruebaExistencia(TableDataset& inventex, dbf::Table::RecordLocks& bloqueos,
+                         const QString& articulo, const QString& local, const QString& depart,
+                         int antes) {
+  int hay = 0;
+  const QList<std::uint32_t> filas = FilasDe(inventex, articulo, local, depart, &hay);
+  try {
+    for (std::uint32_t f : filas) bloqueos.take(f);
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::Locked) throw;
+    Rechaza(QString::fromUtf8("Las existencias de %1 en el local %2 se están corrigiendo en otro "
+                              "puesto: no se ha hecho el movimiento. Inténtelo de nuevo.")
+                .arg(articulo, local));
+  }
+  // Read again now that nobody else can write them.
+  FilasDe(inventex, articulo, local, depart, &hay);
+  if (hay != antes)
+    Rechaza(QString::fromUtf8("Las existencias de %1 en el local %2 han cambiado en otro puesto "
+                              "(había %3 unidades y ahora hay %4): no se ha hecho el movimiento. "
+                              "Revise las existencias e inténtelo de nuevo.")
+                .arg(articulo, local)
+                .arg(antes)
+                .arg(hay));
+}
+
 class Movimiento {
  public:
   explicit Movimiento(common::ContextoPrincipal& p) : p_(p) {}
@@ -149,10 +202,21 @@ class Movimiento {
   }
   void Otra(const QString& linea) { lineas_ << linea; }
 
+  // Checks the rows the movement changes and then records and applies it. The rows are held
+  // (their record locks, on the handle that writes them) from the check to the write: a row being
+  // corrected in a grid refuses the movement instead of being written over, and one whose units
+  // are no longer what the movement read refuses it too. Nothing is written then.
   void Hazlo() {
     if (lineas_.isEmpty()) return;
+    auto inventex = Abre(p_, kInventex, QStringLiteral("CODARTICUL"));
+    dbf::Table::RecordLocks filas(*inventex->table());
+    for (const QString& linea : lineas_) {
+      const QStringList c = linea.split(u'|');
+      if (c.value(0) == QLatin1String("E"))
+        CompruebaExistencia(*inventex, filas, c.value(1), c.value(2), c.value(3), c.value(4).toInt());
+    }
     common::TrabajoPendiente trabajo(p_.PathDatos, kTrabajoInventario, lineas_);
-    Aplica(p_, lineas_);
+    Aplica(p_, lineas_, inventex.get(), true);
     trabajo.Terminado();
   }
 
@@ -163,23 +227,21 @@ class Movimiento {
 };
 
 // Takes the units of that article, room and department from `antes` to `unidades`, leaving one row
-// (none when 0); nothing when the rows do not hold `antes` (the change was made already).
+// (none when 0). Finishing recorded work, rows that do not hold `antes` were changed already and
+// are left alone; a movement made now (`enVivo`) checked them under its locks, and finding them
+// changed is refused rather than passed over in silence.
 void CambiaExistencia(TableDataset& inventex, const QString& articulo, const QString& local,
-                      const QString& depart, int antes, int unidades) {
+                      const QString& depart, int antes, int unidades, bool enVivo) {
   // The rows are found first and changed afterwards: deleting moves the dataset on by itself.
-  QList<std::uint32_t> filas;
   int hay = 0;
-  inventex.setRange(articulo, articulo);
-  inventex.forEachRow([&] {
-    if (Texto(inventex, QStringLiteral("CODLOCAL")) == local &&
-        Texto(inventex, QStringLiteral("DEPART")) == depart) {
-      filas << inventex.recno();
-      hay += inventex.field(QStringLiteral("NUMARTICUL"))->asInteger();
-    }
-    return true;
-  });
-  inventex.cancelRange();
-  if (hay != antes) return;
+  const QList<std::uint32_t> filas = FilasDe(inventex, articulo, local, depart, &hay);
+  if (hay != antes) {
+    if (enVivo)
+      Rechaza(QString::fromUtf8("Las existencias de %1 en el local %2 han cambiado en otro "
+                                "puesto durante el movimiento.")
+                  .arg(articulo, local));
+    return;
+  }
   for (int i = 0; i < filas.size(); ++i) {
     if (!inventex.gotoBookmark(filas[i])) continue;
     if (i > 0 || unidades == 0) {
@@ -231,15 +293,18 @@ void Recodifica(TableDataset& t, const QString& campo, const QString& viejo, con
     }
 }
 
-void Aplica(common::ContextoPrincipal& p, const QStringList& argumentos) {
-  auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"));
+void Aplica(common::ContextoPrincipal& p, const QStringList& argumentos, TableDataset* deVivo,
+            bool enVivo) {
+  std::unique_ptr<TableDataset> propio;
+  if (!deVivo) propio = Abre(p, kInventex, QStringLiteral("CODARTICUL"));
+  TableDataset* inventex = deVivo ? deVivo : propio.get();
   auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
   for (const QString& linea : argumentos) {
     const QStringList c = linea.split(u'|');
     const QString tipo = c.value(0);
     if (tipo == QLatin1String("E")) {
       CambiaExistencia(*inventex, c.value(1), c.value(2), c.value(3), c.value(4).toInt(),
-                       c.value(5).toInt());
+                       c.value(5).toInt(), enVivo);
     } else if (tipo == QLatin1String("H")) {
       const QString articulo = c.value(1);
       const QDate fecha = QDate::fromString(c.value(2), QStringLiteral("yyyyMMdd"));
@@ -304,7 +369,55 @@ void Cambios(Movimiento& m, const QList<Clave>& tocadas, const QMap<Clave, int>&
   for (const Clave& k : tocadas) m.Existencia(k, antes.value(k), despues.value(k));
 }
 
+// The inventory's lock held by a grid's dataset over one write of the stock. A child of the
+// dataset: it goes with it, and with it the lock, whatever became of the row.
+class BloqueoDeRejilla : public QObject {
+ public:
+  BloqueoDeRejilla(common::ContextoPrincipal& p, TableDataset& ds) : QObject(&ds), p_(p) {}
+  void Toma() {
+    bloqueo_.reset();
+    bloqueo_ = std::make_unique<BloqueoInventario>(p_);
+  }
+  void Suelta() { bloqueo_.reset(); }
+
+ private:
+  common::ContextoPrincipal& p_;
+  std::unique_ptr<BloqueoInventario> bloqueo_;
+};
+
+// Runs `antes` (when set), then `nuevo`.
+TableDataset::Event Encadena(TableDataset::Event antes, TableDataset::Event nuevo) {
+  return [antes = std::move(antes), nuevo = std::move(nuevo)](TableDataset& ds) {
+    if (antes) antes(ds);
+    nuevo(ds);
+  };
+}
+
 }  // namespace
+
+void CorreccionesBajoBloqueo(common::ContextoPrincipal& p, TableDataset& inventex) {
+  auto* bloqueo = new BloqueoDeRejilla(p, inventex);
+  inventex.beforeWrite = Encadena(inventex.beforeWrite, [bloqueo](TableDataset& t) {
+    if (t.field(QStringLiteral("NUMARTICUL"))->asInteger() < 0)
+      Rechaza(QString::fromUtf8("El nº de unidades no puede ser negativo."));
+    bloqueo->Toma();
+  });
+  // A deletion holds its row before the lock is kept, so that nothing but the write itself can
+  // fail while the lock is held.
+  inventex.beforeDelete = Encadena(inventex.beforeDelete, [bloqueo](TableDataset& t) {
+    bloqueo->Toma();
+    try {
+      if (t.recno() != 0) t.table()->lockRecord(t.recno());
+    } catch (...) {
+      bloqueo->Suelta();
+      throw;
+    }
+  });
+  const TableDataset::Event suelta = [bloqueo](TableDataset&) { bloqueo->Suelta(); };
+  inventex.afterPost = Encadena(inventex.afterPost, suelta);
+  inventex.afterCancel = Encadena(inventex.afterCancel, suelta);
+  inventex.afterDelete = Encadena(inventex.afterDelete, suelta);
+}
 
 void CompletaMovimientoInventario(common::ContextoPrincipal& p, const QStringList& argumentos) {
   // Called by the start-up, which holds this work's record: other abandoned movements are left

@@ -29,6 +29,9 @@ namespace tav::common {
 class ContextoPrincipal;
 class TrabajoPendiente;
 }  // namespace tav::common
+namespace tav::data {
+class TableDataset;
+}
 
 namespace tav::services {
 
@@ -110,6 +113,15 @@ void CambiaCodigoLocal(common::ContextoPrincipal& p, const QString& viejo, const
 // A new code for an article: its stock rows, its history rows and the article row take it.
 void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
                           const QString& nuevo);
+
+// The stock rows a form's grid shows and corrects by hand (`inventex`, the form's own dataset over
+// INVENTEX) are written as a movement writes them: each post and each deletion takes the
+// inventory's lock right before its write and lets it go once written (or given up), so that a
+// correction never falls between a movement's reading of the stock and its writing, nor a
+// movement between the rows the grid holds and its write. A negative count is refused. The
+// row being edited keeps its record lock while it is typed: a movement that needs it then is
+// refused, saying so, and the correction stands.
+void CorreccionesBajoBloqueo(common::ContextoPrincipal& p, data::TableDataset& inventex);
 
 // The recorded pieces of work and the routines that finish them (registered at start-up).
 inline const QString kTrabajoInventario = QStringLiteral("MovimientoInventario");

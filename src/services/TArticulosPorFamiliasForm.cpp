@@ -9,11 +9,13 @@
 #include <QVBoxLayout>
 #include <memory>
 
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "services/EntradasInventario.h"
 #include "services/TInventarioArticulosForm.h"
 #include "ui/DbGrid.h"
 #include "ui/Forms.h"
@@ -115,7 +117,9 @@ TArticulosPorFamiliasForm::~TArticulosPorFamiliasForm() = default;
 void TArticulosPorFamiliasForm::ArticuloDobleClick() {
   if (!Lineas || Lineas->isEmpty()) return;
   const QString codigo = Lineas->field(QStringLiteral("CODIGO"))->asString().trimmed();
+  const int nivel = common::NivelParaAbrir(Principal, kEntradaArticulos, this);
   auto* f = new TInventarioArticulosForm(Principal, this);
+  common::SoloLectura(nivel, f);
   f->Articulos->locate(QStringLiteral("CODIGO"), codigo);
   f->RefrescaImagen();
   ui::execAndDelete(f);

@@ -39,6 +39,11 @@ using data::TableDataset;
 
 namespace {
 
+// Thrown by the line's write when "Anotar Libros" finds, under the stock's lock, that the pupil
+// has the book already: the line is given up and counted as already there.
+struct YaAnotado {};
+
+
 constexpr int kLibros = 5, kMaterial = 7;
 
 const char* const kConceptos[] = {"Enseñanza",   "Transporte", "Comedor",    "Residencia",
@@ -123,6 +128,9 @@ TFacturacionAlumnoForm::TFacturacionAlumnoForm(common::ContextoPrincipal& princi
     const qint64 articulo = *articulo_;
     articulo_.reset();
     AbreEntrega(articulo, LeerLinea(f).ExpedCC(), false);
+    // A book "Anotar Libros" adds is the pupil's only line of its key: looked at again under the
+    // stock's lock, since another workstation (the mass assignment) may have given it meanwhile.
+    if (tarifaAnotada_ && entrega_->LineasAntes() > 0) throw YaAnotado{};
   };
   Facturac->afterPost = [this](TableDataset&) { CierraEntrega(); };
   Facturac->afterDelete = [this](TableDataset&) { CierraEntrega(); };
@@ -504,7 +512,14 @@ void TFacturacionAlumnoForm::LibrosClick() {
       tarifaAnotada_ = LeerTarifa(*tarifas);
       Facturac->append();
       Facturac->field(QStringLiteral("DESCRIPCIO"))->setValue(tarifaAnotada_->Descripcion);
-      Facturac->post();
+      try {
+        Facturac->post();
+      } catch (const YaAnotado&) {
+        Facturac->cancel();
+        tarifaAnotada_.reset();
+        ++yaAnotados;
+        continue;
+      }
       tarifaAnotada_.reset();
       total += ACentimos(Facturac->field(QStringLiteral("TOTAL"))->asFloat());
       ++anotados;
@@ -518,10 +533,16 @@ void TFacturacionAlumnoForm::LibrosClick() {
   }
   Facturac->enableControls();
   Facturac->refresh();
-  QString texto = QString::fromUtf8("Anotados %1 libro(s) de texto en la facturación de %2, por "
-                                    "%3 euros en total; las existencias de cada uno bajan en 1.")
-                      .arg(anotados)
-                      .arg(Nombre->text(), TextoImporte(total));
+  // The message says what was done: stock goes down only for the books added.
+  QString texto =
+      anotados == 0
+          ? QString::fromUtf8("No se ha anotado ningún libro de texto en la facturación de %1; "
+                              "las existencias no cambian.")
+                .arg(Nombre->text())
+          : QString::fromUtf8("Anotados %1 libro(s) de texto en la facturación de %2, por %3 "
+                              "euros en total; las existencias de cada uno de ellos bajan en 1.")
+                .arg(anotados)
+                .arg(Nombre->text(), TextoImporte(total));
   if (yaAnotados + sinTarifa > 0)
     texto += QString::fromUtf8("\nNo anotados %1: %2 ya lo estaban y %3 no tienen tarifa.")
                  .arg(yaAnotados + sinTarifa)

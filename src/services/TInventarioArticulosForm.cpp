@@ -22,6 +22,7 @@
 #include "data/Field.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
+#include "services/EntradasInventario.h"
 #include "services/Inventario.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
@@ -61,6 +62,8 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   Existencias = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("INVENTEX"),
                                      QStringLiteral("CODARTICUL"));
   Existencias->setMaster(Articulos, {QStringLiteral("CODIGO")}, {QStringLiteral("CODARTICUL")});
+  // Units corrected by hand are written under the inventory's lock, never amid a movement.
+  CorreccionesBajoBloqueo(Principal, *Existencias);
   Historia = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("INVENTAB"),
                                   QStringLiteral("CODARTAB"), {.readOnly = true});
   Historia->setMaster(Articulos, {QStringLiteral("CODIGO")}, {QStringLiteral("CODARTAB")});
@@ -283,6 +286,10 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
                      &TInventarioArticulosForm::LocalesClick);
   // Opened from the rooms form, this form does not open another rooms form over it.
   BotonLocales->setVisible(!common::Clipper::FormIsOpen(QStringLiteral("InventarioLocalesForm")));
+  // The buttons that open the forms of other menu entries follow those entries' rights.
+  common::BotonDeEntrada(BotonLocales, Principal, kEntradaLocales);
+  common::BotonDeEntrada(BotonFamilias, Principal, kEntradaFamilias);
+  common::BotonDeEntrada(BotonTraspasos, Principal, kEntradaTraspasoArticulos);
   BotonBorrar = new QPushButton(QStringLiteral("Borrar"), this);
   BotonBorrar->setObjectName(QStringLiteral("BotonBorrar"));
   BotonAltas = new QPushButton(QStringLiteral("Altas"), this);
@@ -428,7 +435,9 @@ void TInventarioArticulosForm::BajasClick() {
 void TInventarioArticulosForm::TraspasosClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
+  const int nivel = common::NivelParaAbrir(Principal, kEntradaTraspasoArticulos, this);
   TInventarioTraspasos2Form f(Principal, this);
+  common::SoloLectura(nivel, &f);
   f.ElegirArticulo(Codigo(*Articulos));
   AbreMovimiento(f);
 }
@@ -439,9 +448,9 @@ void TInventarioArticulosForm::LocalesClick() {
                             ? QString()
                             : Existencias->field(QStringLiteral("CODLOCAL"))->asString().trimmed();
   {
-    // A user who may only look at the articles may only look at the rooms too.
+    const int nivel = common::NivelParaAbrir(Principal, kEntradaLocales, this);
     TInventarioLocalesForm f(Principal, this);
-    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
+    common::SoloLectura(nivel, &f);
     f.IrAlLocal(local);
     f.exec();
   }
@@ -524,7 +533,9 @@ void TInventarioArticulosForm::ImprimirClick() {
 }
 
 void TInventarioArticulosForm::FamiliasClick() {
+  const int nivel = common::NivelParaAbrir(Principal, kEntradaFamilias, this);
   TFamiliasInventarioForm f(Principal, this);
+  common::SoloLectura(nivel, &f);
   f.exec();
   Familias->refresh();
   Subfamilias->refresh();

@@ -12,6 +12,8 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "services/EntradasInventario.h"
+#include "services/Inventario.h"
 #include "services/TInventarioLocalesForm.h"
 #include "ui/DbEdit.h"
 #include "ui/DbGrid.h"
@@ -56,6 +58,8 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
                                      QStringLiteral("INVENTEX"), QStringLiteral("DEPART"));
   Existencias->setObjectName(QStringLiteral("InventexTable"));
   Existencias->setMaster(Dptos, {QStringLiteral("CODIGO")}, {QStringLiteral("DEPART")});
+  // Units corrected by hand are written under the inventory's lock, never amid a movement.
+  CorreccionesBajoBloqueo(Principal, *Existencias);
   Existencias->beforePost = [this](TableDataset& t) {
     const QString dpto = DptoActual();
     if (dpto.isEmpty())
@@ -133,6 +137,9 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
                      &TInventarioDepartForm::CancelarClick);
   BotonArticulos->setVisible(
       Principal.Formularios.hayFormulario(QStringLiteral("TInventarioArticulosForm")));
+  // The buttons that open the forms of other menu entries follow those entries' rights.
+  common::BotonDeEntrada(BotonArticulos, Principal, kEntradaArticulos);
+  common::BotonDeEntrada(BotonLocales, Principal, kEntradaLocales);
 
   auto* arriba = new QHBoxLayout;
   arriba->addWidget(BotonCerrar);
@@ -192,7 +199,7 @@ void TInventarioDepartForm::ImprimirClick() {
 void TInventarioDepartForm::ArticulosClick() {
   GuardarClick();
   Principal.AbrirFormulario(QStringLiteral("TInventarioArticulosForm"), this,
-                            ui::isReadOnlyForm(this) ? 2 : 0);
+                            common::NivelParaAbrir(Principal, kEntradaArticulos, this));
   Articulos->refresh();
   Existencias->refresh();
 }
@@ -200,9 +207,9 @@ void TInventarioDepartForm::ArticulosClick() {
 void TInventarioDepartForm::LocalesClick() {
   GuardarClick();
   {
-    // A user who may only look at the material may only look at the rooms too.
+    const int nivel = common::NivelParaAbrir(Principal, kEntradaLocales, this);
     TInventarioLocalesForm f(Principal, this);
-    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
+    common::SoloLectura(nivel, &f);
     f.exec();
   }
   Locales->refresh();

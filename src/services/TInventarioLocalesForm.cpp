@@ -16,6 +16,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "services/EntradasInventario.h"
 #include "services/Inventario.h"
 #include "services/TInventarioTraspasosForm.h"
 #include "services/TTrasladarArticulosForm.h"
@@ -88,6 +89,8 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
                                      QStringLiteral("INVENTEX"), kCodLocal);
   Existencias->setObjectName(QStringLiteral("InventexTable"));
   Existencias->setMaster(Locales, {kCodLocal}, {kCodLocal});
+  // Units corrected by hand are written under the inventory's lock, never amid a movement.
+  CorreccionesBajoBloqueo(Principal, *Existencias);
   Existencias->beforePost = [this](TableDataset& t) {
     t.field(kCodLocal)->setValue(CodigoActual());
   };
@@ -187,6 +190,9 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   // The articles form is another group's; without it in the program the button is not offered.
   BotonArticulos->setVisible(
       Principal.Formularios.hayFormulario(QStringLiteral("TInventarioArticulosForm")));
+  // The buttons that open the forms of other menu entries follow those entries' rights.
+  common::BotonDeEntrada(BotonArticulos, Principal, kEntradaArticulos);
+  common::BotonDeEntrada(BotonTraspasos, Principal, kEntradaTraspasosLocales);
 
   auto* campos = new QFormLayout;
   campos->addRow(QString::fromUtf8("Código"), Codigo);
@@ -353,9 +359,9 @@ void TInventarioLocalesForm::TrasladarClick() {
 void TInventarioLocalesForm::TraspasosClick() {
   GuardarClick();
   {
+    const int nivel = common::NivelParaAbrir(Principal, kEntradaTraspasosLocales, this);
     TInventarioTraspasosForm f(Principal, this);
-    // The forms it leads to keep the level it was opened with.
-    if (ui::isReadOnlyForm(this)) common::SoloLectura(2, &f);
+    common::SoloLectura(nivel, &f);
     f.ElegirOrigen(CodigoActual());
     f.exec();
   }
@@ -450,7 +456,7 @@ void TInventarioLocalesForm::ImprimirClick() {
 void TInventarioLocalesForm::ArticulosClick() {
   GuardarClick();
   Principal.AbrirFormulario(QStringLiteral("TInventarioArticulosForm"), this,
-                            ui::isReadOnlyForm(this) ? 2 : 0);
+                            common::NivelParaAbrir(Principal, kEntradaArticulos, this));
   Articulos->refresh();
   Existencias->refresh();
 }

@@ -17,6 +17,7 @@
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
+#include "common/EntradaMenu.h"
 #include "common/NoDisponible.h"
 #include "core/Files.h"
 #include "core/Formats.h"
@@ -32,6 +33,7 @@ using common::AccesoLectura;
 using common::AccesoTotal;
 using common::ContextoPrincipal;
 using common::NivelAcceso;
+using common::NivelDeEntrada;
 using common::SinAcceso;
 using common::SoloLectura;
 using namespace entradas;
@@ -464,7 +466,7 @@ void TPrincipal::AccesosMenu(QMenu* Cabecera) {
   // Items the heading did not mark take their own code; those it marked keep its level.
   for (QAction* a : items) {
     if (tagDe(a) != 0) continue;
-    const int n = NivelAcceso(*this, H + LetraMenu(a->text()));
+    const int n = NivelDeEntrada(*this, {H, LetraMenu(a->text()), a->text()});
     if (n == SinAcceso) {
       Denegar(a);
       ponerTag(a, SinAcceso);

@@ -66,6 +66,11 @@ TEST_F(FacturacionAlumnoLibros, AnotarLibrosAnotaCadaLibroUnaVezYLoSacaDelAlmace
   EXPECT_EQ(clavesDeLineas(), QStringList({"2051", "2052"}));
   EXPECT_EQ(movimientosDeAlumnos("LIBROS_2").size(), 2);
   EXPECT_TRUE(messages().value(0).contains(QStringLiteral("No anotados 3: 2 ya lo estaban")));
+  // Nothing was added, and the message says so: no stock goes down.
+  EXPECT_TRUE(messages().value(0).startsWith(
+      QString::fromUtf8("No se ha anotado ningún libro de texto en la facturación de")))
+      << messages().value(0).toStdString();
+  EXPECT_FALSE(messages().value(0).contains(QStringLiteral("bajan")));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }
 

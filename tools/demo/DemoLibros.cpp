@@ -10,6 +10,7 @@
 #include "data/TableDataset.h"
 #include "services/AsignacionLibros.h"
 #include "services/IncorporarCatalogos.h"
+#include "services/Tarifas.h"
 
 namespace tav::demo {
 
@@ -141,6 +142,20 @@ int AsignarLibrosDemo(const core::InstallRoot& raiz, const QString& terminal,
   {
     auto tarifas = abrir(carpeta, "TARIFAS");
     services::IncorporaCatalogo(p.Bases, *tarifas, 5);
+    // The books' fares as the office leaves them in the fares form: billable, the amount billed
+    // with its VAT as the form works it out when a fare is saved, and billed once, in September
+    // (the incorporation marks no month, so a fare left as it is bills nothing).
+    for (bool hay = tarifas->first(); hay; hay = tarifas->next()) {
+      if (tarifas->field(QStringLiteral("CONCEPTO"))->asInteger() != 5) continue;
+      tarifas->edit();
+      const double importe = tarifas->field(QStringLiteral("IMPORTE"))->asFloat();
+      const int iva = tarifas->field(QStringLiteral("IVA"))->asInteger();
+      pon(*tarifas, "FACTURACIO", services::AEuros(services::FacturacionDeTarifa(importe, iva)));
+      pon(*tarifas, "FACTURABLE", true);
+      pon(*tarifas, "PLECTIVO", true);
+      pon(*tarifas, "SEP", true);
+      tarifas->post();
+    }
   }
   return services::EjecutaLibros(
       p, services::PlanLibros(p, QStringLiteral("ESO"), QStringLiteral("1"), false));
