@@ -184,6 +184,7 @@ void DbSpinEdit::read() {
   dirty_ = false;
   const data::Field* f = field();
   setValue(f ? f->asFloat() : 0);
+  lineEdit()->setModified(false);  // what it shows is the field's now
   setReadOnly(!link_->canModify());
 }
 
