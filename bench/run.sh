@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the engine, grid and report benchmarks one after the other, in one go, from a build made
+# Runs the engine, grid, report and settings-file benchmarks one after the other, in one go, from a build made
 # with -DTAV_BUILD_BENCH=ON (TAV_BUILD_DIR, else build/). Arguments go to dbf_bench. A missed
 # target (grid_bench exits with 2) does not stop the others.
 set -uo pipefail
@@ -12,3 +12,5 @@ echo
 "$BUILD/bench/ui/grid_bench"
 echo
 "$BUILD/bench/report/report_bench"
+echo
+"$BUILD/bench/ini_bench"

@@ -323,15 +323,23 @@ TEST_F(ContenidoBoletinTest, ColumnsLeftToTheProgramHoldTheLevelsLongestTexts) {
   for (int indice : {1, 2}) {
     const TQRDesignGridBolet& g = rejilla(e, indice);
     ASSERT_GT(g.Rows, 2);
+    QStringList vistos;
     for (int r = g.Tag == kRejillaNotas ? 1 : 0; r < g.Rows; ++r)
       for (int c = 0; c < (g.Tag == kRejillaNotas ? g.Columns : 1); ++c) {
         const CeldaRejilla* celda = g.cell(c, r);
         if (!celda || celda->text.isEmpty()) continue;
+        vistos << celda->text;
         const double cabe =
             tav::report::pixelsToMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
         EXPECT_LE(medida.widthMm(celda->font, celda->text), cabe)
             << celda->text.toStdString() << " in grid " << indice;
       }
+    // The longest texts are there whole: a grid that cut them would fit its columns all the same.
+    EXPECT_TRUE(vistos.contains(u("Ciencias de la Naturaleza"))) << indice;
+    EXPECT_TRUE(vistos.contains(u("  -Física y Química"))) << indice;
+    if (indice == 1) {
+      EXPECT_TRUE(vistos.contains(u("Sobresaliente")));
+    }
   }
 }
 

@@ -109,11 +109,8 @@ TEST_F(DisenadorFormasYDatosTest, ListsHoldTheShapesAndSystemValuesAndAModelWith
     EXPECT_EQ(d->element(ref)->text, expresiones[i]);
     EXPECT_EQ(lista->currentText(), valores[i]);
   }
-  QDir().mkpath(QStringLiteral("/work/shots/elementos"));
   v->resize(1100, 700);
-  QFile::remove(QStringLiteral("/work/shots/elementos/disenador-circulo-y-datos.png"));
-  QFile::copy(uitest::saveScreenshot(v.get(), QStringLiteral("disenador-circulo-y-datos")),
-              QStringLiteral("/work/shots/elementos/disenador-circulo-y-datos.png"));
+  uitest::saveScreenshot(v.get(), QStringLiteral("disenador-circulo-y-datos"));
 
   ASSERT_TRUE(v->SaveSpeedButtonClick());
   QString error;
@@ -140,7 +137,7 @@ TEST_F(DisenadorFormasYDatosTest, ListsHoldTheShapesAndSystemValuesAndAModelWith
     EXPECT_EQ(textos[4 * etiqueta + 3], QStringLiteral("Etiquetas con hora"));
   }
   const QImage pagina = report::renderPageImage(proveedor.ultimo, 0, 100);
-  pagina.save(QStringLiteral("/work/shots/elementos/etiquetas-vista-previa.png"));
+  pagina.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/etiquetas-vista-previa.png"));
 }
 
 }  // namespace

@@ -155,4 +155,69 @@ TEST_F(LineasFacturacionTabla, LaTarifaYLaLineaSeLeenYEscribenEnSusFilas) {
   EXPECT_FALSE(leida.DelPagador(10, QStringLiteral("501"), 2, true));
 }
 
+// The paid mark of each month is its own field, P_ and the month's abbreviation, read and written
+// straight: a row with one month marked by hand reads as that month paid alone, and a line with
+// one month paid writes that field alone, for every month of the year.
+TEST_F(LineasFacturacionTabla, CadaMesPagadoEsSuCampoP) {
+  create(QStringLiteral("FACTURAC"));
+  const char* const meses[] = {"ENE", "FEB", "MAR", "ABR", "MAY", "JUN",
+                               "JUL", "AGO", "SEP", "OCT", "NOV", "DIC"};
+  for (int mes = 1; mes <= kMeses; ++mes) {
+    SCOPED_TRACE(meses[mes - 1]);
+    const QString exped = QStringLiteral("%1").arg(100 + mes);
+    QVariantMap fila{{"EXPED", exped}, {"CC", "3M1"}, {"EXPEDCC", exped + "3M1"}};
+    for (const char* m : meses) fila[m] = 10.0;
+    fila[QStringLiteral("P_") + meses[mes - 1]] = true;
+    row(QStringLiteral("FACTURAC"), fila);
+  }
+  std::unique_ptr<TableDataset> facturac(
+      TableDataset::openOn(&p.Bases, nullptr, tav::data::kTavDatos, QStringLiteral("FACTURAC")));
+  int leidas = 0;
+  facturac->forEachRow([&] {
+    const auto l = LeerLinea(*facturac);
+    const int mes = l.Exped.toInt() - 100;
+    for (int m = 1; m <= kMeses; ++m) {
+      EXPECT_EQ(l.Pagado[m - 1], m == mes) << l.Exped.toStdString() << " " << meses[m - 1];
+      EXPECT_EQ(l.Pendiente(m), m != mes) << l.Exped.toStdString() << " " << meses[m - 1];
+    }
+    ++leidas;
+    return true;
+  });
+  EXPECT_EQ(leidas, kMeses);
+
+  // Written: month `mes` paid in line 200 + mes; then each line again with the next month paid
+  // instead, which must clear the month it had.
+  const auto pagadosEscritos = [&](int desplazamiento) {
+    for (const QVariantMap& f : rows(QStringLiteral("FACTURAC"))) {
+      const int mes = f["EXPED"].toString().trimmed().toInt() - 200;
+      if (mes < 1) continue;
+      const int pagado = (mes - 1 + desplazamiento) % kMeses + 1;
+      for (int m = 1; m <= kMeses; ++m)
+        EXPECT_EQ(f[QStringLiteral("P_") + meses[m - 1]].toBool(), m == pagado)
+            << f["EXPED"].toString().toStdString() << " " << meses[m - 1];
+    }
+  };
+  for (int mes = 1; mes <= kMeses; ++mes) {
+    LineaFacturacion linea;
+    linea.Exped = QStringLiteral("%1").arg(200 + mes);
+    linea.CC = QStringLiteral("3M1");
+    linea.Pagado[mes - 1] = true;
+    facturac->append();
+    EscribirLinea(*facturac, linea);
+    facturac->post();
+  }
+  pagadosEscritos(0);
+  for (bool hay = facturac->first(); hay; hay = facturac->next()) {
+    LineaFacturacion linea = LeerLinea(*facturac);
+    const int mes = linea.Exped.toInt() - 200;
+    if (mes < 1) continue;
+    linea.Pagado = {};
+    linea.Pagado[mes % kMeses] = true;
+    facturac->edit();
+    EscribirLinea(*facturac, linea);
+    facturac->post();
+  }
+  pagadosEscritos(1);
+}
+
 }  // namespace

@@ -4,7 +4,10 @@
 #include <QHash>
 #include <QSaveFile>
 #include <QSet>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -57,15 +60,80 @@ struct Line {
   std::uint32_t nameFrom = 0, nameTo = 0, valueFrom = 0, valueTo = 0;
 };
 
+// The keys of one section, folded for comparison, to the line of the first of each name: an
+// open-addressed table of (hash, line) pairs. A table of folded strings costs an allocation and
+// a node per key, and a section of a few hundred thousand keys (a DOC.INI grown to megabytes under
+// one heading) spent most of its reading building and freeing them; here a key costs eight bytes,
+// and a name is decoded and folded only to tell apart two keys whose hashes are equal.
+class KeyIndex {
+ public:
+  // `sameName(line, folded)`: whether the key of `line` folds to `folded`.
+  using SameName = std::function<bool(qsizetype, const QString&)>;
+
+  explicit KeyIndex(size_t keys) { resize(keys); }
+
+  // The line of the first key of that name (folded), or -1.
+  qsizetype find(const QString& folded, quint32 hash, const SameName& same) const {
+    for (size_t i = hash & mask_;; i = (i + 1) & mask_) {
+      const Slot& s = slots_[i];
+      if (s.line == 0) return -1;
+      if (s.hash == hash && same(qsizetype(s.line - 1), folded)) return qsizetype(s.line - 1);
+    }
+  }
+  // Adds the key at `line` unless a key of that name is there already (the first one counts).
+  void insert(const QString& folded, quint32 hash, qsizetype line, const SameName& same) {
+    if (find(folded, hash, same) >= 0) return;
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place(hash, quint32(line + 1));
+    ++count_;
+  }
+  // Adds a key known to be the first of its name.
+  void insertNew(quint32 hash, qsizetype line) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    place(hash, quint32(line + 1));
+    ++count_;
+  }
+
+ private:
+  struct Slot {
+    quint32 hash = 0;
+    quint32 line = 0;  // the line + 1; 0: empty
+  };
+  void resize(size_t keys) {
+    size_t n = 16;
+    while (n < keys * 2) n *= 2;
+    slots_.assign(n, Slot{});
+    mask_ = n - 1;
+  }
+  void place(quint32 hash, quint32 line) {
+    size_t i = hash & mask_;
+    while (slots_[i].line != 0) i = (i + 1) & mask_;
+    slots_[i] = {hash, line};
+  }
+  void grow() {
+    std::vector<Slot> old = std::move(slots_);
+    resize(old.size());
+    for (const Slot& s : old)
+      if (s.line != 0) place(s.hash, s.line);
+  }
+
+  std::vector<Slot> slots_;
+  size_t mask_ = 0, count_ = 0;
+};
+
+// The hash of a folded key name.
+quint32 keyHash(QStringView folded) { return quint32(qHash(folded, 0)); }
+
 // One section of the file: its header line and every line up to the next header. The lines
 // before the first header make a block without a header.
 struct Block {
   std::vector<Line> lines;  // lines[0] is the header when `header`
   bool header = false;
   QString folded;  // the section name folded for comparison
-  // Key (folded) -> its first line; built when first asked for, so that a file read for a few
-  // keys does not fold every key of every section.
-  mutable std::optional<QHash<QString, qsizetype>> index;
+  // Its keys; built when first asked for, so that a file read for a few keys does not fold every
+  // key of every section.
+  mutable std::optional<KeyIndex> index;
+  mutable int lookups = 0;  // keys looked up in it
 };
 
 // The whole file as sections of lines. Every byte sequence parses: odd lines are kept as they
@@ -143,21 +211,65 @@ struct Document {
     return line;
   }
 
-  const QHash<QString, qsizetype>& keys(const Block& b) const {
+  // The hash of the key of `line`, folded. A name of ASCII letters, digits and signs (nearly
+  // every key) is folded on its bytes, with no string made for it.
+  quint32 keyHash(const Line& line) const {
+    const QByteArrayView n = bytes(line).sliced(line.nameFrom, line.nameTo - line.nameFrom);
+    QVarLengthArray<char16_t, 64> folded;
+    for (const char c : n) {
+      if (quint8(c) >= 0x80) return ::tav::core::keyHash(name(line).toCaseFolded());
+      folded.append(char16_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
+    }
+    return ::tav::core::keyHash(QStringView(folded.constData(), folded.size()));
+  }
+  KeyIndex::SameName sameName(const Block& b) const {
+    return [this, &b](qsizetype i, const QString& folded) {
+      return name(b.lines[size_t(i)]).toCaseFolded() == folded;
+    };
+  }
+
+  const KeyIndex& keys(const Block& b) const {
     if (!b.index) {
-      b.index.emplace();
+      size_t count = 0;
+      for (const Line& line : b.lines) count += line.kind == Kind::Key;
+      b.index.emplace(count);
+      const auto same = sameName(b);
       for (qsizetype i = b.header ? 1 : 0; i < qsizetype(b.lines.size()); ++i)
         if (b.lines[i].kind == Kind::Key) {
-          const QString folded = name(b.lines[i]).toCaseFolded();
-          if (!b.index->contains(folded)) b.index->insert(folded, i);
+          const Line& line = b.lines[size_t(i)];
+          const quint32 hash = keyHash(line);
+          // (Decoded and folded only here, for a name the section may hold twice.)
+          if (b.index->find({}, hash, [](qsizetype, const QString&) { return true; }) < 0)
+            b.index->insertNew(hash, i);
+          else
+            b.index->insert(name(line).toCaseFolded(), hash, i, same);
         }
     }
     return *b.index;
   }
+  // The first line of the key, or -1. The first key looked up in a section is found by going
+  // through its lines in order; the index is built for the next: a file read or written for one
+  // key of a large section does not index all of it.
   qsizetype find(const Block& b, const QString& key) const {
-    const auto& k = keys(b);
-    auto it = k.constFind(key.toCaseFolded());
-    return it == k.constEnd() ? -1 : *it;
+    const QString folded = key.toCaseFolded();
+    const quint32 hash = ::tav::core::keyHash(folded);
+    if (b.index || b.lookups++ > 0) return keys(b).find(folded, hash, sameName(b));
+    for (qsizetype i = b.header ? 1 : 0; i < qsizetype(b.lines.size()); ++i) {
+      const Line& line = b.lines[size_t(i)];
+      if (line.kind == Kind::Key && keyHash(line) == hash && name(line).toCaseFolded() == folded)
+        return i;
+    }
+    return -1;
+  }
+  static bool hasKeys(const Block& b) {
+    return std::any_of(b.lines.begin(), b.lines.end(),
+                       [](const Line& line) { return line.kind == Kind::Key; });
+  }
+  // Indexes the key just put at line `i` of `b` (when `b` has an index).
+  void indexKey(Block& b, qsizetype i) const {
+    if (!b.index) return;
+    b.index->insert(name(b.lines[size_t(i)]).toCaseFolded(), keyHash(b.lines[size_t(i)]), i,
+                    sameName(b));
   }
   static qsizetype lastKey(const Block& b) {
     for (qsizetype i = qsizetype(b.lines.size()) - 1; i > 0; --i)
@@ -176,11 +288,9 @@ struct Document {
       blocks.push_back(std::move(b));
     } else {
       Block& b = blocks.back();
-      if (b.index && line.kind == Kind::Key) {
-        const QString folded = name(line).toCaseFolded();
-        if (!b.index->contains(folded)) b.index->insert(folded, qsizetype(b.lines.size()));
-      }
+      const bool key = line.kind == Kind::Key;
       b.lines.push_back(std::move(line));
+      if (key) indexKey(b, qsizetype(b.lines.size()) - 1);
     }
   }
 
@@ -360,8 +470,7 @@ void writeKey(Document& doc, const QString& sectionName, const QString& keyName,
   const qsizetype after = Document::lastKey(*b);
   doc.endLine(b->lines[after]);
   b->lines.insert(b->lines.begin() + after + 1, doc.makeLine(keyName + u'=' + text));
-  doc.keys(*b);
-  b->index->insert(keyName.toCaseFolded(), after + 1);
+  doc.indexKey(*b, after + 1);
 }
 
 void eraseSectionLines(Document& doc, const QString& name) {
@@ -443,7 +552,7 @@ QStringList IniFile::Snapshot::keys(const QString& section) const {
 
 bool IniFile::Snapshot::sectionExists(const QString& section) const {
   const Block* b = data_->doc.section(trimmed(section));
-  return b && !data_->doc.keys(*b).isEmpty();
+  return b && Document::hasKeys(*b);
 }
 
 bool IniFile::Snapshot::valueExists(const QString& section, const QString& key) const {

@@ -91,6 +91,7 @@ void DateLineEdit::showCalendar() {
 DbDateEdit::DbDateEdit(QWidget* parent) : DateLineEdit(parent) {
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  link_->takeEscapeWhile([this] { return dirty_; });
   connect(this, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
   connect(this, &DateLineEdit::datePicked, this, [this] {
     dirty_ = true;
@@ -142,6 +143,8 @@ void DbDateEdit::keyPressEvent(QKeyEvent* e) {
 DbSpinEdit::DbSpinEdit(QWidget* parent) : QDoubleSpinBox(parent) {
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  // Typing changes only the text until the box is left (no keyboard tracking).
+  link_->takeEscapeWhile([this] { return dirty_ || lineEdit()->isModified(); });
   setKeyboardTracking(false);
   setDecimals(0);
   setRange(-std::numeric_limits<double>::max(), std::numeric_limits<double>::max());
@@ -181,6 +184,7 @@ void DbSpinEdit::read() {
   dirty_ = false;
   const data::Field* f = field();
   setValue(f ? f->asFloat() : 0);
+  lineEdit()->setModified(false);  // what it shows is the field's now
   setReadOnly(!link_->canModify());
 }
 

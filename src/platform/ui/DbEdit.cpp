@@ -23,6 +23,7 @@ namespace {}  // namespace
 DbEdit::DbEdit(QWidget* parent) : QLineEdit(parent) {
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  link_->takeEscapeWhile([this] { return dirty_; });
   connect(this, &QLineEdit::textEdited, this, [this] { dirty_ = true; });
 }
 
@@ -100,10 +101,6 @@ void DbEdit::keyPressEvent(QKeyEvent* e) {
     e->ignore();  // the form takes it on to the next box
     return;
   }
-  if (e->key() == Qt::Key_Escape && dirty_) {
-    link_->read();  // Escape takes back what was typed
-    return;
-  }
   if (!isReadOnly() && !e->text().isEmpty() && !link_->beginEdit()) return;
   QLineEdit::keyPressEvent(e);
 }
@@ -113,6 +110,7 @@ void DbEdit::keyPressEvent(QKeyEvent* e) {
 DbMemo::DbMemo(QWidget* parent) : QPlainTextEdit(parent) {
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  link_->takeEscapeWhile([this] { return dirty_; });
   connect(this, &QPlainTextEdit::textChanged, this, [this] {
     if (!link_->filling()) dirty_ = true;
   });
@@ -180,6 +178,7 @@ bool editMemo(QWidget* parent, data::Field* field) {
 DbRichEdit::DbRichEdit(QWidget* parent) : QTextEdit(parent) {
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  link_->takeEscapeWhile([this] { return dirty_; });
   connect(this, &QTextEdit::textChanged, this, [this] {
     if (!link_->filling()) dirty_ = true;
   });

@@ -13,6 +13,7 @@ DbEditCombo::DbEditCombo(QWidget* parent) : QComboBox(parent) {
   setInsertPolicy(QComboBox::NoInsert);
   link_ = new DbFieldLink(
       this, [this] { read(); }, [this] { return commit(); });
+  link_->takeEscapeWhile([this] { return dirty_; });
   connect(lineEdit(), &QLineEdit::textEdited, this, [this] { dirty_ = true; });
   connect(this, &QComboBox::activated, this, [this](int index) {
     if (link_->filling() || index < 0) return;

@@ -786,7 +786,10 @@ void DbGrid::keyPressEvent(QKeyEvent* e) {
       return;
     }
     data::TableDataset* ds = dataset();
-    if (e->key() == Qt::Key_Escape && ds && ds->isEditing()) {
+    // A row changed or new is taken back first; a row only opened for editing (a cell's editor
+    // opened and closed again) holds nothing to take back, and Escape goes on to the form.
+    if (e->key() == Qt::Key_Escape && ds &&
+        (ds->state() == data::DatasetState::Insert || (ds->isEditing() && ds->isModified()))) {
       guarded(this, [ds] { ds->cancel(); });
       return;
     }

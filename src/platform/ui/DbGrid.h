@@ -11,7 +11,8 @@
 // dataset (which first posts the row being edited; when that post fails the grid stays on the
 // row), and the grid shows the dataset's current row. Typing in a cell puts the row in edit state;
 // each value goes through the field (a refused value shows the error box and the cell keeps its
-// old value). Enter moves to the next cell, Escape cancels the row being edited.
+// old value). Enter moves to the next cell, Escape cancels the row being edited (a new row, or one
+// with changes; a row with none lets Escape go on to the form).
 #include <QPointer>
 #include <QTableView>
 #include <functional>

@@ -1,5 +1,6 @@
 #include "ui/DbLink.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 #include "ui/Guard.h"
@@ -73,6 +74,22 @@ void DbFieldLink::read() {
   filling_ = true;
   if (read_) read_();
   filling_ = was;
+}
+
+void DbFieldLink::takeEscapeWhile(std::function<bool()> pending) {
+  if (!pending_) widget_->installEventFilter(this);
+  pending_ = std::move(pending);
+}
+
+bool DbFieldLink::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != widget_ || event->type() != QEvent::KeyPress) return false;
+  const auto* key = static_cast<const QKeyEvent*>(event);
+  if (key->key() != Qt::Key_Escape || (key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier ||
+      !pending_ || !pending_())
+    return false;
+  read();
+  event->accept();
+  return true;
 }
 
 }  // namespace tav::ui

@@ -59,11 +59,20 @@ class DbFieldLink : public QObject {
   // Fills the widget now; while it does, filling() is true so that change signals are ignored.
   void read();
   bool filling() const { return filling_; }
+  // Escape pressed in the widget while `pending` says it holds a value not yet written takes that
+  // value back (the widget is filled again from the field) and goes no further: the form around
+  // it closes only at the next Escape. Taken before the widget's own key handling, so that every
+  // box gets the rule as it is, whatever its Qt base makes of Escape.
+  void takeEscapeWhile(std::function<bool()> pending);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QWidget* widget_;
   std::function<void()> read_;
   std::function<bool()> commit_;
+  std::function<bool()> pending_;
   QPointer<data::TableDataset> ds_;
   QString fieldName_;
   QPointer<DbEditorLink> editorLink_;

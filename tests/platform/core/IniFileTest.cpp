@@ -4,9 +4,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/CodePage.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
 
@@ -327,6 +329,72 @@ TEST_F(IniFileTest, ChangesInOneWriteSeeTheChangesBeforeThem) {
   ini.writeString("A", "k", "9");
   EXPECT_EQ(once.readString("A", "k"), "8");  // a snapshot is the file as it was read
   EXPECT_EQ(ini.snapshot().readString("A", "k"), "9");
+}
+
+// A section of many thousands of keys reads back entry for entry, the first lookup and every one
+// after it (a lookup through the section's index), in both code pages: the first key of a name
+// counts, whatever the case it is written in, accented names included; a key written, new or
+// changed, is found with the rest, and the file is otherwise the same bytes.
+TEST_F(IniFileTest, ALargeSectionReadsBackEntryForEntry) {
+  constexpr int kKeys = 20000;
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8 ? "UTF-8" : "Windows-1252");
+    const auto bytesOf = [&](const QString& t) {
+      return utf8 ? t.toUtf8() : tav::core::encode(CodePage::Cp1252, t);
+    };
+    QByteArray bytes = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    bytes += "[Centro]\r\nNombre=C\r\n[Modelos]\r\n";
+    QStringList keys;  // each name once, as first written
+    QMap<QString, QString> want;  // folded name -> the first value
+    for (int i = 0; i < kKeys; ++i) {
+      // Every seventh name comes again later in capitals with another value (which never
+      // counts); every eleventh has accents.
+      QString key = i % 11 == 0 ? QStringLiteral("Año%1Ñ").arg(i) : QStringLiteral("Modelo%1").arg(i);
+      const QString value = QStringLiteral("Boletín %1, 1ª evaluación").arg(i);
+      bytes += bytesOf(key + u'=' + value) + "\r\n";
+      if (i % 50 == 0) bytes += "; grupo\r\n";
+      if (i % 7 == 0 && i > 0) {
+        const QString again = QStringLiteral("%1").arg(i % 11 == 0 ? QStringLiteral("AÑO%1ñ").arg(i) : QStringLiteral("MODELO%1").arg(i));
+        bytes += bytesOf(again + QStringLiteral("=otra")) + "\r\n";
+      }
+      keys << key;
+      want.insert(key.toCaseFolded(), value);
+    }
+    bytes += "[Copias]\r\nUltima=1\r\n";
+    put(bytes);
+
+    const auto check = [&](const IniFile::Snapshot& s) {
+      EXPECT_EQ(s.keys("modelos"), keys);
+      int wrong = 0;
+      // From the last: the first lookup goes through the lines, the rest through the index.
+      for (qsizetype i = keys.size() - 1; i >= 0; --i) {
+        const QString& key = keys[i];
+        const QString other = i % 2 ? key.toUpper() : key.toLower();
+        if (s.readString("Modelos", other) != want.value(key.toCaseFolded())) ++wrong;
+      }
+      EXPECT_EQ(wrong, 0);
+      EXPECT_FALSE(s.valueExists("Modelos", "Modelo"));
+      EXPECT_EQ(s.readString("Copias", "Ultima"), "1");
+      EXPECT_EQ(s.readString("MODELOS", QStringLiteral("año0ñ")), want.value(QStringLiteral("año0ñ")));
+    };
+    check(IniFile(path()).snapshot());
+    EXPECT_EQ(IniFile(path()).readString("Modelos", "modelo19999"), want.value("modelo19999"));
+
+    // One key changed and one added, then written again by another spelling (found through the
+    // index, which the key joined as it was added): the same bytes but for those two lines.
+    IniFile(path()).apply({IniFile::Change::write("modelos", "MODELO10000", "cambiado"),
+                           IniFile::Change::write("Modelos", "Nuevo", "x"),
+                           IniFile::Change::write("MODELOS", "nuevo", "añadido")});
+    QByteArray after = bytes;
+    after.replace("\r\nModelo10000=" + bytesOf(want.value("modelo10000")) + "\r\n",
+                  "\r\nModelo10000=cambiado\r\n");
+    after.replace("\r\n[Copias]", "\r\nNuevo=" + bytesOf(QStringLiteral("añadido")) + "\r\n[Copias]");
+    EXPECT_TRUE(content() == after) << "the file differs beyond the two keys";
+    want.insert("modelo10000", "cambiado");
+    want.insert("nuevo", QStringLiteral("añadido"));
+    keys << QStringLiteral("Nuevo");
+    check(IniFile(path()).snapshot());
+  }
 }
 
 TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {

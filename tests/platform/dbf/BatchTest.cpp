@@ -1,6 +1,7 @@
 // Many rows of one table saved as one shared write (Table::Batch): the header and each changed
 // index page written once, at the commit; another process never counts half a batch nor finds
-// an index entry before its record; a writer killed inside a batch leaves the table readable,
+// an index entry before its record; a writer killed inside a batch or at any write of its end
+// leaves the table readable, counting only rows on disk,
 // its appended rows uncounted and the index sound (or, when it had rewritten records under other
 // keys, reported stale and rebuilt by the next open alone).
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <optional>
 
 #include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
@@ -74,6 +76,16 @@ std::uint32_t headerCount(const QString& path) {
   if (!f.open(QIODevice::ReadOnly)) return 0;
   const QByteArray h = f.read(8);
   return qFromLittleEndian<quint32>(h.constData() + 4);
+}
+
+// The whole records the file holds after its header, whatever the header counts.
+std::uint32_t rowsOnDisk(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return 0;
+  const QByteArray h = f.read(12);
+  const qint64 header = qFromLittleEndian<quint16>(h.constData() + 8);
+  const qint64 length = qFromLittleEndian<quint16>(h.constData() + 10);
+  return length > 0 ? std::uint32_t(std::max<qint64>(0, f.size() - header) / length) : 0;
 }
 
 // Counts the writes of each file region while armed.
@@ -490,6 +502,96 @@ TEST_F(BatchTest, AWriterKilledInsideAnExclusiveBatchLeavesItsRowsUncounted) {
   ASSERT_TRUE(byCode.findKey(code(2, 0)));
   EXPECT_EQ(byCode.record().recno(), 11u);
   EXPECT_EQ(indexProblem(*t), QString());
+}
+
+
+// Stops the writer at its `at`-th write call of any kind to any file once armed, tells the parent
+// and waits to be killed.
+class StopAtAnyWrite : public io::FaultInjector {
+ public:
+  StopAtAnyWrite(int at, int ready) : at_(at), ready_(ready) {}
+  io::Fault beforeWrite(io::WriteCall, const QString&, qint64, qint64) override {
+    if (armed && ++writes_ == at_) {
+      const char c = 'x';
+      if (::write(ready_, &c, 1) != 1) ::_exit(3);
+      for (;;) ::pause();
+    }
+    return {};
+  }
+  bool armed = false;
+
+ private:
+  int at_, ready_, writes_ = 0;
+};
+
+// Killed at each write of an exclusive batch's end in turn (its rows, their count, then what the
+// close writes back), a writer leaves a table that counts only rows on disk: the rows it had, or
+// those and every row of the batch, each whole; the table opens, its index sound.
+TEST_F(BatchTest, AWriterKilledAtEachWriteOfAnExclusiveBatchsEndCountsOnlyRowsOnDisk) {
+  constexpr int kRows = 20;  // well within what the batch keeps in memory: all written at its end
+  const std::uint32_t before = kBase;
+  const QString copy = dir.filePath(QStringLiteral("COPIA.DBF"));
+  bool finished = false;
+  int kills = 0;
+  for (int at = 1; !finished && at < 50; ++at) {
+    SCOPED_TRACE(at);
+    for (const QString& f : QDir(dir.path()).entryList({QStringLiteral("COPIA.*")}, QDir::Files))
+      QFile::remove(dir.filePath(f));
+    for (const char* ext : {".DBF", ".MDX"})
+      ASSERT_TRUE(QFile::copy(dir.filePath(QStringLiteral("LOTE") + ext),
+                              dir.filePath(QStringLiteral("COPIA") + ext)));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      ::close(ready[0]);
+      try {
+        StopAtAnyWrite stop(at, ready[1]);
+        OpenOptions options{OpenMode::Exclusive};
+        options.faults = &stop;
+        auto t = Table::open(copy, options);
+        Table::Batch batch(*t);
+        for (int i = 0; i < kRows; ++i) appendRow(*t, code(9, i), 9);
+        stop.armed = true;
+        batch.commit();
+        t.reset();
+      } catch (...) {
+        ::_exit(4);
+      }
+      const char c = 'f';  // finished without reaching the stop
+      ::_exit(::write(ready[1], &c, 1) == 1 ? 0 : 3);
+    }
+    ::close(ready[1]);
+    char c = 0;
+    ASSERT_EQ(::read(ready[0], &c, 1), 1) << "the writer failed";
+    ::close(ready[0]);
+    finished = c == 'f';
+    if (!finished) {
+      ::kill(pid, SIGKILL);
+      ++kills;
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+
+    const std::uint32_t counted = headerCount(copy);
+    ASSERT_TRUE(counted == before || counted == before + kRows) << counted;
+    ASSERT_LE(counted, rowsOnDisk(copy)) << "the count reaches past the file's end";
+    auto t = Table::open(copy);  // alone with the table: rebuilds an index the kill left stale
+    ASSERT_EQ(t->recordCount(), counted);
+    for (std::uint32_t n = 1; n <= counted; ++n) {
+      const Record r = t->read(n);
+      const QString want = n <= before ? code(0, int(n - 1)) : code(9, int(n - before - 1));
+      ASSERT_EQ(r.value(kCode).toString(), want) << "record " << n;
+    }
+    EXPECT_EQ(indexProblem(*t), QString());
+    if (finished) {
+      EXPECT_EQ(counted, before + kRows);
+    }
+  }
+  EXPECT_TRUE(finished) << "the batch's end never ran to completion";
+  EXPECT_GE(kills, 2);  // at the least between the rows and their count
+  std::printf("[batch end] killed at each of %d writes\n", kills);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Every write call of append, update, delete and pack, failed in turn through the I/O layer: the
+// Every write call of append, update, delete, an exclusive batch and pack, failed in turn through the I/O layer: the
 // call must report the failure in Spanish, and afterwards the table must open (a stale index is
 // reported and then rebuilt), hold every row it held before with its memo, count no row that is
 // not whole, and pass the index checker.
@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <cerrno>
 #include <functional>
@@ -166,6 +167,18 @@ const Operation kOperations[] = {
      30,
      {2, false}},
     {"delete", OpenMode::Exclusive, [](Table& t) { t.setDeleted(31, true); }, 31, {1, true}},
+    // An exclusive batch keeps its row in memory and writes it, and its count, at its end.
+    {"batch append",
+     OpenMode::Exclusive,
+     [](Table& t) {
+       Table::Batch batch(t);
+       Record r = t.blank();
+       fill(r, kRows + 1, 1);
+       t.append(r);
+       batch.commit();
+     },
+     kRows + 1,
+     {1, false}},
     {"pack", OpenMode::Exclusive, [](Table& t) { t.pack(); }, 0, {}},
 };
 
@@ -191,6 +204,21 @@ void copyFolder(const QString& from, const QString& to) {
     QFile::remove(to + QLatin1Char('/') + f);
     ASSERT_TRUE(QFile::copy(from + QLatin1Char('/') + f, to + QLatin1Char('/') + f));
   }
+}
+
+// The count as the header holds it, and the whole records the file holds after the header.
+std::uint32_t headerCount(const QString& path) {
+  QFile f(path);
+  const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(8) : QByteArray();
+  return h.size() == 8 ? qFromLittleEndian<quint32>(h.constData() + 4) : 0;
+}
+std::uint32_t rowsOnDisk(const QString& path) {
+  QFile f(path);
+  const QByteArray h = f.open(QIODevice::ReadOnly) ? f.read(12) : QByteArray();
+  if (h.size() < 12) return 0;
+  const qint64 header = qFromLittleEndian<quint16>(h.constData() + 8);
+  const qint64 length = qFromLittleEndian<quint16>(h.constData() + 10);
+  return length > 0 ? std::uint32_t(std::max<qint64>(0, f.size() - header) / length) : 0;
 }
 
 // Opens the table after the failure; a stale index is rebuilt as the program's index
@@ -270,6 +298,10 @@ TEST(FaultInjection, AFailedWriteAtEveryStepIsReportedAndLosesNothing) {
         ASSERT_GE(faults.calls, step) << "the failed write was never made";
         EXPECT_TRUE(reported.startsWith(QString::fromUtf8(v.message)))
             << "reported: «" << reported.toStdString() << "»";
+
+        // The header, as another program reads it, counts no record the file does not hold
+        // whole (the engine's own open would cap the count and hide it).
+        ASSERT_LE(headerCount(path), rowsOnDisk(path)) << "the count reaches past the file's end";
 
         bool rebuilt = false;
         std::unique_ptr<Table> t;

@@ -6,12 +6,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPainter>
+#include <QPainterPath>
+#include <QRawFont>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <csignal>
 
 #include "ProcesosALaVez.h"
 #include "ReportTestUtil.h"
+#include "report/PdfFont.h"
 
 using namespace tav::report;
 using namespace tav::report::testing;
@@ -117,6 +120,22 @@ double mismatch(const QImage& a, const QImage& b, QImage* where = nullptr) {
   return inked ? double(differing) / double(inked) : 0;
 }
 
+// Pixels of the picture darker than the paper's half grey.
+qint64 ink(const QImage& image) {
+  qint64 n = 0;
+  for (int y = 0; y < image.height(); ++y) {
+    const QRgb* p = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+    for (int x = 0; x < image.width(); ++x) n += qGray(p[x]) < 128;
+  }
+  return n;
+}
+
+QString shotPath(const QString& name) {
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  return dir + QLatin1Char('/') + name + QStringLiteral(".png");
+}
+
 }  // namespace
 
 TEST(PdfWriter, EveryPrimitiveLooksAsThePainterDrawsIt) {
@@ -132,10 +151,68 @@ TEST(PdfWriter, EveryPrimitiveLooksAsThePainterDrawsIt) {
   QImage where = painted;
   const double off = mismatch(printed, painted, &where);
   if (off >= 0.02) {  // for a look at what differs
-    printed.save(QStringLiteral(TAV_BINARY_DIR "/pdfwriter-printed.png"));
-    where.save(QStringLiteral(TAV_BINARY_DIR "/pdfwriter-differs.png"));
+    printed.save(shotPath(QStringLiteral("pdfwriter-printed")));
+    where.save(shotPath(QStringLiteral("pdfwriter-differs")));
   }
   EXPECT_LT(off, 0.02) << "share of inked pixels that differ";
+}
+
+// Accented letters are drawn in the default face from parts (the letter and its accent, each a
+// glyph of its own): a line of nothing else, large, must carry as much ink in the PDF as the
+// painter gives it. A page of every primitive hides the loss of a few letters in its share of
+// differing pixels, and the text read back comes from the text mapping, not from the outlines.
+TEST(PdfWriter, AccentedLettersKeepTheirInk) {
+  Document doc;
+  doc.setup.paper = PaperSize::Custom;
+  doc.setup.customWidth = 200;
+  doc.setup.customHeight = 40;
+  doc.pages.emplace_back();
+  for (const bool bold : {false, true}) {
+    TextItem t = text({10, bold ? 22.0 : 6.0, 185, 14}, {"áéíóúñÁÉÍÓÚÑüÜàç"});
+    t.font.size = 28;
+    t.lineHeight = 14;
+    t.font.bold = bold;
+    doc.pages.back().items.emplace_back(t);
+  }
+  QTemporaryDir dir;
+  const QString pdf = dir.filePath(QStringLiteral("acentos.pdf"));
+  ASSERT_TRUE(exportPdf(doc, pdf));
+  const QImage printed = rasterise(pdf, kPdfDpi);
+  const QImage painted = renderPageImage(doc, 0, kPdfDpi);
+  const qint64 want = ink(painted), got = ink(printed);
+  ASSERT_GT(want, 20000);
+  // Edges are smoothed a little differently by the two; a letter lost is some 3 % of the ink.
+  const double ratio = double(got) / double(want);
+  if (qAbs(ratio - 1) >= 0.02) printed.save(shotPath(QStringLiteral("pdfwriter-acentos")));
+  EXPECT_NEAR(ratio, 1.0, 0.02) << "ink in the PDF against the painter's";
+}
+
+// The font program embedded holds every glyph drawn whole: each used glyph of the subset has the
+// outline it has in the face, parts of composite glyphs included (glyph numbers are kept).
+TEST(PdfWriter, TheSubsetDrawsEveryUsedGlyphAsTheFaceDoes) {
+  for (const bool bold : {false, true}) {
+    SCOPED_TRACE(bold ? "bold" : "regular");
+    QFont qfont(QStringLiteral("Arial"));
+    qfont.setBold(bold);
+    QRawFont face = QRawFont::fromFont(qfont);
+    ASSERT_TRUE(face.isValid());
+    PdfFont font(face);
+    ASSERT_TRUE(font.trueType());
+    const QString letters = QStringLiteral("áéíóúñÁÉÍÓÚÑüÜàçAbz");
+    std::vector<quint16> glyphs;
+    font.glyphs(letters, glyphs);
+    const QRawFont subset(font.program(), 100);
+    ASSERT_TRUE(subset.isValid());
+    face.setPixelSize(100);
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+      const quint16 g = glyphs[size_t(i)];
+      ASSERT_NE(g, 0) << QString(letters[i]).toStdString();
+      const QPainterPath want = face.pathForGlyph(g), got = subset.pathForGlyph(g);
+      EXPECT_FALSE(want.isEmpty()) << QString(letters[i]).toStdString();
+      EXPECT_EQ(got.elementCount(), want.elementCount()) << QString(letters[i]).toStdString();
+      EXPECT_TRUE(got.boundingRect() == want.boundingRect()) << QString(letters[i]).toStdString();
+    }
+  }
 }
 
 TEST(PdfWriter, TextReadsBackInOrderWithAccentsAndTheCreatorIsNamed) {

@@ -102,8 +102,6 @@ TEST(ShapesAndSystemValuesTest, AModelWithThemAllIsKeptLaidOutDrawnAndWrittenToP
   // nothing at the box's corners.
   constexpr int kDpi = 150;
   const QImage page = testing::savePage(doc, 0, QStringLiteral("circulo-y-datos-del-sistema"), kDpi);
-  QDir().mkpath(QStringLiteral("/work/shots/elementos"));
-  page.save(QStringLiteral("/work/shots/elementos/circulo-y-datos-del-sistema.png"));
   const QRectF& c = kCircleMm;
   const double in = 0.4;  // mm inside the box, within the 1 mm outline
   for (const QPointF& onOutline :

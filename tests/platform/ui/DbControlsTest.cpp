@@ -11,7 +11,9 @@
 #include <QTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -26,6 +28,7 @@
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
+#include "ui/DbEditCombo.h"
 #include "ui/DbGrid.h"
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
@@ -545,6 +548,133 @@ void cerrar(FormaDeDatos& f, Cierre como) {
     case Cierre::BotonCerrar:
       f.cerrar->click();
       break;
+  }
+}
+
+// ---- Escape over a box being edited ----
+
+// A form with a box of every kind over the pupils' row, and a grid of the pupils.
+struct FormaDeCajas {
+  QPointer<QDialog> form = new QDialog;
+  data::TableDataset* ds;
+  DbEdit* nombre = new DbEdit(form);
+  DbDateEdit* nacido = new DbDateEdit(form);
+  DbEditCombo* pais = new DbEditCombo(form);
+  DbSpinEdit* nota = new DbSpinEdit(form);
+  DbMemo* observa = new DbMemo(form);
+  DbComboBox* sexo = new DbComboBox(form);
+  DbGrid* rejilla = new DbGrid(form);
+
+  explicit FormaDeCajas(data::Databases* db) {
+    ds = data::TableDataset::openOn(db, form, data::kTavDatos, "ALUMNOS", "EXPED");
+    nombre->setField(ds, "NOMBRE");
+    nacido->setField(ds, "NACIDO");
+    pais->setList({"724", "250"});
+    pais->setField(ds, "PAIS");
+    nota->setField(ds, "NOTA");
+    observa->setField(ds, "OBSERVA");
+    sexo->setItems({{"Hombre", "H"}, {"Mujer", "M"}});
+    sexo->setField(ds, "SEXO");
+    rejilla->setDataset(ds);
+    rejilla->setColumns({GridColumn{.field = "NOMBRE"}, GridColumn{.field = "EXPED"}});
+    auto* layout = new QVBoxLayout(form);
+    for (QWidget* w : std::initializer_list<QWidget*>{nombre, nacido, pais, nota, observa, sexo,
+                                                      rejilla})
+      layout->addWidget(w);
+  }
+  ~FormaDeCajas() { delete form; }
+
+  // What the form shows.
+  QStringList shown() const {
+    QStringList out{nombre->text(),         nacido->text(),
+                    pais->currentText(),    nota->text(),
+                    observa->toPlainText(), sexo->currentText(),
+                    rejilla->model()->index(0, 0).data().toString()};
+    for (const QLineEdit* cell : rejilla->viewport()->findChildren<QLineEdit*>())
+      if (cell->isVisible()) out << cell->text();  // a cell's editor
+    return out;
+  }
+};
+
+// Escape goes first to the box with the focus: a value typed in a box, a cell being typed in and
+// an open list are taken back and the form stays open, with nothing to save; the next Escape
+// closes the form without a question.
+TEST_F(DbControlsTest, EscapeTakesBackTheBoxBeingEditedBeforeItClosesTheForm) {
+  alumnos_.reset();
+  paises_.reset();
+  installFormKeys();
+  // Typed where the focus is, as the keyboard does.
+  const auto typeIn = [](QWidget* w, const char* text) {
+    w->setFocus();
+    QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(text));
+    return QApplication::focusWidget();
+  };
+  struct Caso {
+    const char* caja;
+    std::function<QWidget*(FormaDeCajas&)> edita;  // returns the widget Escape is pressed in
+  };
+  const Caso casos[] = {
+      {"edit", [&](FormaDeCajas& f) { return typeIn(f.nombre, "XYZ"); }},
+      {"date", [&](FormaDeCajas& f) { return typeIn(f.nacido, "0101"); }},
+      {"edit combo",
+       [&](FormaDeCajas& f) {
+         f.pais->lineEdit()->selectAll();
+         return typeIn(f.pais, "99");
+       }},
+      {"spin",
+       [&](FormaDeCajas& f) {
+         f.nota->selectAll();
+         return typeIn(f.nota, "7");
+       }},
+      {"memo", [&](FormaDeCajas& f) { return typeIn(f.observa, "nota"); }},
+      {"grid cell",
+       [&](FormaDeCajas& f) {
+         f.rejilla->setFocus();
+         f.rejilla->setCurrentIndex(f.rejilla->model()->index(0, 0));
+         QTest::keyClicks(f.rejilla, "Q");  // the first key opens the cell's editor
+         return QApplication::focusWidget();
+       }},
+      {"open list",
+       [&](FormaDeCajas& f) {
+         f.sexo->setFocus();
+         f.sexo->showPopup();
+         return static_cast<QWidget*>(f.sexo->view());
+       }},
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caja);
+    sink_->messages.clear();
+    FormaDeCajas f(&db_);
+    f.form->show();
+    f.form->activateWindow();
+    ASSERT_TRUE(uitest::waitFor([&] { return QApplication::activeWindow() == f.form; }));
+    const QStringList before = f.shown();
+    QWidget* w = c.edita(f);
+    ASSERT_NE(w, nullptr);
+    if (std::string_view(c.caja) == "open list")
+      ASSERT_TRUE(f.sexo->view()->isVisible());
+    else
+      ASSERT_NE(f.shown(), before) << "nothing was typed";
+
+    QTest::keyClick(w, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.form->isVisible()) << "the first Escape closed the form";
+    EXPECT_EQ(f.shown(), before);
+    EXPECT_FALSE(f.sexo->view()->isVisible());
+    EXPECT_TRUE(sink_->messages.isEmpty());
+    if (!f.form->isVisible()) continue;
+
+    // The form's box with the focus (a list closed gives it back once the form is active again,
+    // which the test platform leaves undone).
+    QWidget* focus = f.form->focusWidget();
+    ASSERT_NE(focus, nullptr);
+    QTest::keyClick(focus, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(f.form->isVisible()) << "the second Escape left the form open";
+    EXPECT_EQ(f.form->result(), QDialog::Rejected);
+    EXPECT_TRUE(sink_->messages.isEmpty()) << sink_->messages.value(0).text.toStdString();
+    EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), "ALONSO ANA");
+    EXPECT_TRUE(stored("1", "OBSERVA").toString().isEmpty());
   }
 }
 
