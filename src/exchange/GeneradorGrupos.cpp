@@ -427,7 +427,7 @@ QString ResumenDtg(const PlanDtg& plan) {
                   .arg(plan.SinCoincidencia.size())
                   .arg(plan.Ambiguos.size());
   if (!plan.GruposNuevos.isEmpty()) {
-    s += u("\n\nGrupos nuevos, que hasta ahora no tenía el curso:");
+    s += QStringLiteral("\n\nGrupos nuevos, que hasta ahora no tenía el curso:");
     for (auto i = plan.GruposNuevos.cbegin(); i != plan.GruposNuevos.cend(); ++i) {
       QStringList nuevos = i.value();
       nuevos.sort();
