@@ -61,10 +61,15 @@ bool ServiciosQt::AbrirUrl(const QUrl& url) { return QDesktopServices::openUrl(u
 
 bool ServiciosQt::Esperar(QWidget* propietario, const QString& mensaje,
                           const std::function<bool()>& listo) {
+  return EsperarConAviso(propietario, QStringLiteral("TAV32"), mensaje, listo);
+}
+
+bool EsperarConAviso(QWidget* propietario, const QString& titulo, const QString& mensaje,
+                     const std::function<bool()>& listo) {
   if (listo()) return true;
   // A busy bar with the reason and "Salir"; it closes by itself as soon as the wait is over.
   QProgressDialog dialogo(mensaje, QStringLiteral("Salir"), 0, 0, propietario);
-  dialogo.setWindowTitle(QStringLiteral("TAV32"));
+  dialogo.setWindowTitle(titulo);
   dialogo.setWindowModality(Qt::ApplicationModal);
   dialogo.setMinimumDuration(0);
   bool hecho = false;

@@ -27,4 +27,9 @@ class ServiciosQt : public Servicios {
   ContextoPrincipal& principal_;
 };
 
+// Esperar's wait, for a program without the shared context (the mark-sheet companion): a busy
+// bar titled `titulo` with the reason and "Salir", tried again every moment.
+bool EsperarConAviso(QWidget* propietario, const QString& titulo, const QString& mensaje,
+                     const std::function<bool()>& listo);
+
 }  // namespace tav::common

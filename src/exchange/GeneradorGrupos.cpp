@@ -198,6 +198,14 @@ bool letraValida(const QString& valor) {
   return valor.size() == 1 && valor[0].isPrint() && !valor[0].isSpace();
 }
 
+// A group the generator may form: one letter or one digit, whatever the base the file counts
+// from ("1", "A" or "a"). A sign, a blank or a control character is no group of any school.
+bool grupoValido(const QString& valor) {
+  if (valor.size() != 1) return false;
+  const QChar c = valor[0];
+  return c.isDigit() || (c.isLetter() && (c.isUpper() || c.isLower()));
+}
+
 QString claveCurso(const QString& turno, const QString& nivel, const QString& curso) {
   return turno + QChar(0x1F) + nivel + QChar(0x1F) + curso;
 }
@@ -339,14 +347,16 @@ PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& 
     c.Exped = expedientes.first();
     c.Grupo = r.Grupo == u(" ") ? alumno.grupo : r.Grupo;
     if (c.Grupo != alumno.grupo) {
-      const QSet<QString> delCurso = grupos.value(alumno.curso);
-      if (!letraValida(c.Grupo) || !delCurso.contains(c.Grupo)) {
-        QStringList lista(delCurso.begin(), delCurso.end());
-        lista.sort();
-        plan.Errores << QStringLiteral("%1: el grupo «%2» no existe en %3 (grupos: %4)")
-                            .arg(quien, visible(c.Grupo), alumno.cursoLegible,
-                                 lista.isEmpty() ? u("ninguno") : lista.join(u(", ")));
-      }
+      // The generator distributes the course into groups, new ones included: a group no pupil
+      // or teacher of the course is in yet is taken, and named in the question before anything
+      // is written. Only what cannot be a group refuses the file.
+      if (!grupoValido(c.Grupo))
+        plan.Errores << QStringLiteral("%1: «%2» no puede ser un grupo (un grupo es una letra o "
+                                       "una cifra)")
+                            .arg(quien, visible(c.Grupo));
+      else if (!grupos.value(alumno.curso).contains(c.Grupo) &&
+               !plan.GruposNuevos[alumno.cursoLegible].contains(c.Grupo))
+        plan.GruposNuevos[alumno.cursoLegible] << c.Grupo;
       c.cambiaGrupo = true;
     }
     for (const auto& [cod, div] : r.Asignaturas) {
@@ -416,6 +426,14 @@ QString ResumenDtg(const PlanDtg& plan) {
                   .arg(plan.Cambios.size())
                   .arg(plan.SinCoincidencia.size())
                   .arg(plan.Ambiguos.size());
+  if (!plan.GruposNuevos.isEmpty()) {
+    s += QStringLiteral("\n\nGrupos nuevos, que hasta ahora no tenía el curso:");
+    for (auto i = plan.GruposNuevos.cbegin(); i != plan.GruposNuevos.cend(); ++i) {
+      QStringList nuevos = i.value();
+      nuevos.sort();
+      s += QStringLiteral("\n  %1: %2").arg(i.key(), nuevos.join(u(", ")));
+    }
+  }
   constexpr int kMostrados = 15;
   auto lista = [&](const QString& titulo, const QStringList& nombres) {
     if (nombres.isEmpty()) return;

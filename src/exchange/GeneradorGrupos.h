@@ -5,6 +5,7 @@
 // filled with zero bytes, and 255 for an absent value.
 #include <QByteArray>
 #include <QDate>
+#include <QMap>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -78,17 +79,20 @@ struct PlanDtg {
   };
   QVector<Cambio> Cambios;                // one per matched record
   QStringList SinCoincidencia, Ambiguos;  // names of the file
-  // What makes the file unfit, one line each (record, pupil, value): a group the school does not
-  // have for the pupil's course, a division that is no letter. Any of them refuses the file whole.
+  // What makes the file unfit, one line each (record, pupil, value): a group that is no letter
+  // or digit, a division that is no letter. Any of them refuses the file whole.
   QStringList Errores;
+  // The groups the file opens in a course that has none of that name yet (no pupil and no
+  // teaching load in it), by course as the user reads it ("1º ESO turno D").
+  QMap<QString, QStringList> GruposNuevos;
   int alumnosQueCambian() const;
 };
 
 // Matches each record to the one pupil whose surnames and name equal the record's, without
 // regard to case or to surrounding and repeated blanks; a name matching no pupil, or several,
 // changes nothing and is reported. A record without a group (byte 255) leaves the pupil's group
-// as it is. Each group is checked against the groups the school has for the pupil's shift, level
-// and course: those its pupils are in and those its teaching load (PROFASIG) names.
+// as it is. A group is any letter or digit; those the pupil's shift, level and course do not have
+// yet (no pupil in it, no teaching load naming it in PROFASIG) are listed as new.
 PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& registros);
 
 // The text that refuses a file with errors: nothing has been written.
@@ -111,8 +115,8 @@ void AplicarDtg(const data::Databases& bases, const QString& carpetaDatos, const
 // Writes what ArgumentosDtg recorded; writing it again changes nothing more.
 void AplicarArgumentosDtg(const data::Databases& bases, const QStringList& argumentos);
 
-// The closing text: pupils changed, unchanged and refused (unmatched and ambiguous, with the
-// names left out).
+// The text of the question and of the closing message: pupils changed, unchanged and refused
+// (unmatched and ambiguous, with the names left out), and the groups new to their course.
 QString ResumenDtg(const PlanDtg& plan);
 
 }  // namespace tav::exchange

@@ -244,8 +244,9 @@ void TComGenGrup::importar() {
     ui::HourglassCursor reloj;
     AplicarDtg(Principal.Bases, Principal.PathDatos, plan);
   }
-  ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en ALUMNOS y "
-                          "ALUMASG.\n\n") +
+  ui::showMessage(this, QStringLiteral("Proceso finalizado: grupos y divisiones de los alumnos "
+                                       "grabados en %1.\n\n")
+                                .arg(Principal.Raiz.shownPath(Principal.PathDatos)) +
                             ResumenDtg(plan));
 }
 

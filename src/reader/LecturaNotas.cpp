@@ -6,6 +6,7 @@
 #include "LecturaPaginas.h"
 #include "MotorLectura.h"
 #include "TDM.h"
+#include "common/NotasLeidas.h"
 #include "data/Rows.h"
 #include "ui/MessageBox.h"
 
@@ -208,12 +209,18 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
   // The values this walk has put, or would have put, by row and field: a pupil on two sheets of
   // the run is counted against what the first one left.
   std::map<QString, QString> puestos;
-  // A value read into field `campo` of the current row of `t` (`existe`: the row is stored).
-  const auto poner = [&](data::TableDataset& t, bool existe, const QString& fila,
+  // What each sheet writes, row by row: recorded and written as one piece of work once the sheet
+  // is walked (common/NotasLeidas.h), so that a kill leaves no pupil half written.
+  common::HojaNotasGrabada grabacion;
+  // A value read into field `campo` of `fila` (`existe`: its row is stored in `t`).
+  const auto poner = [&](data::TableDataset& t, bool existe, common::FilaNotasLeidas& fila,
                          const QString& campo, const QString& valor) {
     const QString nuevo = valor.trimmed();
     if (nuevo.isEmpty()) return;  // a blank cell leaves the stored value
-    QString& puesto = puestos[fila + QLatin1Char('|') + campo];
+    QString& puesto = puestos[(fila.Observaciones ? QStringLiteral("ALUMOBS|")
+                                                   : QStringLiteral("ALUMNOT|")) +
+                              fila.ExpedEval + QLatin1Char('|') + fila.Asig + QLatin1Char('|') +
+                              campo];
     const QString antes = !puesto.isNull() ? puesto
                           : existe         ? data::text(t, campo).trimmed()
                                            : QString();
@@ -224,7 +231,7 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
     else
       ++r.Sustituidas;
     puesto = nuevo;
-    if (grabar) t.field(campo)->setValue(valor);
+    fila.Campos.append({campo, valor});
   };
 
   std::set<QString> escritos;  // the pupils
@@ -235,6 +242,7 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
     const bool porAsignatura = c.nota1 || c.nota2 || c.nota3 || c.observacion;
     QString sinClase;
     const std::optional<SheetSelection> clase = claseDeHoja(c, destino.Clase, sinClase);
+    grabacion = {nombreHoja, destino.Evaluacion, {}};
     for (const GradeLine& l : hoja.Lineas) {
       const auto rechazar = [&](const QString& motivo, const QString& asignatura = {}) {
         if (grabar) ui::beep();
@@ -277,18 +285,8 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
       const QString clave = exped.leftJustified(6, QLatin1Char(' ')) + destino.Evaluacion;
 
       const bool hayObs = !data::walk(obs, QStringLiteral("EXPEDEVAL"), clave).empty();
-      if (grabar) {
-        if (hayObs) {
-          obs.edit();
-        } else {
-          obs.append();
-          obs.field(QStringLiteral("EXPED"))->setValue(exped);
-          obs.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
-          obs.field(QStringLiteral("PROMO"))->setValue(QString());
-        }
-        obs.field(QStringLiteral("FECHA"))->setValue(fecha);
-      }
-      const QString filaObs = QStringLiteral("ALUMOBS|") + clave;
+      common::FilaNotasLeidas filaObs{true, exped, clave, {}, {}};
+      filaObs.Campos.append({QStringLiteral("FECHA"), fecha.toString(QStringLiteral("yyyyMMdd"))});
       if (c.observacionesGenerales) {
         poner(obs, hayObs, filaObs, QStringLiteral("OBS1"), l.Obs1);
         poner(obs, hayObs, filaObs, QStringLiteral("OBS2"), l.Obs2);
@@ -298,7 +296,7 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
         poner(obs, hayObs, filaObs, QStringLiteral("COM1"), l.Com1);
         poner(obs, hayObs, filaObs, QStringLiteral("COM2"), l.Com2);
       }
-      if (grabar) obs.post();
+      grabacion.Filas.append(filaObs);
 
       if (porAsignatura) {
         int anterior = -1;
@@ -325,28 +323,20 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
               existe = true;
               break;
             }
-          if (grabar) {
-            if (existe) {
-              notas.edit();
-            } else {
-              notas.append();
-              notas.field(QStringLiteral("EXPED"))->setValue(exped);
-              notas.field(QStringLiteral("EXPEDEVAL"))->setValue(clave);
-              notas.field(QStringLiteral("ASIG"))->setValue(asig);
-            }
-          }
-          const QString fila = QStringLiteral("ALUMNOT|") + clave + QLatin1Char('|') + asig;
+          common::FilaNotasLeidas fila{false, exped, clave, asig, {}};
           for (int n = 0; n < 3; ++n)
             poner(notas, existe, fila, QStringLiteral("NOT%1").arg(n + 1),
                   QString(col.Nota[size_t(n)]));
           poner(notas, existe, fila, QStringLiteral("OBS"), col.Obs);
-          if (grabar) notas.post();
+          grabacion.Filas.append(fila);
           ++r.NotasGrabadas;
         }
       }
       ++r.Grabadas;
       escritos.insert(exped);
     }
+    // Written before the next sheet is walked, which may find the rows this one made.
+    if (grabar) common::GrabaNotasLeidas(notas, obs, grabacion, destino.TrasFila);
   }
   r.Alumnos = int(escritos.size());
   return r;
@@ -375,7 +365,7 @@ ResumenGrabacion SaveGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hoja
 ResumenGrabacion SaveGradesRows(TDM& dm, const HojaNotasLeida& hoja, const QString& evaluacion,
                                 QDate fecha, const DerechosNotas& derechos) {
   return SaveGradesRows(dm, std::vector<HojaNotasLeida>{hoja},
-                        DestinoNotas{evaluacion, fecha, derechos, {}});
+                        DestinoNotas{evaluacion, fecha, derechos, {}, {}});
 }
 
 QString ListaLineasRechazadas(const std::vector<LineaRechazada>& lineas) {
@@ -432,7 +422,7 @@ QString ResumenGrabacionNotas(const ResumenGrabacion& r, const DestinoNotas& des
   QString t =
       r.Grabadas == 0
           ? QStringLiteral("No se ha grabado ninguna nota.\n")
-          : QStringLiteral("Notas de la evaluación %1 grabadas en %2 (ALUMNOT y ALUMOBS):\n")
+          : QStringLiteral("Notas y observaciones de la evaluación %1 grabadas en %2:\n")
                     .arg(destino.Evaluacion, carpeta) +
                 cuentas(r, QStringLiteral("Notas sustituidas por otra distinta"));
   if (!r.Rechazadas.empty()) t += TextoRechazadas(r);
@@ -490,7 +480,8 @@ void SaveGradesReading(EstadoLectura& estado, TDM& dm, LecturaNotasRun& run) {
   if (run.Hojas.empty()) return;
   const std::vector<HojaNotasLeida> hojas = std::move(run.Hojas);
   run.Hojas.clear();
-  const DestinoNotas destino{estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase};
+  const DestinoNotas destino{estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase,
+                             {}};
   const QString carpeta = estado.directorioDatosMostrado();
   ResumenGrabacion r;
   {

@@ -127,13 +127,17 @@ struct DestinoNotas {
   // The class named in "Leer notas", for sheets that do not carry their whole group; with no
   // level named, the lines of such a sheet are kept out.
   SheetSelection Clase;
+  // Told after each row written (tests stop a writing there as a kill would).
+  std::function<void(int)> TrasFila;
 };
 
 // What writing the lines of `hojas` would do, without writing anything.
 ResumenGrabacion CountGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
                                  const DestinoNotas& destino);
-// Writes them; the summary is what CountGradesRows said just before. Throws the engine's error
-// when a table cannot be opened.
+// Writes them, each sheet as one recorded piece of work that the next start finishes if a kill
+// cuts it short (common/NotasLeidas.h); the summary is what CountGradesRows said just before.
+// Throws the engine's error when a table cannot be opened or a row to change is held by another
+// workstation: the sheets before it are written, that one and those after it are not.
 ResumenGrabacion SaveGradesRows(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
                                 const DestinoNotas& destino);
 // One sheet that carries its whole group.

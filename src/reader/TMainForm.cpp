@@ -6,9 +6,15 @@
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 
+#include "common/ContextoPrincipal.h"
+#include "common/NotasLeidas.h"
+#include "common/ServiciosQt.h"
+#include "core/FileLock.h"
+#include "core/Files.h"
 #include "core/IniFile.h"
 #include "core/UserError.h"
 #include "reader/DerechosLectura.h"
@@ -49,6 +55,9 @@ TMainForm::TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM&
   ScrollBox1->setWidgetResizable(false);
   setCentralWidget(ScrollBox1);
   resize(800, 600);
+  // The dialogs of a verb are centred on this window, which stays hidden while a print or
+  // settings verb runs: it stands in the middle of the screen, or they would open at its corner.
+  move(screen()->availableGeometry().center() - rect().center());
 }
 
 TMainForm::~TMainForm() = default;
@@ -93,8 +102,37 @@ void TMainForm::LoadSettings() {
         QStringLiteral("No se encuentran los datos de TAV32 en la carpeta «%1».\nSeleccione el "
                        "año académico en TAV32 o indique la carpeta de los datos.")
             .arg(directorioDatosMostrado()));
+  SostenerAno();
   PrepararNotScan(CarpetaDatos());
   SaveSettings();
+}
+
+void TMainForm::SostenerAno() {
+  const QString carpeta = CarpetaDatos();
+  if (ano_ && ano_->path() == carpeta) return;
+  ano_.reset();
+  auto ano = std::make_unique<core::FolderLock>(carpeta, core::FolderLock::Mode::Shared);
+  const auto tomado = [&] { return ano->tryLock() != core::FolderLock::Result::Busy; };
+  // With nobody to answer (messages going to a sink: an unattended run) nobody waits.
+  if (!tomado() && (ui::MessageSink::current() ||
+                    !common::EsperarConAviso(this, windowTitle(),
+                                             common::ContextoPrincipal::MensajeAnoOcupado(), tomado)))
+    throw core::UserError(
+        QStringLiteral("El curso de «%1» se está recuperando de una copia de seguridad (o "
+                       "reparando) en otro puesto: Lumio no puede trabajar con él hasta que "
+                       "termine. No se ha leído ni grabado nada.")
+            .arg(directorioDatosMostrado()));
+  if (!ano->isLocked())
+    throw core::IoError(QStringLiteral("No se puede abrir la carpeta %1")
+                            .arg(directorioDatosMostrado()));
+  ano_ = std::move(ano);
+}
+
+void TMainForm::TerminarGrabacionesCortadas() {
+  const QStringList hecho = common::TerminaNotasLeidas(bases_, CarpetaDatos());
+  if (!hecho.isEmpty())
+    ui::messageBox(this, hecho.join(QLatin1Char('\n')), QStringLiteral("Atención"),
+                   ui::Icon::Information, ui::Button::Ok);
 }
 
 void TMainForm::SaveSettings() { GuardarAjustesLumio(RutaIni(), Ajustes, PathDatos); }
@@ -118,6 +156,8 @@ bool TMainForm::FormCreate() {
   const bool cargado = ui::guarded(this, [this] {
     LoadSettings();
     ApuntarBases();
+    // Before any verb reads the year: the grades of a sheet a kill cut short are finished.
+    TerminarGrabacionesCortadas();
   });
   // Without a usable data folder only the verb that chooses one can run.
   if (!cargado && !(verbo && verbo->verbo == Verbo::Directorio)) {

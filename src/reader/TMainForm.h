@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 #include "common/TestigoLumio.h"
 #include "core/Paths.h"
@@ -19,6 +20,9 @@
 #include "reader/Verbos.h"
 
 class QScrollArea;
+namespace tav::core {
+class FolderLock;
+}
 class QStatusBar;
 
 namespace tav::reader {
@@ -44,8 +48,14 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   void FormClose();
   void Salir1Click();
 
-  // LUMIO.INI into the state, NotScan made or topped up, LUMIO.INI written back.
+  // LUMIO.INI into the state, the year held, NotScan made or topped up, LUMIO.INI written back.
   void LoadSettings();
+  // Holds the data folder shared, as Tav32 holds the year it works on, for the rest of the run:
+  // no restore begins on it meanwhile. While a restore (or a repair) holds it alone, the user may
+  // wait or leave; leaving, or an unattended run, throws core::UserError and nothing is done.
+  void SostenerAno();
+  // Finishes the grades of a sheet that a kill cut short while they were written, and says so.
+  void TerminarGrabacionesCortadas();
   // Every setting but "Eval" into LUMIO.INI.
   void SaveSettings();
 
@@ -130,6 +140,7 @@ class TMainForm : public QMainWindow, public EstadoLectura {
   LineaOrdenes linea_;
   QString pathTerminal_;
   bool activado_ = false;
+  std::unique_ptr<core::FolderLock> ano_;  // the data folder, held shared (SostenerAno)
 };
 
 }  // namespace tav::reader

@@ -4,6 +4,7 @@
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "common/NotasLeidas.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
 #include "shell/Clave.h"
@@ -31,6 +32,8 @@ void registrarFormularios(common::RegistroFormularios& registro) {
     if (!p.PathDatos.isEmpty()) ActualizaEstructurasEnEspera(p);
   });
   registro.rutina(QStringLiteral("MostrarControlAccesos"), MostrarControlAccesos);
+  // The grades of a mark sheet the companion was killed writing are finished as the year opens.
+  common::registrarNotasLeidas(registro);
   registro.rutina(QStringLiteral("BuscarAyuda"), [](ContextoPrincipal& p, QWidget* propietario,
                                                     int) { common::BuscarAyuda(propietario, p); });
 

@@ -334,74 +334,103 @@ TEST_F(GeneradorGrupos, ExportSaysWhatItWroteAndWhereAndKeepsTheFileToItsOwner) 
   EXPECT_FALSE(tav::core::readableByOthers(fichero.filePath()));
 }
 
-// A file naming a group the pupil's course does not have (a control character, a letter no
-// pupil or teacher of the course uses, a group of another course) or a division that is no
-// letter is refused whole, each fault named by record, pupil and value; nothing is written, the
-// sound records included. A record without a group (byte 255) keeps the pupil's.
-TEST_F(GeneradorGrupos, AFileWithGroupsTheCourseLacksIsRefusedWithNothingWritten) {
+// A group is any letter or digit the file's base gives: a group the course does not have yet
+// (no pupil or teacher in it) is taken and named in the question before anything is written, as
+// is group "1" given back to a course whose only pupil was moved out of it. What can be no group
+// (a control character, a blank, a sign) or a division that is no letter refuses the file whole,
+// each fault named by record, pupil and value; nothing is written then, the sound records
+// included. A record without a group (byte 255) keeps the pupil's.
+TEST_F(GeneradorGrupos, NewGroupsAreTakenAndNamedAndOnlyWhatCanBeNoGroupIsRefused) {
   create(u("NIVELES"));
-  alumno("1", "GIL", "ROS", "ANA", {{u("GRUPO"), u("A")}});
-  alumno("2", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("A")}});
-  alumno("3", "RUIZ", "SOLA", "EVA", {{u("GRUPO"), u("A")}});
-  alumno("4", "VERA", "LUZ", "IVAN", {{u("GRUPO"), u("B")}});
-  alumno("5", "MORA", "SAEZ", "ROSA", {{u("GRUPO"), u("A")}});
-  alumno("6", "OTRO", "CURSO", "PEPE", {{u("CURSO"), u("2")}, {u("GRUPO"), u("D")}});
-  asignatura("5", "MAT", "a");
   struct Caso {
+    QString grupo;
+    bool valido;
+  } casos[] = {{u("C"), true},  {u("Z"), true},  {u("1"), true},      {u("9"), true},
+               {u("b"), true},  {u("Ñ"), true},  {u("\t"), false},   {u("["), false},
+               {u(":"), false}, {u("º"), false}, {u("\x7f"), false}, {u("\u00a0"), false}};
+  alumno("90", "GIL", "ROS", "ANA", {{u("CURSO"), u("3")}, {u("GRUPO"), u("2")}});
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.grupo.toStdString());
+    const PlanDtg plan =
+        PlanificarDtg(p.Bases, {RegistroDtg{u("GIL, ROS, ANA"), c.grupo, {}}});
+    EXPECT_EQ(plan.Errores.isEmpty(), c.valido) << plan.Errores.join(u("\n")).toStdString();
+    if (c.valido) {
+      EXPECT_EQ(plan.GruposNuevos.value(u("3º ESO turno D")), QStringList(c.grupo));
+    }
+  }
+
+  alumno("1", "PAZ", "MAS", "LUIS", {{u("GRUPO"), u("A")}});
+  alumno("2", "RUIZ", "SOLA", "EVA", {{u("GRUPO"), u("A")}});
+  alumno("3", "VERA", "LUZ", "IVAN", {{u("GRUPO"), u("B")}});
+  alumno("4", "MORA", "SAEZ", "ROSA", {{u("GRUPO"), u("A")}});
+  asignatura("4", "MAT", "a");
+  struct Registro {
     const char* nombre;
     QString grupo, division;
-    const char* error;  // what the refusal names; nullptr: a sound record
-  } casos[] = {
-      {"GIL, ROS, ANA", u("C"), u("b"), nullptr},
-      {"PAZ, MAS, LUIS", u("\t"), u("a"),
-       "Registro 2 (PAZ, MAS, LUIS, expediente 2): el grupo "
-       "«<código 9>» no existe en 1º ESO turno D (grupos: "
-       "A, B, C)"},
-      {"RUIZ, SOLA, EVA", u("Z"), u("a"),
-       "Registro 3 (RUIZ, SOLA, EVA, expediente 3): el grupo «Z»"},
-      {"VERA, LUZ, IVAN", u("D"), u("a"), "expediente 4): el grupo «D» no existe en 1º ESO"},
-      {"MORA, SAEZ, ROSA", u(" "), u("\x01"), "expediente 5): la división «<código 1>» de MAT"},
+  } registros[] = {
+      {"PAZ, MAS, LUIS", u("D"), u("a")},     // new to the course
+      {"RUIZ, SOLA, EVA", u("C"), u("a")},    // no pupil yet, but the teaching load names it
+      {"VERA, LUZ, IVAN", u("D"), u("a")},    // the same new group
+      {"MORA, SAEZ, ROSA", u(" "), u("b")},   // no group: keeps hers
+      {"GIL, ROS, ANA", u("1"), u("a")},      // the only pupil of 3º, given back a group
   };
-  QVector<RegistroDtg> registros;
-  for (const Caso& c : casos)
-    registros << RegistroDtg{u(c.nombre), c.grupo, {{u("MAT"), c.division}}};
-  asignatura("1", "MAT", "a");
-
-  const PlanDtg plan = PlanificarDtg(p.Bases, registros);
-  ASSERT_EQ(plan.Errores.size(), 4) << plan.Errores.join(u("\n")).toStdString();
-  for (int i = 1; i < 5; ++i)
-    EXPECT_TRUE(plan.Errores[i - 1].startsWith(u("Registro %1 ").arg(i + 1)) &&
-                plan.Errores[i - 1].contains(u(casos[i].error)))
-        << plan.Errores[i - 1].toStdString();
-  EXPECT_EQ(plan.Cambios[4].Grupo, u("A"));  // no group in the file: the pupil keeps his
-  EXPECT_FALSE(plan.Cambios[4].cambiaGrupo);
-  EXPECT_THROW(AplicarDtg(p.Bases, p.PathDatos, plan), tav::core::UserError);
-
-  // The window refuses it before asking anything.
   DatosDtg d;
-  for (const Caso& c : casos) {
+  for (const Registro& r : registros) {
     AlumnoDtg a;
-    const QStringList partes = u(c.nombre).split(u(", "));
+    const QStringList partes = u(r.nombre).split(u(", "));
     a.Apellido1 = partes[0];
     a.Apellido2 = partes[1];
     a.Nombre = partes[2];
-    a.Grupo = c.grupo == u(" ") ? QString() : c.grupo;
-    a.Asignaturas = {{u("MAT"), c.division}};
+    a.Grupo = r.grupo == u(" ") ? QString() : r.grupo;
+    a.Asignaturas = {{u("MAT"), r.division}};
     d.Alumnos << a;
   }
   const QString ruta = QDir(raiz.path()).filePath(u("curso.dtg"));
-  {
+  const auto escribir = [&](const DatosDtg& datos) {
     QFile f(ruta);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(FicheroDtg(d, QDate(2026, 6, 1)));
+    f.write(FicheroDtg(datos, QDate(2026, 6, 1)));
+  };
+  d.Base = QLatin1Char('1');
+  escribir(d);
+  using tav::ui::Button;
+  sink->answers = {Button::No, Button::Yes};  // no backup; apply
+  {
+    TComGenGrup form(p);
+    form.LabOrigen->setText(ruta);
+    form.BOKClick();
   }
+  ASSERT_EQ(messages().size(), 3) << messages().join(u("\n---\n")).toStdString();
+  EXPECT_TRUE(messages()[1].contains(u("Grupos nuevos, que hasta ahora no tenía el curso:\n"
+                                       "  1º ESO turno D: D\n"
+                                       "  3º ESO turno D: 1")))
+      << messages()[1].toStdString();
+  EXPECT_TRUE(messages()[1].endsWith(u("¿Desea aplicar los cambios?")));
+  EXPECT_FALSE(messages()[2].contains(u("ALUMNOS")) || messages()[2].contains(u("ALUMASG")))
+      << messages()[2].toStdString();
+  QStringList grupos;
+  for (const char* exped : {"1", "2", "3", "4", "90"})
+    grupos << fila("ALUMNOS", exped).value(u("GRUPO")).toString();
+  EXPECT_EQ(grupos, QStringList({u("D"), u("C"), u("D"), u("A"), u("1")}));
+  EXPECT_EQ(fila("ALUMASG", "4").value(u("DIV")).toString(), u("b"));
+
+  // A file with one group that can be none, and a division that is no letter, changes nobody.
+  d.Alumnos[0].Grupo = u(":");
+  d.Alumnos[3].Asignaturas = {{u("MAT"), u("\x01")}};
+  escribir(d);
   const auto antes = rows(u("ALUMNOS")) + rows(u("ALUMASG"));
-  TComGenGrup form(p);
-  form.LabOrigen->setText(ruta);
-  form.BOKClick();
+  sink->messages.clear();
+  {
+    TComGenGrup form(p);
+    form.LabOrigen->setText(ruta);
+    form.BOKClick();
+  }
   ASSERT_EQ(messages().size(), 1);
   EXPECT_TRUE(messages()[0].startsWith(u("El archivo no se ha importado")));
-  EXPECT_TRUE(messages()[0].contains(u("el grupo «Z» no existe")));
+  EXPECT_TRUE(messages()[0].contains(
+      u("Registro 1 (PAZ, MAS, LUIS, expediente 1): «:» no puede ser un grupo")))
+      << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains(u("expediente 4): la división «<código 1>» de MAT")));
   EXPECT_EQ(rows(u("ALUMNOS")) + rows(u("ALUMASG")), antes);
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }

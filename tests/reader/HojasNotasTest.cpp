@@ -11,6 +11,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <map>
 
 #include "HojaPrueba.h"
@@ -601,7 +603,7 @@ TEST_F(HojasNotas, UnaHojaSinGrupoCompletoSeGrabaEnElGrupoElegido) {
     const Caso& k = casos[i];
     SCOPED_TRACE(i);
     const QString eval = QStringLiteral("V%1").arg(i);
-    const ResumenGrabacion r = SaveGradesRows(dm, {hoja}, DestinoNotas{eval, {}, {}, k.elegida});
+    const ResumenGrabacion r = SaveGradesRows(dm, {hoja}, DestinoNotas{eval, {}, {}, k.elegida, {}});
     QStringList grabados;
     for (const QVariantMap& f : rows(QStringLiteral("ALUMNOT")))
       if (f.value("EXPEDEVAL").toString().endsWith(eval))
@@ -650,7 +652,7 @@ TEST_F(HojasNotas, LaPreguntaCuentaLoQueSeGraba) {
       {{"EXPED", "1003"}, {"EXPEDEVAL", "1003  1"}, {"ASIG", "MAT"}, {"NOT2", "B"}});
   HojaNotasLeida otra = hoja;  // the same pupils again, 1001's LEN N1 otherwise
   otra.Lineas[0].Columnas[1].Nota[0] = QLatin1Char('5');
-  const DestinoNotas destino{QStringLiteral("1"), {}, {}, {}};
+  const DestinoNotas destino{QStringLiteral("1"), {}, {}, {}, {}};
   const auto antes = alumnot();
   const ResumenGrabacion pregunta = CountGradesRows(dm, {hoja, otra}, destino);
   EXPECT_EQ(alumnot(), antes);
@@ -851,6 +853,67 @@ TEST_F(HojasNotas, Lumio32pLeeLasPaginasConElTestigo) {
       << messages()[0].toStdString();
 }
 
+// While another workstation restores the year (its folder held alone, as the restore holds it,
+// by another process), the reading writes nothing into it and says why; once the restore is over
+// the same pages are written.
+TEST_F(HojasNotas, MientrasOtroPuestoRecuperaElCursoNoSeGrabaNada) {
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  SharedSettings a;
+  a.MargenSuperior = 15, a.MargenInferior = a.MargenIzquierdo = a.MargenDerecho = 10;
+  GuardarAjustesLumio(rutaIni(), a, kRutaDatos);
+  tav::core::IniFile(rutaIni()).writeString(QStringLiteral("Lumio"), QStringLiteral("Eval"), "2");
+  TDM dm(&p.Bases);
+  const auto d = preparar(dm, soloNotas());
+  ASSERT_TRUE(d);
+  QRandomGenerator azar(11);
+  Marcas marcas;
+  ASSERT_TRUE(rellenar(*d, PaginasHojasNotas(d), 0, 200, azar, marcas)
+                  .save(p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\hoja1.bmp"),
+                                        tav::core::InstallRoot::Parents::Create),
+                        "BMP"));
+  const auto leer = [&] {
+    return EjecutarLumio32p(
+        argumentos({QStringLiteral("NotasLeer"),
+                    tav::common::EmitirTestigoLumio(p.PathTerminal, QStringLiteral("NotasLeer"),
+                                                    QStringLiteral("SUPERVISOR"))}));
+  };
+
+  // This test's own hold of the year is let go: the restoring process must find the year free.
+  p.SostenerAno(nullptr);
+  int listo[2], fin[2];
+  ASSERT_EQ(::pipe(listo), 0);
+  ASSERT_EQ(::pipe(fin), 0);
+  const pid_t restauracion = ::fork();
+  if (restauracion == 0) {
+    const auto ano = p.TomarAnoEnExclusiva();
+    char c = ano ? 'x' : '-';
+    if (::write(listo[1], &c, 1) != 1 || ::read(fin[0], &c, 1) != 1) ::_exit(3);
+    ::_exit(0);
+  }
+  char c = 0;
+  ASSERT_EQ(::read(listo[0], &c, 1), 1);
+  ASSERT_EQ(c, 'x');
+  sink->answers = {tav::ui::Button::Yes};
+  EXPECT_EQ(leer(), kSalidaError);
+  ASSERT_EQ(::write(fin[1], "x", 1), 1);
+  int estado = 0;
+  ::waitpid(restauracion, &estado, 0);
+  for (int f : {listo[0], listo[1], fin[0], fin[1]}) ::close(f);
+  ASSERT_EQ(messages().size(), 1) << messages().join('\n').toStdString();
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral(
+      "se está recuperando de una copia de seguridad (o reparando) en otro puesto")))
+      << messages()[0].toStdString();
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("No se ha leído ni grabado nada.")));
+  EXPECT_TRUE(rows(QStringLiteral("ALUMNOT")).isEmpty());
+  EXPECT_TRUE(rows(QStringLiteral("ALUMOBS")).isEmpty());
+
+  // The restore over, the same pages are written.
+  sink->messages.clear();
+  sink->answers = {tav::ui::Button::Yes};
+  EXPECT_EQ(leer(), kSalidaCorrecta);
+  EXPECT_GE(alumnot().size(), 100);
+}
+
 // A sheet read over grades already stored: before writing, the user is told how many grades are
 // new and how many would replace a different one, and asked; "No" leaves every grade as it was,
 // "Sí" writes them and the summary says what was written and where.
@@ -924,10 +987,14 @@ TEST_F(HojasNotas, SobreNotasGrabadasSePreguntaAntesDeGrabar) {
   EXPECT_EQ(leer(), kSalidaCorrecta);
   ASSERT_EQ(messages().size(), 2);
   EXPECT_TRUE(messages()[1].startsWith(
-      QStringLiteral("Notas de la evaluación 2 grabadas en C:\\TAVDATOS\\C2025 (ALUMNOT y "
-                     "ALUMOBS):\n") +
+      QStringLiteral("Notas y observaciones de la evaluación 2 grabadas en "
+                     "C:\\TAVDATOS\\C2025:\n") +
       cuentas.arg(QStringLiteral("Notas sustituidas por otra distinta"))))
       << messages()[1].toStdString();
+  // The tables' own names are nothing the user knows.
+  for (const QString& m : messages())
+    EXPECT_FALSE(m.contains(QStringLiteral("ALUMNOT")) || m.contains(QStringLiteral("ALUMOBS")))
+        << m.toStdString();
   const auto despues = alumnot();
   for (const auto& [clave, n] : marcas.notas) {
     if (n[0] == QLatin1Char(' ')) continue;

@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -13,6 +16,7 @@
 
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
+#include "core/FileLock.h"
 #include "dbf/Table.h"
 #include "reader/Arranque.h"
 #include "reader/Reader.h"
@@ -293,6 +297,75 @@ TEST_F(Lumio32pTest, ElProgramaDevuelveSuCodigoDeSalida) {
   EXPECT_EQ(ini(QStringLiteral("DirectorioDatos")), kRutaDatos);
 }
 #endif
+
+#ifdef TAV_LUMIO32P
+// While the companion works on a year (here sitting in a settings dialog) it holds the year as
+// Tav32 does: a restore cannot take it alone until the companion has ended.
+TEST_F(Lumio32pTest, MientrasLumioTrabajaConElCursoNoSePuedeRecuperar) {
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  // Nobody holds the year to begin with: a restore could start. This test's own hold (taken back
+  // when that one ends) is let go each time before looking.
+  p.SostenerAno(nullptr);
+  ASSERT_TRUE(p.TomarAnoEnExclusiva());
+  p.SostenerAno(nullptr);
+  QProcess lumio;
+  lumio.start(QStringLiteral(TAV_LUMIO32P),
+              {QStringLiteral("ConfigurarScanner"), QStringLiteral("--root"), raiz.path()});
+  ASSERT_TRUE(lumio.waitForStarted());
+  const auto retenido = [&] {
+    tav::core::FolderLock solo(p.PathDatos, tav::core::FolderLock::Mode::Exclusive);
+    return solo.tryLock() == tav::core::FolderLock::Result::Busy;
+  };
+  bool visto = false;
+  for (int i = 0; i < 1500 && !visto && lumio.state() == QProcess::Running; ++i)
+    if (!(visto = retenido())) QThread::msleep(20);
+  EXPECT_TRUE(visto) << "the companion never held the year";
+  p.SostenerAno(nullptr);
+  EXPECT_FALSE(p.TomarAnoEnExclusiva(300));
+  lumio.kill();
+  lumio.waitForFinished();
+  p.SostenerAno(nullptr);
+  EXPECT_TRUE(p.TomarAnoEnExclusiva());
+}
+#endif
+
+// The dialogs of a verb open in the middle of the screen, whatever its size, and not about the
+// corner where the hidden main window would stand. The tests' screen is as large as that window,
+// so the test runs itself again on a larger one.
+TEST_F(Lumio32pTest, LosDialogosSeAbrenEnMedioDeLaPantalla) {
+  if (!qEnvironmentVariableIsSet("TAV_PANTALLA_GRANDE")) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("pantalla.json"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"screens": [{"name": "grande", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    QProcess yo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("TAV_PANTALLA_GRANDE"), QStringLiteral("1"));
+    yo.setProcessEnvironment(env);
+    yo.setProcessChannelMode(QProcess::MergedChannels);
+    yo.start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral("--gtest_filter=Lumio32pTest.LosDialogosSeAbrenEnMedioDeLaPantalla")});
+    ASSERT_TRUE(yo.waitForFinished(60000));
+    const QByteArray salida = yo.readAll();
+    EXPECT_EQ(yo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+    return;
+  }
+  QRect pantalla, dialogo;
+  alAbrirse([&](QWidget* w) {
+    pantalla = w->screen()->availableGeometry();
+    dialogo = w->frameGeometry();
+    static_cast<QDialog*>(w)->reject();
+  });
+  ejecutar({QStringLiteral("ConfigurarScanner")});
+  ASSERT_EQ(pantalla.width(), 1920);
+  EXPECT_LE((dialogo.center() - pantalla.center()).manhattanLength(), 4)
+      << dialogo.x() << "," << dialogo.y() << " " << dialogo.width() << "x" << dialogo.height();
+}
 
 // A window left open (a stopped reading) writes the settings when the user closes it; a run that
 // ends by itself does not write them again.
