@@ -59,6 +59,57 @@ TipoRejilla TipoRejillaPendientes() {
   return t;
 }
 
+QString TextoCurso(const QString& nivel, const QString& curso) {
+  const QString n = AllTrim(nivel), c = AllTrim(curso);
+  bool numero = false;
+  c.toInt(&numero);
+  return numero ? c + QStringLiteral("º ") + n : c + QLatin1Char(' ') + n;
+}
+
+QString MensajeEvaluacionCerrada(const SeleccionNotas& s) {
+  const QString evaluacion = AllTrim(s.evaluacion).isEmpty() ? QStringLiteral("evaluación %1").arg(AllTrim(s.claveEval))
+                                                            : AllTrim(s.evaluacion);
+  const QString que = s.tipoContenido == kTiposNota
+                          ? QStringLiteral("La recuperación de la %1").arg(evaluacion)
+                          : QStringLiteral("La %1").arg(evaluacion);
+  return QStringLiteral("%1 está cerrada para %2: ábrala en Definiciones › Evaluaciones")
+      .arg(que, TextoCurso(s.nivel, s.curso));
+}
+
+QString TextoResumenGuardado(const SeleccionNotas& s, const ResumenGuardado& r) {
+  auto cuenta = [](int n, const char* uno, const char* varios) {
+    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+  };
+  QString donde = TextoCurso(s.nivel, s.curso);
+  if (!AllTrim(s.grupo).isEmpty()) donde += QLatin1Char(' ') + AllTrim(s.grupo);
+  if (!AllTrim(s.cursoPendiente).isEmpty())
+    donde += QStringLiteral(" (pendientes de %1)").arg(TextoCurso(s.nivel, s.cursoPendiente));
+  const QString evaluacion = AllTrim(s.evaluacion);
+  QString texto;
+  if (r.valores == 0) {
+    texto = QStringLiteral("No había ningún cambio que guardar en %1, %2.").arg(donde, evaluacion);
+  } else {
+    QString que;
+    if (s.tipoContenido == kContenidoGeneral)
+      que = cuenta(r.valores, "código", "códigos") +
+            QStringLiteral(" de observaciones y comentarios generales");
+    else if (s.tipoContenido == kContenidoObs)
+      que = cuenta(r.valores, "observación por asignatura", "observaciones por asignatura");
+    else
+      que = cuenta(r.valores, "calificación", "calificaciones") +
+            QStringLiteral(" (%1)").arg(ContenidosEvaluacion().value(s.tipoContenido - 1));
+    texto = QStringLiteral("Se %1 guardado %2 de %3 de %4, %5.")
+                .arg(r.valores == 1 ? QStringLiteral("ha") : QStringLiteral("han"), que,
+                     cuenta(r.alumnos, "alumno", "alumnos"), donde, evaluacion);
+  }
+  if (r.respetados > 0)
+    texto += QStringLiteral("\nSe %1 %2 como %3 en otro puesto.")
+                 .arg(r.respetados == 1 ? QStringLiteral("ha dejado") : QStringLiteral("han dejado"),
+                      cuenta(r.respetados, "valor", "valores"),
+                      r.respetados == 1 ? QStringLiteral("se guardó") : QStringLiteral("se guardaron"));
+  return texto;
+}
+
 RejillaNotas::RejillaNotas(common::ContextoPrincipal& principal, TipoRejilla tipo)
     : p_(principal), tipo_(std::move(tipo)) {}
 
@@ -105,9 +156,10 @@ void RejillaNotas::CrearTabla() const {
 
 void RejillaNotas::Crear(const SeleccionNotas& seleccion, const CodigosRejilla& codigos,
                          const QStringList& asignaturas, const QList<AlumnoRejilla>& alumnos,
-                         bool soloLectura) {
+                         bool soloLectura, const QString& motivo) {
   Cerrar();
   seleccion_ = seleccion;
+  motivo_ = soloLectura ? motivo : QString();
   codigos_ = codigos;
   asignaturas_ = asignaturas.mid(0, kMaxAsignaturasRejilla);
   alumnos_ = alumnos;
@@ -234,12 +286,15 @@ ColorRejilla RejillaNotas::ColorDe(const QString& campo, const QString& valor,
   if (seleccion_.tipoContenido == kContenidoGeneral) {
     c.textoRojo = campo.compare(QLatin1String("PROM"), Qt::CaseInsensitive) == 0 &&
                   AllTrim(valor) == QLatin1String("N");
+    c.fondoBoton = soloLectura_;
     return c;
   }
   // ASIGEXENT holds whole 4-character codes, each followed by a comma: "MA" is not in "MAT ,".
   if (tipo_.conExentas && alumno.exentas.contains(PadR(campo, 4) + QLatin1Char(',')))
     c.fondoBoton = true;
   if (!asignaturas_.contains(campo)) return c;
+  // A grid that takes nothing looks as a locked column does, every cell of it.
+  if (soloLectura_) c.fondoBoton = true;
   if (!Autorizada(campo)) {
     c.fondoBoton = true;
     return c;
@@ -274,6 +329,8 @@ void RejillaNotas::Enlazar(ui::DbGrid& rejilla) const {
       const QString campo = QString::fromLatin1(c.temporal);
       GridColumn col{.field = campo,
                      .title = QString::fromUtf8(c.titulo),
+                     .readOnly = soloLectura_,
+                     .readOnlyReason = motivo_,
                      .refusal = campo + QStringLiteral(": Código de Calificación NO válido")};
       if (campo == QLatin1String("PROM") || campo == QLatin1String("CONS")) {
         col.width = 9;
@@ -292,8 +349,10 @@ void RejillaNotas::Enlazar(ui::DbGrid& rejilla) const {
       columnas << GridColumn{.field = a,
                              .title = a,
                              .width = tipo_.anchoColumna,
-                             .readOnly = !Autorizada(a),
-                             .readOnlyReason = Autorizada(a) ? QString() : kNoAutorizadoEditar,
+                             .readOnly = soloLectura_ || !Autorizada(a),
+                             .readOnlyReason = !motivo_.isEmpty() ? motivo_
+                                               : Autorizada(a)    ? QString()
+                                                                  : kNoAutorizadoEditar,
                              .upperCase = !obs,
                              .mask = obs ? QStringLiteral("[@][@][@]") : QStringLiteral("[!]"),
                              .refusal = tipo_.mensajeNoValido};

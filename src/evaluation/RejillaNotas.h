@@ -108,6 +108,7 @@ struct SeleccionNotas {
   QString turno, nivel, curso, grupo;
   QString cursoPendiente;  // the pending grid: the course the pending subjects belong to
   QString claveEval;       // PadR 3
+  QString evaluacion;      // its DESCRIPCIO, as chosen
   ClavesEvaluacion claves;
   EstadoEvaluacion estado;
   int tipoContenido = 0;   // 1..8
@@ -116,6 +117,24 @@ struct SeleccionNotas {
            MismaEvaluacion(claveEval, claves.ClaveEvalExtraordinaria);
   }
 };
+
+// The level and course as the office says them: "1º ESO" (a course that is not a number: "FP1 ADM").
+QString TextoCurso(const QString& nivel, const QString& curso);
+
+// Why a grid of a closed evaluation takes nothing, and where to open it: "La SEGUNDA EVALUACIÓN
+// está cerrada para 1º ESO: ábrala en Definiciones › Evaluaciones" (the recovery grade, content 6,
+// has a flag of its own and says "La recuperación de la ...").
+QString MensajeEvaluacionCerrada(const SeleccionNotas& seleccion);
+
+// What one "Guardar" wrote.
+struct ResumenGuardado {
+  int valores = 0;     // cells written
+  int alumnos = 0;     // pupils with some cell written
+  int respetados = 0;  // cells changed here and elsewhere, left as the other workstation saved them
+};
+// The sentence that tells the user: "Se han guardado 5 calificaciones (Nota Actas) de 3 alumnos de
+// 2º ESO A en la PRIMERA EVALUACIÓN.", or that there was nothing to save.
+QString TextoResumenGuardado(const SeleccionNotas& seleccion, const ResumenGuardado& resumen);
 
 // ---- the grid ----
 
@@ -166,12 +185,13 @@ class RejillaNotas {
   RejillaNotas& operator=(const RejillaNotas&) = delete;
 
   // Makes the scratch table afresh (the layout of the content), fills one row per pupil with the
-  // stored grades of the evaluation and opens it on NOMBRE, read-only when `soloLectura`. The
-  // teacher restriction, when the type has it and the user a teacher list, locks the columns of
-  // the subjects not in it.
+  // stored grades of the evaluation and opens it on NOMBRE, read-only when `soloLectura`: its
+  // cells then look as the locked columns do, and `motivo`, when given, is what typing in one
+  // answers. The teacher restriction, when the type has it and the user a teacher list, locks the
+  // columns of the subjects not in it.
   void Crear(const SeleccionNotas& seleccion, const CodigosRejilla& codigos,
              const QStringList& asignaturas, const QList<AlumnoRejilla>& alumnos,
-             bool soloLectura);
+             bool soloLectura, const QString& motivo = {});
   // Columns, fixed columns, display text and colours of the grid over the scratch table.
   void Enlazar(ui::DbGrid& rejilla) const;
   // Closes the scratch table without writing.
@@ -181,6 +201,8 @@ class RejillaNotas {
   // written because the user cancelled at the question about cells changed elsewhere, or the
   // evaluation was closed meanwhile (a message says so). `owner` is the parent of the questions.
   bool Guardar(QWidget* owner);
+  // What the last Guardar that returned true wrote.
+  const ResumenGuardado& Guardado() const { return guardado_; }
 
   // Whether some cell the user may change holds another value than the one it was shown with
   // (the row being typed in included): the question before leaving is asked only then.
@@ -218,6 +240,8 @@ class RejillaNotas {
   QHash<QString, int> indiceAlumno_;                 // EXPED -> position in alumnos_
   QHash<QString, QHash<QString, QString>> cargados_;  // EXPED -> scratch field -> value shown
   bool soloLectura_ = false;
+  QString motivo_;  // why the grid is read-only, for the user who types in it
+  ResumenGuardado guardado_;
   std::unique_ptr<data::TableDataset> temporal_;
 };
 
@@ -236,6 +260,7 @@ QLineEdit* FechaSeleccion(QWidget* form);  // "DateEvalEdit": the evaluation's d
 // form. Grid, navigator, heading and the editing buttons (Guardar, Cancelar) start hidden.
 struct ControlesRejilla {
   QLabel* encabezado = nullptr;
+  QLabel* aviso = nullptr;  // "AvisoSoloLectura": why the grid shown takes nothing; hidden if empty
   ui::DbGrid* rejilla = nullptr;
   ui::DbNavigator* navegador = nullptr;
   QWidget* botonesEdicion = nullptr;  // holds Guardar and Cancelar

@@ -48,6 +48,7 @@ QLineEdit* FechaSeleccion(QWidget* form) {
 
 void ControlesRejilla::Editando(bool si, std::initializer_list<QWidget*> seleccion) const {
   ui::showControls({encabezado, rejilla, navegador, botonesEdicion}, si);
+  aviso->setVisible(si && !aviso->text().isEmpty());
   for (QWidget* w : seleccion) w->setEnabled(!si);
   BotonBuscar->setEnabled(!si);
 }
@@ -67,6 +68,13 @@ ControlesRejilla CreaControlesRejilla(QDialog* form, const QString& encabezado,
   QFont f = c.encabezado->font();
   f.setBold(true);
   c.encabezado->setFont(f);
+  // Said in the form, beside the grid it explains, not in a box the user must close first.
+  c.aviso = new QLabel(form);
+  c.aviso->setObjectName(QStringLiteral("AvisoSoloLectura"));
+  c.aviso->setWordWrap(true);
+  c.aviso->setFont(f);
+  c.aviso->setStyleSheet(QStringLiteral("color: #9c0006;"));
+  c.aviso->hide();
   c.rejilla = new ui::DbGrid(form);
   c.rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
   c.navegador = new ui::DbNavigator(form);
@@ -113,6 +121,7 @@ ControlesRejilla CreaControlesRejilla(QDialog* form, const QString& encabezado,
   auto* v = new QVBoxLayout(form);
   v->addLayout(arriba);
   v->addWidget(c.encabezado);
+  v->addWidget(c.aviso);
   v->addWidget(c.rejilla, 1);
   v->addLayout(abajo);
 

@@ -149,9 +149,8 @@ bool RejillaNotas::Guardar(QWidget* owner) {
   if (!temporal_ || soloLectura_) return false;
   temporal_->checkBrowseMode();  // a value still being typed goes through its check first
   if (!EvaluacionAbierta()) {
-    ui::warning(owner, QStringLiteral(
-                           "La evaluación está cerrada para este curso: no se ha guardado ninguna "
-                           "calificación"));
+    ui::warning(owner, MensajeEvaluacionCerrada(seleccion_) +
+                           QStringLiteral(".\nNo se ha guardado ninguna calificación."));
     return false;
   }
   const bool general = seleccion_.tipoContenido == kContenidoGeneral;
@@ -224,6 +223,9 @@ bool RejillaNotas::Guardar(QWidget* owner) {
         aEditar.push_back(fila->recno);
     }
     lote.lockRows(aEditar);  // a row held elsewhere stops the save before anything is written
+    ResumenGuardado resumen;
+    resumen.respetados = int(respetadas.size());
+    QSet<QString> alumnos;
     for (const auto& [claveFila, lista] : porFila) {
       const auto& [exped, asig] = claveFila;
       const auto filas = bajoBloqueo.value(exped);
@@ -246,7 +248,11 @@ bool RejillaNotas::Guardar(QWidget* owner) {
       }
       for (const Celda* c : cambios) notas->field(c->campoNotas)->setValue(c->nuevo);
       notas->post();
+      resumen.valores += int(cambios.size());
+      alumnos.insert(exped);
     }
+    resumen.alumnos = int(alumnos.size());
+    guardado_ = resumen;
     return true;
   }
 }

@@ -171,6 +171,7 @@ void TEvaluacionRejillaForm::ComboBoxEvaluacionesChange() {
     return;
   }
   Seleccion.claveEval = e.claveEval;
+  Seleccion.evaluacion = ComboBoxEvaluaciones->currentText();
   Seleccion.claves = e.claves;
   Seleccion.estado = e.estado;
   // A course without a date row for the evaluation keeps today's date where the form starts on it.
@@ -359,13 +360,17 @@ void TEvaluacionRejillaForm::BotonBuscarClick() {
   QList<AlumnoRejilla> alumnos;
   if (!(delGrupo ? BuscaGrupo(alumnos) : BuscaPendientes(alumnos))) return;
 
-  // A closed evaluation: every cell read-only and nothing to save.
+  // A closed evaluation: every cell read-only and nothing to save, and the form says why and
+  // where it is opened again.
   const bool abierta = Seleccion.tipoContenido == kTiposNota ? Seleccion.estado.abreRecup
                                                              : Seleccion.estado.abreNota;
-  if (!abierta && Definicion.tipo.conEstado) SoloLectura = true;
+  const QString cerrada =
+      !abierta && Definicion.tipo.conEstado ? MensajeEvaluacionCerrada(Seleccion) : QString();
+  if (!cerrada.isEmpty()) SoloLectura = true;
+  Controles.aviso->setText(cerrada);
   const QStringList columnas =
       Seleccion.tipoContenido == kContenidoGeneral ? QStringList() : AsignaturasGrupo;
-  Rejilla.Crear(Seleccion, Codigos_, columnas, alumnos, SoloLectura);
+  Rejilla.Crear(Seleccion, Codigos_, columnas, alumnos, SoloLectura, cerrada);
   Rejilla.Enlazar(*Controles.rejilla);
   Rejilla.Temporal()->first();
   Editando(true);
@@ -375,6 +380,7 @@ void TEvaluacionRejillaForm::BotonGuardarClick() {
   if (!Rejilla.Guardar(this)) return;
   Rejilla.Cerrar();
   Editando(false);
+  ui::showMessage(this, TextoResumenGuardado(Rejilla.Seleccion(), Rejilla.Guardado()));
 }
 
 void TEvaluacionRejillaForm::BotonCancelarClick() {

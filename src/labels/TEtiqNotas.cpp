@@ -5,12 +5,14 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -61,6 +63,22 @@ void PonerItems(QComboBox* lista, QStringList valores) {
   lista->clear();
   lista->addItems(valores);
   lista->setCurrentIndex(valores.indexOf(actual));
+}
+
+// Whether the name of a kind of label speaks of a level: of its code or of a word of four
+// letters or more of its description, as a whole word and whatever the case ("ESO" in "Cuarto de
+// ESO", "BACHILLERATO" in "Primero de Bachillerato").
+bool TipoDelNivel(const QString& tipo, const QString& codigo, const QString& descripcion) {
+  static const QRegularExpression separador(QStringLiteral("[^\\w]+"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+  const QStringList palabras = tipo.split(separador, Qt::SkipEmptyParts);
+  auto nombra = [&](const QString& palabra) {
+    return palabras.contains(palabra.trimmed(), Qt::CaseInsensitive);
+  };
+  if (!codigo.trimmed().isEmpty() && nombra(codigo)) return true;
+  for (const QString& p : descripcion.split(separador, Qt::SkipEmptyParts))
+    if (p.size() >= 4 && nombra(p)) return true;
+  return false;
 }
 
 }  // namespace
@@ -125,8 +143,8 @@ TEtiqNotas::TEtiqNotas(common::ContextoPrincipal& principal, QWidget* parent)
 
   ComboBoxTipo = new QComboBox(this);
   for (const TipoEtiqueta& t : TiposEtiqueta()) ComboBoxTipo->addItem(t.nombre);
-  // A kind is chosen from the start: without one the dialog offers nothing but "Salir".
-  ComboBoxTipo->setCurrentIndex(0);
+  // FormCreate chooses the kind the dialog opens on (without one it offers nothing but "Salir").
+  ComboBoxTipo->setCurrentIndex(-1);
   anadir(u("Tipo de etiqueta"), ComboBoxTipo, 0, 2);
   BotonTextos = new QPushButton(u("Cambiar textos de etiquetas"), this);
   rejilla->addWidget(BotonTextos, fila++, 3);
@@ -293,16 +311,23 @@ void TEtiqNotas::FormCreate() {
   DeEdit->setText(ajustes.readString(u("EtiqCF"), u("De")));
   GradoEdit->setText(ajustes.readString(u("EtiqCF"), u("Grado")));
 
-  QStringList niveles;
+  QStringList niveles, descripciones;
   auto t = data::openTable(Principal.Bases, data::kTavDatos, u("NIVELES"), u("NIVELES"));
-  for (TableDataset& r : data::walkPrefix(*t, u("NIVELES"), {}))
+  for (TableDataset& r : data::walkPrefix(*t, u("NIVELES"), {})) {
     niveles << data::text(r, u("NIVELES"));
+    descripciones << data::text(r, u("DESCRIPCIO"));
+  }
+  const auto [tipo, nivel] = TipoYNivelIniciales(niveles, descripciones);
   {
     const QSignalBlocker bloqueo(ComboBoxNiveles);
     ComboBoxNiveles->addItems(niveles);
-    ComboBoxNiveles->setCurrentIndex(-1);
+    ComboBoxNiveles->setCurrentIndex(int(niveles.indexOf(nivel)));
   }
   ComboBoxNivelesChange();
+  {
+    const QSignalBlocker bloqueo(ComboBoxTipo);
+    ComboBoxTipo->setCurrentIndex(tipo - 1);
+  }
 
   ComboBoxPaperSize->setCurrentIndex(kPapelPersonalizado);
   AnchoPag->setText(u("120"));
@@ -310,6 +335,33 @@ void TEtiqNotas::FormCreate() {
   NumCol->setText(u("1"));
   for (QLineEdit* m : {MSup, MInf, MIzq, MDer}) m->setText(u("0"));
   ComboBoxTipoChange();
+}
+
+std::pair<int, QString> TEtiqNotas::TipoYNivelIniciales(const QStringList& niveles,
+                                                        const QStringList& descripciones) const {
+  // The labels printed last in this run of the program.
+  if (Seleccion_.Tipo >= 1 && Seleccion_.Tipo <= TiposEtiqueta().size())
+    return {Seleccion_.Tipo, Seleccion_.Nivel.trimmed()};
+  // The first time: the level that most pupils attend, among those a kind speaks of, and the
+  // first kind of it; never a kind of a stage the school does not keep (the old BUP first of all).
+  QHash<QString, int> alumnos;
+  auto t = data::openTable(Principal.Bases, data::kTavDatos, u("ALUMNOS"));
+  t->forEachRow([&] {
+    if (data::text(*t, u("BAJA")).isEmpty()) ++alumnos[data::text(*t, u("NIVEL"))];
+    return true;
+  });
+  int elegido = 0;
+  QString nivel;
+  for (int i = 0; i < niveles.size(); ++i) {
+    int tipo = 0;
+    for (int k = 0; k < TiposEtiqueta().size() && !tipo; ++k)
+      if (TipoDelNivel(TiposEtiqueta()[k].nombre, niveles[i], descripciones.value(i))) tipo = k + 1;
+    if (tipo && (!elegido || alumnos.value(niveles[i]) > alumnos.value(nivel))) {
+      elegido = tipo;
+      nivel = niveles[i];
+    }
+  }
+  return {elegido, nivel};
 }
 
 void TEtiqNotas::Ver(QWidget* control, bool visible) {

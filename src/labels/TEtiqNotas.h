@@ -7,7 +7,9 @@
 #include <QDialog>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
+#include <utility>
 
 #include "labels/FormulariosEtiqueta.h"
 #include "labels/SeleccionEtiquetas.h"
@@ -111,6 +113,9 @@ class TEtiqNotas : public QDialog {
 
  private:
   void FormCreate();
+  // The kind (1..25, 0 for none) and level the dialog opens on.
+  std::pair<int, QString> TipoYNivelIniciales(const QStringList& niveles,
+                                              const QStringList& descripciones) const;
   void Producir(bool imprimir);
   // Shows or hides a control together with its caption.
   void Ver(QWidget* control, bool visible);

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <memory>
 
@@ -56,6 +57,31 @@ TEST_F(DemoRejillas, AGroupsFirstEvaluation) {
   EXPECT_GE(f.AsignaturasGrupo.size(), 8);
   EXPECT_GT(enRojo(*f.Controles.rejilla), 0);
   uitest::saveScreenshot(&f, "evaluacion-grupo");
+}
+
+// The school's second evaluation is still closed: the form says so, in the office's words, and
+// shows the grades read-only.
+TEST_F(DemoRejillas, AClosedEvaluationSaysWhereToOpenIt) {
+  TEvaluacionRejillaForm f(p(), DefinicionEvaluacionPorGrupo());
+  f.show();
+  f.TurnoEdit->setText("D");
+  elegir(f.ComboBoxNiveles, "ESO");
+  f.ComboBoxNivelesChange();
+  elegir(f.CursoBoxEdit, "1");
+  f.CursoBoxEditChange();
+  elegir(f.GrupoBoxEdit, "A");
+  elegir(f.ComboBoxEvaluaciones, QString::fromUtf8("SEGUNDA EVALUACIÓN"));
+  f.ComboBoxEvaluacionesChange();
+  f.ContEvaluacionComboBox->setCurrentIndex(0);
+  f.BotonBuscarClick();
+  ASSERT_NE(f.Rejilla.Temporal(), nullptr);
+  EXPECT_TRUE(f.Rejilla.SoloLectura());
+  const QLabel* aviso = f.findChild<QLabel*>("AvisoSoloLectura");
+  ASSERT_NE(aviso, nullptr);
+  EXPECT_TRUE(aviso->isVisible());
+  EXPECT_EQ(aviso->text(), QString::fromUtf8("La SEGUNDA EVALUACIÓN está cerrada para 1º ESO: "
+                                             "ábrala en Definiciones › Evaluaciones"));
+  uitest::saveScreenshot(&f, "evaluacion-grupo-cerrada");
 }
 
 TEST_F(DemoRejillas, ThePendingSubjectsOfACourse) {

@@ -73,7 +73,8 @@ TEST_F(EvaluacionPendientes, TheSameSubjectPendingFromTwoCoursesIsGradedPerCours
   EXPECT_EQ(pon(*f, "1010", "MAT", "O"), "");
   EXPECT_EQ(pon(*f, "1011", "ING", "I"), "");
   f->Controles.BotonGuardar->click();
-  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(messages(), QStringList({"Se han guardado 2 calificaciones (Nota Actas) de 2 alumnos "
+                                     "de 3º ESO (pendientes de 2º ESO), PRIMERA."}));
   EXPECT_EQ(notas("ALUMNOTP", "1010", "1"), QStringList({"MAT/1=I", "MAT/2=O"}));
   EXPECT_EQ(notas("ALUMNOTP", "1011", "1"), QStringList({"ING/2=I"}));
   EXPECT_TRUE(notas("ALUMNOTP", "1013", "1").isEmpty());
@@ -108,6 +109,8 @@ TEST_F(EvaluacionPendientes, AClosedEvaluationShowsTheGradesButTakesNone) {
   ASSERT_NE(f->Rejilla.Temporal(), nullptr) << messages().join("|").toStdString();
   EXPECT_TRUE(f->Rejilla.SoloLectura());
   EXPECT_FALSE(f->Controles.BotonGuardar->isVisible());
+  EXPECT_EQ(f->findChild<QLabel*>("AvisoSoloLectura")->text(),
+            "La SEGUNDA está cerrada para 3º ESO: ábrala en Definiciones › Evaluaciones");
   EXPECT_NE(pon(*f, "1010", "MAT", "O"), "");
   f->BotonGuardarClick();
   EXPECT_EQ(notas("ALUMNOTP", "1010", "2"), QStringList({"MAT/2=S"}));
@@ -128,8 +131,9 @@ TEST_F(EvaluacionPendientes, AClosedEvaluationShowsTheGradesButTakesNone) {
   }
   f->BotonGuardarClick();
   EXPECT_TRUE(f->Controles.rejilla->isVisible());
-  EXPECT_EQ(messages(), QStringList({"La evaluación está cerrada para este curso: no se ha "
-                                     "guardado ninguna calificación"}));
+  EXPECT_EQ(messages(), QStringList({"La recuperación de la SEGUNDA está cerrada para 3º ESO: "
+                                     "ábrala en Definiciones › Evaluaciones.\nNo se ha guardado "
+                                     "ninguna calificación."}));
   EXPECT_EQ(notas("ALUMNOTP", "1010", "2", "NOT6"), QStringList({"MAT/2="}));
 }
 

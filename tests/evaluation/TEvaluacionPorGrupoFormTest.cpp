@@ -3,6 +3,7 @@
 // and two teachers saving the same group.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
@@ -198,7 +199,9 @@ TEST_F(EvaluacionGrupo, TypedGradesAreCheckedShownAndSavedIntoEveryTakenSubject)
     EXPECT_EQ(pon(*f, c.exped, c.asig, c.valor), c.rechazo);
   }
   f->Controles.BotonGuardar->click();
-  EXPECT_EQ(messages(), QStringList());
+  // It says what it wrote: the cells changed, of how many pupils, of which group and evaluation.
+  EXPECT_EQ(messages(), QStringList({"Se han guardado 4 calificaciones (Nota Actas) de 3 alumnos "
+                                     "de 2º ESO A, PRIMERA."}));
   EXPECT_FALSE(f->Controles.rejilla->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
 
@@ -287,6 +290,76 @@ TEST_F(EvaluacionGrupo, AClosedEvaluationShowsTheGradesButTakesNone) {
   EXPECT_EQ(notas("ALUMNOT", "1001", "2", "NOT6"), QStringList({"MAT="}));
 }
 
+// A closed evaluation says so in the form, with the evaluation and the course the data give and
+// where it is opened again; its grid is read-only and looks it, every cell as a locked column,
+// and typing in it answers with the same words. The open recovery of that evaluation shows none
+// of it; a save with nothing changed says so.
+TEST_F(EvaluacionGrupo, AClosedEvaluationSaysWhyAndItsGridLooksReadOnly) {
+  {
+    std::unique_ptr<tav::data::TableDataset> evaluaciones(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, "EVALUACI", ""));
+    ASSERT_TRUE(evaluaciones->locate("NIVELCLAVE", "ESO  2"));
+    evaluaciones->edit();
+    evaluaciones->field("DESCRIPCIO")->setValue(QString("SEGUNDA EVALUACIÓN"));
+    evaluaciones->post();
+  }
+  nota("1001", "2", "MAT", "NOT1", "S");
+  auto f = abrir();
+  QApplication::setActiveWindow(f.get());
+  auto* aviso = f->findChild<QLabel*>("AvisoSoloLectura");
+  ASSERT_NE(aviso, nullptr);
+  const QString cerrada =
+      "La SEGUNDA EVALUACIÓN está cerrada para 2º ESO: ábrala en Definiciones › Evaluaciones";
+  mostrar(*f, "SEGUNDA EVALUACIÓN", 1);
+  EXPECT_TRUE(aviso->isVisible());
+  EXPECT_EQ(aviso->text(), cerrada);
+  // Each search binds the grid to a model of its own.
+  auto modelo = [&] { return f->Controles.rejilla->model(); };
+  for (const char* asig : {"MAT", "LCL", "GH", "ING"}) {
+    SCOPED_TRACE(asig);
+    const QModelIndex i = celda(*f, "1001", asig);
+    EXPECT_EQ(modelo()->data(i, Qt::BackgroundRole).value<QColor>(), gris());
+    EXPECT_FALSE(modelo()->flags(i).testFlag(Qt::ItemIsEditable));
+  }
+  EXPECT_EQ(modelo()->data(celda(*f, "1001", "MAT"), Qt::DisplayRole).toString(), "SU");
+  const QModelIndex lcl = celda(*f, "1001", "LCL");
+  f->Controles.rejilla->setFocus();
+  f->Controles.rejilla->setCurrentIndex(lcl);
+  QTest::keyClicks(f->Controles.rejilla, "S");
+  EXPECT_EQ(messages(), QStringList({cerrada}));
+  f->BotonCancelarClick();
+  EXPECT_FALSE(aviso->isVisible());
+
+  // The general observations follow the grades' flag: closed too, and said alike.
+  sink->messages.clear();
+  mostrar(*f, "SEGUNDA EVALUACIÓN", 8);
+  EXPECT_EQ(aviso->text(), cerrada);
+  EXPECT_EQ(modelo()->data(celda(*f, "1001", "OBS1"), Qt::BackgroundRole).value<QColor>(), gris());
+  f->BotonCancelarClick();
+
+  // Its recovery is open: nothing to say, nothing grey that the pupil takes.
+  mostrar(*f, "SEGUNDA EVALUACIÓN", 6);
+  EXPECT_FALSE(aviso->isVisible());
+  EXPECT_NE(modelo()->data(celda(*f, "1001", "LCL"), Qt::BackgroundRole).value<QColor>(), gris());
+  EXPECT_TRUE(modelo()->flags(celda(*f, "1001", "LCL")).testFlag(Qt::ItemIsEditable));
+  f->BotonGuardarClick();
+  EXPECT_EQ(messages(),
+            QStringList({"No había ningún cambio que guardar en 2º ESO A, SEGUNDA EVALUACIÓN."}));
+
+  // Its recovery closed as well: the recovery is named.
+  {
+    std::unique_ptr<tav::data::TableDataset> fechas(tav::data::TableDataset::openOn(
+        &p.Bases, nullptr, tav::data::kTavDatos, "EVALDATE", "NIVEVALCUR"));
+    ASSERT_TRUE(fechas->findKey("ESO  2  2"));
+    fechas->edit();
+    fechas->field("ABRERECUP")->setValue(false);
+    fechas->post();
+  }
+  mostrar(*f, "SEGUNDA EVALUACIÓN", 6);
+  EXPECT_EQ(aviso->text(), "La recuperación de la SEGUNDA EVALUACIÓN está cerrada para 2º ESO: "
+                           "ábrala en Definiciones › Evaluaciones");
+}
+
 TEST_F(EvaluacionGrupo, ATeacherTypesOnlyTheSubjectsOfHisListAndTheRestKeepTheirGrades) {
   nota("1001", "1", "LCL", "NOT1", "N");
   p.ListaProfAsig = {"DESO2AMAT", "DESO2BLCL"};
@@ -300,7 +373,8 @@ TEST_F(EvaluacionGrupo, ATeacherTypesOnlyTheSubjectsOfHisListAndTheRestKeepTheir
   EXPECT_EQ(pon(*f, "1001", "LCL", "I"), kNoAutorizadoEditar);
   EXPECT_EQ(pon(*f, "1001", "MAT", "O"), "");
   f->BotonGuardarClick();
-  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(messages(), QStringList({"Se ha guardado 1 calificación (Nota Actas) de 1 alumno de "
+                                     "2º ESO A, PRIMERA."}));
   EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"LCL=N", "MAT=O"}));
 }
 
@@ -402,7 +476,8 @@ TEST_F(EvaluacionGrupo, ACodeTypedKeyByKeyIsStoredAsTypedOrRefusedNeverAnotherCo
   uitest::saveScreenshot(f.get(), "rejilla_notas_SB_rechazado");
   sink->messages.clear();
   f->Controles.BotonGuardar->click();
-  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(messages(), QStringList({"Se han guardado 3 calificaciones (Nota Actas) de 3 alumnos "
+                                     "de 2º ESO A, PRIMERA."}));
   for (const Caso& c : casos) {
     SCOPED_TRACE(std::string(c.exped) + " " + c.asig);
     const QStringList filas = notas("ALUMNOT", c.exped, "1");
@@ -460,7 +535,9 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   EXPECT_EQ(pon(*a, "1001", "MAT", "S"), "");
   EXPECT_EQ(pon(*a, "1002", "LCL", "N"), "");
   a->BotonGuardarClick();
-  EXPECT_EQ(messages(), QStringList());
+  EXPECT_EQ(messages(), QStringList({"Se han guardado 2 calificaciones (Nota Actas) de 2 alumnos "
+                                     "de 2º ESO A, PRIMERA."}));
+  sink->messages.clear();
 
   // B changed another cell and, unaware, one that A saved meanwhile: the latter is named and,
   // told "No", A's grade stays; the cell B did not touch keeps A's value without a question.
@@ -468,9 +545,13 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   EXPECT_EQ(pon(*b, "1001", "MAT", "N"), "");
   sink->answers = {Button::No};
   b->BotonGuardarClick();
-  ASSERT_EQ(messages().size(), 1);
+  ASSERT_EQ(messages().size(), 2);
   EXPECT_TRUE(messages()[0].contains("GARCÍA X, ANA - MAT: \"S\" por \"N\"")) << messages()[0].toStdString();
   EXPECT_FALSE(messages()[0].contains("LÓPEZ"));
+  // The summary counts the cell written and the one left as the other workstation saved it.
+  EXPECT_EQ(messages()[1],
+            "Se ha guardado 1 calificación (Nota Actas) de 1 alumno de 2º ESO A, PRIMERA.\n"
+            "Se ha dejado 1 valor como se guardó en otro puesto.");
   EXPECT_EQ(notas("ALUMNOT", "1001", "1"), QStringList({"MAT=S", "LCL=O"}));
   EXPECT_EQ(notas("ALUMNOT", "1002", "1"), QStringList({"LCL=N"}));
   // No row made twice, though both grids found them missing; none for a cell nobody typed in.
@@ -486,7 +567,7 @@ TEST_F(EvaluacionGrupo, TwoTeachersSavingOneGroupKeepEachOthersGradesAndMakeEver
   sink->messages.clear();
   sink->answers = {Button::Cancel};
   b->BotonGuardarClick();
-  EXPECT_EQ(messages().size(), 1);
+  EXPECT_EQ(messages().size(), 1);  // the question; nothing was saved to tell of
   EXPECT_TRUE(b->Controles.rejilla->isVisible());
   EXPECT_EQ(notas("ALUMNOT", "1003", "1"), QStringList({"GH=I"}));
   sink->answers = {Button::Yes};
@@ -540,7 +621,8 @@ TEST_F(EvaluacionGrupo, ARowLockedElsewhereStopsTheSaveBeforeAnyGradeIsWritten) 
   otro->unlockRecord(retenida);
   sink->messages.clear();
   f->Controles.BotonGuardar->click();
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(messages(), QStringList({"Se han guardado 3 calificaciones (Nota Actas) de 3 alumnos "
+                                     "de 2º ESO A, PRIMERA."}));
   EXPECT_TRUE(notas("ALUMNOT", "1001", "1").contains("MAT=S"));
   EXPECT_TRUE(notas("ALUMNOT", "1002", "1").contains("LCL=N"));
   EXPECT_TRUE(notas("ALUMNOT", "1003", "1").contains("GH=O"));

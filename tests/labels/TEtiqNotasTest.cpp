@@ -60,9 +60,10 @@ TEST_F(TEtiqNotasTest, EachKindShowsItsControls) {
       if (!c->isHidden()) out << QString::fromLatin1(nombre);
     return out.join(' ');
   };
-  // It opens usable: the first kind is chosen, with its controls and the buttons that print.
-  EXPECT_EQ(d.ComboBoxTipo->currentIndex(), 0);
-  EXPECT_EQ(visibles(), "tipo turno junio septiembre exped aprobados hoja imprimir textos salir");
+  // It opens usable: a kind is chosen (that of the school's ESO), with its controls and the
+  // buttons that print.
+  EXPECT_EQ(d.ComboBoxTipo->currentIndex(), 1);
+  EXPECT_EQ(visibles(), "tipo turno junio exped hoja imprimir textos salir");
   EXPECT_FALSE(d.BotonVistaPrevia->isHidden());
   struct Caso {
     int tipo;
@@ -85,6 +86,29 @@ TEST_F(TEtiqNotasTest, EachKindShowsItsControls) {
     EXPECT_EQ(visibles(), c.visibles) << c.tipo;
     EXPECT_EQ(d.CBIncluirPend->isChecked(), c.pendientes) << c.tipo;
     EXPECT_FALSE(d.CBOcultaSuspJunio->isChecked()) << c.tipo;
+  }
+}
+
+// The dialog opens on a kind of a stage the school keeps, never on the old BUP because it comes
+// first: the first time, the level with most pupils (this school keeps BUP and BACH as well, with
+// fewer pupils) and the first kind that speaks of it; later in the same run, the labels printed
+// last.
+TEST_F(TEtiqNotasTest, OpensOnTheKindAndLevelInUse) {
+  struct Caso {
+    int tipoAntes;
+    const char* nivelAntes;
+    int tipo;
+    const char* nivel;
+  };
+  alumno("9001", "A", "B", "C", "D", {}, "BUP", "1");
+  for (const Caso& c : {Caso{0, "", 2, "ESO"}, Caso{7, "BACH", 7, "BACH"}, Caso{1, "BUP", 1, "BUP"}}) {
+    SCOPED_TRACE(c.tipoAntes);
+    p.Estado<tav::labels::SeleccionEtiquetas>().Tipo = c.tipoAntes;
+    p.Estado<tav::labels::SeleccionEtiquetas>().Nivel = c.nivelAntes;
+    TEtiqNotas d(p);
+    EXPECT_EQ(d.ComboBoxTipo->currentIndex(), c.tipo - 1);
+    EXPECT_EQ(d.ComboBoxNiveles->currentText(), c.nivel);
+    EXPECT_TRUE(d.CursoBoxEdit->isEnabled());  // the level's courses are there to choose
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtMath>
@@ -24,6 +25,9 @@ PageView::PageView(const Pages& pages, QWidget* parent)
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   verticalScrollBar()->setSingleStep(20);
   horizontalScrollBar()->setSingleStep(20);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+    if (!moving_) page_ = currentPage();
+  });
   updateScrollBars();
 }
 
@@ -44,6 +48,7 @@ QRect PageView::pageRect(int index) const {
 }
 
 void PageView::updateScrollBars() {
+  const QScopedValueRollback<bool> moving(moving_, true);
   const QSize size = pageSize();
   const int width = size.width() + 2 * kGap;
   const int height = pages_.pageCount() * (size.height() + kGap) + kGap;
@@ -60,10 +65,9 @@ void PageView::setZoom(double factor) {
 }
 
 void PageView::applyZoom(double factor) {
-  const int page = currentPage();
   zoom_ = qBound(kMinZoom, factor, kMaxZoom);
   updateScrollBars();
-  goToPage(page);
+  goToPage(page_);
   viewport()->update();
 }
 
@@ -103,6 +107,8 @@ int PageView::currentPage() const {
 void PageView::goToPage(int page) {
   if (pages_.pageCount() == 0) return;
   page = qBound(1, page, pages_.pageCount());
+  page_ = page;
+  const QScopedValueRollback<bool> moving(moving_, true);
   verticalScrollBar()->setValue((page - 1) * (pageSize().height() + kGap));
   // A last page shorter than the view cannot reach its top: it is current all the same.
   if (currentPage() != page)

@@ -45,6 +45,11 @@ class PageView : public QAbstractScrollArea {
   void updateScrollBars();
 
   const Pages& pages_;
+  // The page the reader is on: the one last gone to, or scrolled to by the reader. A change of
+  // zoom, and a fit as the view takes its size, bring it back; the page at the middle of the
+  // view at the old zoom is no guide then (before the view has its size it can be any page).
+  int page_ = 1;
+  bool moving_ = false;  // the view itself is moving the scroll bar
   double zoom_ = 1;
   Fit fit_ = Fit::Page;
   struct Picture {
