@@ -30,6 +30,11 @@ ENGINE_ALLOWED = (
     "src/exchange/Chequeos",     # the checks before an exchange, tuned on Cursor and Record
 )
 
+# Engine headers any code may include: the definitions of fields and tags (a scratch table is
+# made from them, data::createScratchTable) and the errors the engine throws (a lock refused, a
+# table missing), which a caller catches to say what went wrong. Neither reads a table.
+ENGINE_EVERYWHERE = ("dbf/Types.h", "dbf/Errors.h")
+
 # Sites that existed before the shared words were the rule. Each line names one opener or
 # reader (file, function) or one file that includes the engine. Still to fold: delete a line
 # when its site goes; never add one.
@@ -118,11 +123,9 @@ ALLOWED_ENGINE = {
     "src/absences/Divisiones.cpp",
     "src/absences/PerdEval.cpp",
     "src/absences/RecuentoFaltas.cpp",
-    "src/absences/RecuentoFaltas.h",
     "src/absences/TCartFaltDlg.cpp",
     "src/absences/TFaltasPorGrupoForm.cpp",
     "src/absences/TablasFaltas.cpp",
-    "src/absences/TablasFaltas.h",
     # common
     "src/common/AnosEscolares.cpp",
     "src/common/ClaveCorreo.cpp",
@@ -130,27 +133,22 @@ ALLOWED_ENGINE = {
     "src/common/Clipper.cpp",
     "src/common/ContextoPrincipal.h",
     "src/common/Expedientes.cpp",
-    "src/common/Listados.h",
     "src/common/NumeroAlPostear.cpp",
     "src/common/Reconstruccion.cpp",
     "src/common/Reconstruccion.h",
     "src/common/RegeneraIndice.cpp",
-    "src/common/RegeneraIndice.h",
     "src/common/TableSchema.cpp",
-    "src/common/TableSchema.h",
     # designer
     "src/designer/DefinicionesListado.cpp",
     "src/designer/TTextosimp.cpp",
     # evaluation
     "src/evaluation/Actas.cpp",
-    "src/evaluation/ListEva4.cpp",
     "src/evaluation/MediasCursoAnterior.cpp",
     "src/evaluation/RejillaNotas.cpp",
     # exchange
     "src/exchange/CodigosSICEP.cpp",
     "src/exchange/CopiaSeguridad.cpp",
     "src/exchange/FicheroUniversidad.cpp",
-    "src/exchange/FicheroUniversidad.h",
     "src/exchange/GeneradorGrupos.cpp",
     "src/exchange/LecturaIntercambio.cpp",
     "src/exchange/TErroresForm.cpp",
@@ -161,7 +159,6 @@ ALLOWED_ENGINE = {
     # listings
     "src/listings/AlumnosConAsignaturas.cpp",
     "src/listings/KitListados.cpp",
-    "src/listings/KitListados.h",
     "src/listings/ListadosCondicion.cpp",
     "src/listings/ListadosSencillos.cpp",
     "src/listings/RecuentosNivel.cpp",
@@ -213,30 +210,19 @@ ALLOWED_ENGINE = {
     "src/pupils/matricula/TMatriculacionGrupalForm.cpp",
     "src/pupils/matricula/TTraspasoAlumnosForm.cpp",
     "src/pupils/oficina/Etiquetas.cpp",
-    "src/pupils/oficina/Etiquetas.h",
     "src/pupils/oficina/Registro.cpp",
     "src/pupils/oficina/Solicitudes.cpp",
-    "src/pupils/oficina/Solicitudes.h",
     # reader
     "src/reader/AjustesLumio.cpp",
-    "src/reader/DerechosLectura.cpp",
     "src/reader/GrabacionFaltas.cpp",
-    "src/reader/HojasNotas.cpp",
     "src/reader/LecturaFotos.cpp",
     "src/reader/NotScan.cpp",
-    "src/reader/SeleccionGrupo.cpp",
-    "src/reader/TDM.cpp",
-    "src/reader/TFormHojasFalt.cpp",
-    "src/reader/TFormHojasNotas.cpp",
-    "src/reader/TFormLeerNotas.cpp",
     # records
     "src/records/MarcoActa.cpp",
     "src/records/TActaLOE.cpp",
     # services
     "src/services/Actividades.cpp",
-    "src/services/ExistenciasForm.h",
     "src/services/InformeFacturacion.cpp",
-    "src/services/ListadosLibros.h",
     "src/services/Recibos.cpp",
     "src/services/Remesas.cpp",
     "src/services/SeleccionAlumnos.cpp",
@@ -256,12 +242,10 @@ ALLOWED_ENGINE = {
     "src/shell/TTablaExpedForm.cpp",
     # staff
     "src/staff/EstadisticaProfesores.cpp",
-    "src/staff/FaltasPersonal.h",
     "src/staff/HorarioProfesor.cpp",
     "src/staff/ImportacionHorario.cpp",
     "src/staff/LecturaHorvanta.cpp",
     "src/staff/ListadosProfesores.cpp",
-    "src/staff/ListadosProfesores.h",
     "src/staff/TDatosProfeForm.cpp",
     "src/staff/TDatosProfeFormFicha.cpp",
     "src/staff/TFaltasProfesEvolucionForm.cpp",
@@ -282,10 +266,9 @@ ALLOWED_ENGINE = {
     # statistics
     "src/statistics/EstadisticaEvaluacion.cpp",
     "src/statistics/ListaResultados.cpp",
-    "src/statistics/ListaResultados.h",
     "src/statistics/ResultadosFinales.cpp",
-    "src/statistics/ResultadosFinales.h",
     "src/statistics/TEstEva8Form.cpp",
+
 }
 
 OPENER = re.compile(
@@ -322,6 +305,8 @@ def sites(top):
                     found.append(("reader", rel, m.group(1).split("::")[-1], line_of(text, m.start())))
                 if not rel.startswith(ENGINE_ALLOWED):
                     for m in ENGINE.finditer(text):
+                        if m.group(1) in ENGINE_EVERYWHERE:
+                            continue
                         found.append(("engine", rel, m.group(1), line_of(text, m.start())))
     return found
 

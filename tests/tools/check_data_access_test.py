@@ -23,10 +23,11 @@ CASES = [
     ("src/orgdoc/Doc.cpp", "QString T(const data::TableDataset& t, const QString& campo);\n", True),
     ("src/orgdoc/Doc.cpp", '#include "dbf/Table.h"\n', True),
     ("apps/tav32/main.cpp", '#  include "dbf/Cursor.h"\n', True),
-    # What stays allowed: the platform, the tuned error search, datasets opened inside a function,
+    # What stays allowed: the platform, the tuned error search, field definitions and errors, datasets opened inside a function,
     # a reader of a whole row, the shared words themselves.
     ("src/platform/data/Rows.cpp", '#include "dbf/Table.h"\n' + OPENER + READER, False),
     ("src/exchange/TablasErrorAlumnos.cpp", '#include "dbf/Table.h"\n', False),
+    ("src/orgdoc/Doc.cpp", '#include "dbf/Types.h"\n#include "dbf/Errors.h"\n', False),
     ("src/services/Altas.cpp",
      "void f() {\n  std::unique_ptr<TableDataset> t(TableDataset::openOn(&b, nullptr, kTavDatos,\n"
      "      QStringLiteral(\"PAISES\")));\n  std::unique_ptr<TableDataset> v(\n"
