@@ -39,32 +39,29 @@ ENGINE_EVERYWHERE = ("dbf/Types.h", "dbf/Errors.h")
 # reader (file, function) or one file that includes the engine. Still to fold: delete a line
 # when its site goes; never add one.
 ALLOWED_OPENERS = {
-    # absences
-    ("src/absences/NucleoFaltas.cpp", "AbreFaltasa"),
+    # Stay: each does more than open (a filter, a table made first when it is missing, the
+    # owner a form's read-only mode needs) and is shared by several callers of its folder.
+    ("src/absences/NucleoFaltas.cpp", "AbreFaltasa"),  # owned by a form, read-only as asked
     ("src/absences/NucleoFaltas.h", "AbreFaltasa"),
-    # designer
+    ("src/orgdoc/DocComun.cpp", "AbrirTitulares"),  # PROFESOR filtered on the titular teachers
+    ("src/orgdoc/DocOrganos.h", "AbrirTitulares"),
+    ("src/records/TablaActa.cpp", "CrearTablaActa"),  # makes the work table, then opens it
+    ("src/records/TablaActa.h", "CrearTablaActa"),
+    ("src/shell/CursosEscolares.cpp", "almacenExistente"),  # remakes an incomplete store first
+    ("src/services/Transporte.cpp", "AlumnosDelViaje"),  # a trip's pupils, filtered
+    ("src/services/ListadosLibros.cpp", "AlumnosDelCurso"),  # a course's pupils, filtered
+    ("src/services/ListadosLibros.h", "AlumnosDelCurso"),
+    # Still to fold into data::openTable: each only renames it.
     ("src/designer/DatosBoletin.cpp", "abrir"),
-    # exchange
+    ("src/labels/TEtiqBase.cpp", "abrir"),
+    ("src/labels/TEtiqBase.h", "abrir"),
+    ("src/records/TablaActaLOE.cpp", "Abrir"),
     ("src/exchange/ExportacionWeb.cpp", "abrir"),
     ("src/exchange/GeneradorGrupos.cpp", "abrir"),
     ("src/exchange/TablasIntercambio.cpp", "abrir"),
-    # labels
-    ("src/labels/TEtiqBase.cpp", "abrir"),
-    ("src/labels/TEtiqBase.h", "abrir"),
-    # orgdoc
-    ("src/orgdoc/DocComun.cpp", "AbrirTitulares"),
-    ("src/orgdoc/DocOrganos.h", "AbrirTitulares"),
-    ("src/orgdoc/Doc_est.cpp", "Abrir"),
-    # records
-    ("src/records/TablaActa.cpp", "CrearTablaActa"),
-    ("src/records/TablaActa.h", "CrearTablaActa"),
-    ("src/records/TablaActaLOE.cpp", "Abrir"),
-    # services
     ("src/services/AsignacionLibros.cpp", "Abrir"),
     ("src/services/Existencias.cpp", "Abre"),
     ("src/services/Inventario.cpp", "Abre"),
-    ("src/services/ListadosLibros.cpp", "AlumnosDelCurso"),
-    ("src/services/ListadosLibros.h", "AlumnosDelCurso"),
     ("src/services/Recibos.cpp", "AbreLineas"),
     ("src/services/RejillaTraspasos.cpp", "Abre"),
     ("src/services/Remesas.cpp", "AbreFacturac"),
@@ -75,29 +72,23 @@ ALLOWED_OPENERS = {
     ("src/services/TLibrosAlumnosForm.cpp", "Abrir"),
     ("src/services/TLibrosExistenciasNivCurForm.cpp", "Abrir"),
     ("src/services/Transporte.cpp", "Abre"),
-    ("src/services/Transporte.cpp", "AlumnosDelViaje"),
-    # shell
-    ("src/shell/CursosEscolares.cpp", "almacenExistente"),
 }
 
 ALLOWED_READERS = {
-    # exchange
+    # Stay: not the text of a field as stored.
+    ("src/listings/KitListados.cpp", "SiNo"),  # a logical field as "Sí"/"No"
+    ("src/listings/KitListados.h", "SiNo"),
+    ("src/orgdoc/Doc_est.cpp", "DescripcionNivel"),  # a lookup by a level's code, "?" if none
+    ("src/services/TFamiliasInventarioForm.cpp", "SiguienteCodigo"),  # the next free code
+    ("src/staff/EstadisticaProfesores.cpp", "ValorOXxx"),  # "xxx" for an empty field
+    ("src/staff/EstadisticaProfesores.h", "ValorOXxx"),
+    # Still to fold into data::text (keeping an explicit .trimmed() where the site had it, and
+    # asString() where the site read the padding too).
     ("src/exchange/ClavesWeb.cpp", "valor"),
     ("src/exchange/ExportacionWeb.cpp", "recortado"),
     ("src/exchange/ExportacionWeb.cpp", "texto"),
     ("src/exchange/GeneradorGrupos.cpp", "texto"),
     ("src/exchange/TablasIntercambio.cpp", "texto"),
-    # listings
-    ("src/listings/KitListados.cpp", "SiNo"),
-    ("src/listings/KitListados.h", "SiNo"),
-    # orgdoc
-    ("src/orgdoc/DocProfesorado.cpp", "T"),
-    ("src/orgdoc/Doc_acad.cpp", "Texto"),
-    ("src/orgdoc/Doc_est.cpp", "DescripcionNivel"),
-    ("src/orgdoc/Doc_est.cpp", "Texto"),
-    ("src/orgdoc/PaginasHorarios.cpp", "Texto"),
-    ("src/orgdoc/PaginasOrganos.cpp", "Texto"),
-    # services
     ("src/services/AsignacionLibros.cpp", "Texto"),
     ("src/services/Existencias.cpp", "Texto"),
     ("src/services/IncorporarCatalogos.cpp", "Texto"),
@@ -107,17 +98,14 @@ ALLOWED_READERS = {
     ("src/services/TAlumnosServiciosForm.cpp", "Texto"),
     ("src/services/TArticulosPorFamiliasForm.cpp", "Valor"),
     ("src/services/TFacturacionAlumnoForm.cpp", "Texto"),
-    ("src/services/TFamiliasInventarioForm.cpp", "SiguienteCodigo"),
     ("src/services/TLibrosForm.cpp", "Texto"),
     ("src/services/TPagadoresForm.cpp", "Texto"),
-    # shell
     ("src/shell/Clave.cpp", "texto"),
-    # staff
-    ("src/staff/EstadisticaProfesores.cpp", "ValorOXxx"),
-    ("src/staff/EstadisticaProfesores.h", "ValorOXxx"),
 }
 
-# Files that include the engine outside the places above.
+# Files that include the engine's tables, cursors or index files outside the places above: still
+# to move onto the dataset words, or to name here why they stay (a tuned hot path, a bulk writer
+# that appends blank rows, the rebuilds of common/ and the shell's structure upgrades).
 ALLOWED_ENGINE = {
     # absences
     "src/absences/Divisiones.cpp",
@@ -190,7 +178,7 @@ ALLOWED_ENGINE = {
     "src/listings/TRecuentosUsuariosServiciosForm.cpp",
     "src/listings/TSelFotosForm.cpp",
     # orgdoc
-    "src/orgdoc/Doc_est.cpp",
+    "src/orgdoc/Doc_est.cpp",  # stays: appends work-table rows left blank on purpose
     "src/orgdoc/TDocExpert.h",
     # pupils
     "src/pupils/expediente/Certificados.cpp",
