@@ -32,8 +32,9 @@ ENGINE_ALLOWED = (
 
 # Engine headers any code may include: the definitions of fields and tags (a scratch table is
 # made from them, data::createScratchTable) and the errors the engine throws (a lock refused, a
-# table missing), which a caller catches to say what went wrong. Neither reads a table.
-ENGINE_EVERYWHERE = ("dbf/Types.h", "dbf/Errors.h")
+# table missing), which a caller catches to say what went wrong, and the hold a read-only user's
+# form keeps so that the shared tables refuse writes while it is open. None of them reads a table.
+ENGINE_EVERYWHERE = ("dbf/Types.h", "dbf/Errors.h", "dbf/ReadOnlyHold.h")
 
 # Sites that existed before the shared words were the rule. Each line names one opener or
 # reader (file, function) or one file that includes the engine. Still to fold: delete a line
@@ -119,16 +120,12 @@ ALLOWED_ENGINE = {
     "src/common/ClaveCorreo.cpp",
     "src/common/ClavesAlumno.cpp",
     "src/common/Clipper.cpp",
-    "src/common/ContextoPrincipal.h",
     "src/common/Expedientes.cpp",
     "src/common/NumeroAlPostear.cpp",
     "src/common/Reconstruccion.cpp",
     "src/common/Reconstruccion.h",
     "src/common/RegeneraIndice.cpp",
     "src/common/TableSchema.cpp",
-    # designer
-    "src/designer/DefinicionesListado.cpp",
-    "src/designer/TTextosimp.cpp",
     # evaluation
     "src/evaluation/Actas.cpp",
     "src/evaluation/MediasCursoAnterior.cpp",
@@ -179,7 +176,6 @@ ALLOWED_ENGINE = {
     "src/listings/TSelFotosForm.cpp",
     # orgdoc
     "src/orgdoc/Doc_est.cpp",  # stays: appends work-table rows left blank on purpose
-    "src/orgdoc/TDocExpert.h",
     # pupils
     "src/pupils/expediente/Certificados.cpp",
     "src/pupils/expediente/NotasAnoAlumno.cpp",
@@ -219,14 +215,12 @@ ALLOWED_ENGINE = {
     # setup
     "src/setup/TDatosCentro2Form.cpp",
     "src/setup/TNivelesEducativosForm.cpp",
-    "src/setup/TPromocionForm.cpp",
     "src/setup/TValorNotasForm.cpp",
     # shell
     "src/shell/Clave.cpp",
     "src/shell/CursosEscolares.cpp",
     "src/shell/Estructuras.cpp",
     "src/shell/Indices.cpp",
-    "src/shell/TPrincipal.cpp",
     "src/shell/TTablaExpedForm.cpp",
     # staff
     "src/staff/EstadisticaProfesores.cpp",
