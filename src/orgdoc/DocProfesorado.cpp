@@ -39,9 +39,6 @@ bool Contiene(const QString& lista, const QString& tipo) {
 FieldDef Numero(const QString& nombre) { return FieldDef{nombre, dbf::FieldType::Double, 8, 0}; }
 FieldDef Entero(const QString& nombre) { return FieldDef{nombre, dbf::FieldType::Long, 4, 0}; }
 
-QString T(const data::TableDataset& t, const char* campo) {
-  return data::text(t, QString::fromLatin1(campo));
-}
 double F(const data::TableDataset& t, const char* campo) {
   return t.field(QString::fromLatin1(campo))->asFloat();
 }
@@ -51,7 +48,8 @@ QString ColumnaHD(int i) { return QStringLiteral("HD%1").arg(i, 2, 10, QLatin1Ch
 // How a left-out timetable entry is named in the warning.
 QString Entrada(const data::TableDataset& clase) {
   return QStringLiteral("profesor %1, clave «%2», asignatura %3")
-      .arg(T(clase, "CLAVE"), T(clase, "CLAVEDH"), T(clase, "ASIGNATURA"));
+      .arg(data::text(clase, QStringLiteral("CLAVE")), data::text(clase, QStringLiteral("CLAVEDH")),
+           data::text(clase, QStringLiteral("ASIGNATURA")));
 }
 
 // A titular teacher as the pages list him.
@@ -71,11 +69,11 @@ std::vector<Profesor> LeeTitulares(const ContextoDoc& c) {
   profes->forEachRow([&] {
     Profesor p;
     p.Num = NumeroRegistro(*profes);
-    p.Clave = T(*profes, "CLAVE");
-    p.Nombre = T(*profes, "NOMBRE");
-    p.Categoria = T(*profes, "CATEGORIA");
-    p.Departamento = T(*profes, "DEPARTAMEN");
-    p.Cargo = T(*profes, "CARGO");
+    p.Clave = data::text(*profes, QStringLiteral("CLAVE"));
+    p.Nombre = data::text(*profes, QStringLiteral("NOMBRE"));
+    p.Categoria = data::text(*profes, QStringLiteral("CATEGORIA"));
+    p.Departamento = data::text(*profes, QStringLiteral("DEPARTAMEN"));
+    p.Cargo = data::text(*profes, QStringLiteral("CARGO"));
     p.Jefe = profes->field(QStringLiteral("JDEPARTAM"))->asBoolean();
     for (const char* dia : kDiasCC) p.Reduccion += Redondea(F(*profes, dia));
     p.Complementarias = int(F(*profes, "TOTALO"));
@@ -118,7 +116,7 @@ void CalculaPag19(ContextoDoc& c) {
     auto asignom = data::openTable(bases, data::kTavDatos, QStringLiteral("ASIGNOM"));
     asignom->setFilter(data::Condition::equal(QStringLiteral("TIPO"), QStringLiteral("L")));
     asignom->forEachRow([&] {
-      lectivas.insert(T(*asignom, "COD"));
+      lectivas.insert(data::text(*asignom, QStringLiteral("COD")));
       return true;
     });
   }
@@ -130,9 +128,10 @@ void CalculaPag19(ContextoDoc& c) {
     auto dptos =
         data::openTable(bases, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"));
     dptos->forEachRow([&] {
-      c.Departamentos << T(*dptos, "CODIGO");
+      c.Departamentos << data::text(*dptos, QStringLiteral("CODIGO"));
       if (c.Departamentos.size() > kColumnasDepartamento)
-        sinColumna << QStringLiteral("%1 %2").arg(T(*dptos, "CODIGO"), T(*dptos, "DPTO"));
+        sinColumna << QStringLiteral("%1 %2").arg(data::text(*dptos, QStringLiteral("CODIGO")),
+                                                  data::text(*dptos, QStringLiteral("DPTO")));
       return true;
     });
   }
@@ -150,20 +149,22 @@ void CalculaPag19(ContextoDoc& c) {
     double reduccion = 0;
     QSet<QString> contados;  // day and period already counted for this teacher
     for (data::TableDataset& clase : data::walk(*clases, QStringLiteral("CLAVE"), p.Clave)) {
-      const QString asig = T(clase, "ASIGNATURA");
+      const QString asig = data::text(clase, QStringLiteral("ASIGNATURA"));
       if (!lectivas.contains(asig)) continue;
-      const QString tipo = T(clase, "GRUPODOC");
+      const QString tipo = data::text(clase, QStringLiteral("GRUPODOC"));
       const double sesiones = F(clase, "SESIONES");
       if (Contiene(kDocencia, tipo)) {
-        const auto dh =
-            LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(), T(clase, "CLAVE"));
+        const auto dh = LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(),
+                                   data::text(clase, QStringLiteral("CLAVE")));
         if (!dh) {
           ilegibles << Entrada(clase);
         } else if (!contados.contains(dh->Hueco())) {
           contados.insert(dh->Hueco());
-          const QVariant dpto = asigcur->lookup(QStringLiteral("NIVCURASIG"),
-                                                T(clase, "NIVEL") + T(clase, "CURSO") + asig,
-                                                QStringLiteral("COD_DPTO"));
+          const QVariant dpto =
+              asigcur->lookup(QStringLiteral("NIVCURASIG"),
+                              data::text(clase, QStringLiteral("NIVEL")) +
+                                  data::text(clase, QStringLiteral("CURSO")) + asig,
+                              QStringLiteral("COD_DPTO"));
           const QString codigo = dpto.isNull() ? QStringLiteral("#") : dpto.toString().trimmed();
           const int i = int(c.Departamentos.indexOf(codigo)) + 1;
           if (i >= 1 && i <= kColumnasDepartamento) horas[i] += sesiones;
@@ -254,8 +255,11 @@ void CalculaPag21(ContextoDoc& c) {
     }
     if (!ninguno)
       dptos->forEachRow([&] {
-        departamentos.push_back(
-            {T(*dptos, "CODIGO"), T(*dptos, "DPTO"), T(*dptos, "DIA"), T(*dptos, "HORA"), {}});
+        departamentos.push_back({data::text(*dptos, QStringLiteral("CODIGO")),
+                                 data::text(*dptos, QStringLiteral("DPTO")),
+                                 data::text(*dptos, QStringLiteral("DIA")),
+                                 data::text(*dptos, QStringLiteral("HORA")),
+                                 {}});
         return true;
       });
   }
@@ -283,21 +287,22 @@ void CalculaPag21(ContextoDoc& c) {
       Fila21A fila{&p, {}, {}, 0, 0};
       QSet<QString> contados;
       for (data::TableDataset& clase : data::walk(*clases, QStringLiteral("CLAVE"), p.Clave)) {
-        const auto dh =
-            LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(), T(clase, "CLAVE"));
+        const auto dh = LeeDiaHora(clase.field(QStringLiteral("CLAVEDH"))->asString(),
+                                   data::text(clase, QStringLiteral("CLAVE")));
         if (!dh) {
           ilegibles << Entrada(clase);
           continue;
         }
         if (contados.contains(dh->Hueco())) continue;
         contados.insert(dh->Hueco());
-        const QString asig = T(clase, "ASIGNATURA");
-        const QString nivCur = T(clase, "NIVEL") + T(clase, "CURSO");
+        const QString asig = data::text(clase, QStringLiteral("ASIGNATURA"));
+        const QString nivCur =
+            data::text(clase, QStringLiteral("NIVEL")) + data::text(clase, QStringLiteral("CURSO"));
         const double sesiones = F(clase, "SESIONES");
         QString dpto = QStringLiteral("#");
         for (data::TableDataset& r : data::walk(*asigcur, QStringLiteral("NIV_CUR"), nivCur))
-          if (T(r, "CODASIG") == asig) {
-            dpto = T(r, "COD_DPTO");
+          if (data::text(r, QStringLiteral("CODASIG")) == asig) {
+            dpto = data::text(r, QStringLiteral("COD_DPTO"));
             break;
           }
         if (dpto == QLatin1String("#")) continue;
@@ -427,8 +432,8 @@ void CalculaPag21B(ContextoDoc& c) {
                              data::Access::Writable);
     dptos->forEachRow([&] {
       t->append();
-      t->field(QStringLiteral("CODIGO"))->setValue(T(*dptos, "CODIGO"));
-      t->field(QStringLiteral("DPTO"))->setValue(T(*dptos, "DPTO"));
+      t->field(QStringLiteral("CODIGO"))->setValue(data::text(*dptos, QStringLiteral("CODIGO")));
+      t->field(QStringLiteral("DPTO"))->setValue(data::text(*dptos, QStringLiteral("DPTO")));
       t->post();
       return true;
     });
@@ -455,7 +460,8 @@ void CalculaPag21B(ContextoDoc& c) {
     const QString codigo = asig.trimmed();
     if (asigcur
             ->lookup(QStringLiteral("NIVCURASIG"),
-                     T(*clases, "NIVEL") + T(*clases, "CURSO") + codigo,
+                     data::text(*clases, QStringLiteral("NIVEL")) +
+                         data::text(*clases, QStringLiteral("CURSO")) + codigo,
                      QStringLiteral("NIVCURASIG"))
             .isNull())
       return true;

@@ -169,10 +169,6 @@ struct TablasAnterior {
   std::unique_ptr<TableDataset> alumnos, alumnot;
 };
 
-QString Texto(const TableDataset& ds, const char* campo) {
-  return data::text(ds, QString::fromLatin1(campo));
-}
-
 // The counters of pages 14B and 14C for one pupil of a row.
 void CuentaResumen(Fila& fila, const ResultadoAlumno& r) {
   fila.suma("MATRICUL");
@@ -220,7 +216,7 @@ void CalculaResumen(const ContextoDoc& c, const QString& tabla, const QString& n
     const TableDataset& alumno = *t.alumnos;
     const std::optional<ClaveFila> clave = clasifica(alumno);
     if (!clave) continue;
-    const QString exped = Texto(alumno, "EXPED");
+    const QString exped = data::text(alumno, QStringLiteral("EXPED"));
     const NotasEvaluacion junio = LeeNotas(*t.alumnot, exped, claveO, codigos, kReglaResumen);
     if (!junio.hayFilas) continue;
     const NotasEvaluacion sept = junio.suspensas() > 0
@@ -229,10 +225,10 @@ void CalculaResumen(const ContextoDoc& c, const QString& tabla, const QString& n
     bool nueva = false;
     Fila& fila = filas.Busca(clave->clave, nueva);
     if (nueva)
-      fila.textos = {{QStringLiteral("NIVEL"), Texto(alumno, "NIVEL")},
+      fila.textos = {{QStringLiteral("NIVEL"), data::text(alumno, QStringLiteral("NIVEL"))},
                      {QStringLiteral("NIVOPCCUR"), clave->clave},
-                     {QStringLiteral("TURNO"), Texto(alumno, "TURNO")},
-                     {QStringLiteral("CURSO"), Texto(alumno, "CURSO")},
+                     {QStringLiteral("TURNO"), data::text(alumno, QStringLiteral("TURNO"))},
+                     {QStringLiteral("CURSO"), data::text(alumno, QStringLiteral("CURSO"))},
                      {QStringLiteral("DESCRIPC"), clave->descripcion}};
     CuentaResumen(fila, ResultadoDe(junio, sept));
   }
@@ -323,18 +319,18 @@ void CalculaPag14A(const ContextoDoc& c, const QString& nivelEso) {
   FilasPagina filas;
   if (!nivel.isEmpty())
     for (TableDataset& alumno : data::walk(*t.alumnos, QStringLiteral("NIVEL"), nivel)) {
-      const QString exped = Texto(alumno, "EXPED");
+      const QString exped = data::text(alumno, QStringLiteral("EXPED"));
       const NotasEvaluacion notas = LeeNotas(*t.alumnot, exped, claveO, codigos, kReglaResumen);
       if (!notas.hayFilas) continue;
       const int k = notas.suspensas();
       QString decision;
       for (TableDataset& obs :
            data::walk(*alumobs, QStringLiteral("EXPEDEVAL"), PadR(exped, 6) + claveO)) {
-        decision = Texto(obs, "PROMO").left(1);
+        decision = data::text(obs, QStringLiteral("PROMO")).left(1);
         break;
       }
 
-      const QString curso = Texto(alumno, "CURSO");
+      const QString curso = data::text(alumno, QStringLiteral("CURSO"));
       bool nueva = false;
       Fila& fila = filas.Busca(PadR(nivel, 5) + curso, nueva);
       if (nueva)
@@ -395,13 +391,13 @@ void CalculaPag14B(const ContextoDoc& c, const std::array<QString, 4>& niveles,
   CalculaResumen(
       c, QStringLiteral("DOC14B"), niveles[0],
       [&](const TableDataset& alumno) -> std::optional<ClaveFila> {
-        const QString nivel = Texto(alumno, "NIVEL");
+        const QString nivel = data::text(alumno, QStringLiteral("NIVEL"));
         bool participa = false;
         for (const QString& n : niveles)
           participa = participa || (!AllTrim(n).isEmpty() && Iguales(n, nivel));
         if (!participa) return std::nullopt;
-        const QString curso = AllTrim(Texto(alumno, "CURSO"));
-        const QString opcion = Texto(alumno, "OPCION");
+        const QString curso = AllTrim(data::text(alumno, QStringLiteral("CURSO")));
+        const QString opcion = data::text(alumno, QStringLiteral("OPCION"));
         // A pupil whose modality cannot be told (a course other than 1 or 2, an
         // option outside the lists) still counts, in a row of his course of his own.
         ClaveFila fila{QStringLiteral("Otros") + curso.left(3), QStringLiteral("Sin modalidad")};
@@ -421,10 +417,10 @@ void CalculaPag14C(const ContextoDoc& c, const QStringList& niveles, const QStri
   if (niveles.isEmpty()) return;
   CalculaResumen(c, QStringLiteral("DOC14C"), niveles.first(),
                  [&](const TableDataset& alumno) -> std::optional<ClaveFila> {
-                   const QString nivel = Texto(alumno, "NIVEL");
+                   const QString nivel = data::text(alumno, QStringLiteral("NIVEL"));
                    for (int i = 0; i < niveles.size(); ++i) {
                      if (!Iguales(niveles[i], nivel)) continue;
-                     const QString curso = AllTrim(Texto(alumno, "CURSO"));
+                     const QString curso = AllTrim(data::text(alumno, QStringLiteral("CURSO")));
                      const QString grado = grados.value(i);
                      return ClaveFila{
                          (AllTrim(nivel) + QLatin1Char(' ') + curso).left(9),
@@ -450,7 +446,7 @@ void CalculaPag15(const ContextoDoc& c, const QString& nivelBup, const QString& 
     const QString claveO = t.Evaluacion(nivel, QStringLiteral("O"));
     const QString claveE = t.Evaluacion(nivel, QStringLiteral("E"));
     for (TableDataset& alumno : data::walk(*t.alumnos, QStringLiteral("NIVEL"), nivel)) {
-      const QString exped = Texto(alumno, "EXPED");
+      const QString exped = data::text(alumno, QStringLiteral("EXPED"));
       const NotasEvaluacion junio = LeeNotas(*t.alumnot, exped, claveO, codigos, kReglaEstricta);
       if (!junio.hayFilas) continue;
       const NotasEvaluacion sept =
@@ -458,14 +454,15 @@ void CalculaPag15(const ContextoDoc& c, const QString& nivelBup, const QString& 
               ? LeeNotas(*t.alumnot, exped, claveE, codigos, bup ? kReglaEstricta : kReglaConocidas)
               : NotasEvaluacion{};
 
-      const QString clave = PadR(Texto(alumno, "NIVEL"), 5) + PadR(Texto(alumno, "CURSO"), 3) +
-                            Texto(alumno, "TURNO").left(1);
+      const QString clave = PadR(data::text(alumno, QStringLiteral("NIVEL")), 5) +
+                            PadR(data::text(alumno, QStringLiteral("CURSO")), 3) +
+                            data::text(alumno, QStringLiteral("TURNO")).left(1);
       bool nueva = false;
       Fila& fila = filas.Busca(clave, nueva);
       if (nueva)
         fila.textos = {{QStringLiteral("NIVEL"), nivel},
                        {QStringLiteral("NIVCURTUR"), clave},
-                       {QStringLiteral("TURNO"), Texto(alumno, "TURNO")}};
+                       {QStringLiteral("TURNO"), data::text(alumno, QStringLiteral("TURNO"))}};
       fila.suma("MATRICUL");
       const ResultadoAlumno r = ResultadoDe(junio, sept);
       switch (r.tipo) {
@@ -511,24 +508,24 @@ void CalculaPag16(const ContextoDoc& c, const QString& nivelDado) {
     if (nueva) {
       QString nombre = QStringLiteral("???");
       for (TableDataset& a : data::walk(*asignom, QStringLiteral("COD"), asig)) {
-        nombre = RTrim(Texto(a, "ASIGNATURA")).left(30);
+        nombre = RTrim(data::text(a, QStringLiteral("ASIGNATURA"))).left(30);
         break;
       }
       fila.textos = {{QStringLiteral("COD_ASIG"), asig},
                      {QStringLiteral("ASIGNATUR"), nombre},
                      {QStringLiteral("NIVEL"), nivel},
-                     {QStringLiteral("TURNO"), Texto(alumno, "TURNO")}};
+                     {QStringLiteral("TURNO"), data::text(alumno, QStringLiteral("TURNO"))}};
     }
     return fila;
   };
 
   if (!nivel.isEmpty())
     for (TableDataset& alumno : data::walk(*t.alumnos, QStringLiteral("NIVEL"), nivel)) {
-      const QString exped = Texto(alumno, "EXPED");
+      const QString exped = data::text(alumno, QStringLiteral("EXPED"));
       const NotasEvaluacion junio = LeeNotas(*t.alumnot, exped, claveO, codigos, kReglaEstricta);
       if (!junio.hayFilas) continue;
       // The course's columns: COU has one course; a BUP course other than 1 to 3 has none.
-      const QString curso = AllTrim(Texto(alumno, "CURSO"));
+      const QString curso = AllTrim(data::text(alumno, QStringLiteral("CURSO")));
       QString columna;
       if (!bup)
         columna = QStringLiteral("1");

@@ -29,8 +29,6 @@ QString u(const char* s) { return QString::fromUtf8(s); }
 FieldDef Entero(const QString& nombre) { return {nombre, dbf::FieldType::Long, 4, 0}; }
 TagDef Indice(const QString& campo) { return {campo, campo, {}}; }
 
-QString Texto(const TableDataset& ds, const char* campo) { return data::text(ds, u(campo)); }
-
 // Rows appended straight to a table just created: a row may stay blank, as the pages that print
 // "nothing" need, which a dataset would cancel as an empty insert.
 class Escritor {
@@ -43,10 +41,6 @@ class Escritor {
  private:
   std::unique_ptr<dbf::Table> tabla_;
 };
-
-std::unique_ptr<TableDataset> Abrir(const ContextoDoc& doc, const char* tabla, const char* tag) {
-  return data::openTable(doc.Principal.Bases, data::kTavDatos, u(tabla), u(tag));
-}
 
 // The level's description in NIVELES, or "?" when the level is not there.
 QString DescripcionNivel(const TableDataset& niveles, const QString& nivel) {
@@ -172,7 +166,10 @@ struct Columna {
 class CuentaAsignaturas {
  public:
   explicit CuentaAsignaturas(const ContextoDoc& doc)
-      : alumnos_(Abrir(doc, "ALUMNOS", "NIVEL")), asignaturas_(Abrir(doc, "ALUMASG", "EXPED")) {}
+      : alumnos_(data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("NIVEL"))),
+        asignaturas_(data::openTable(doc.Principal.Bases, data::kTavDatos,
+                                     QStringLiteral("ALUMASG"), QStringLiteral("EXPED"))) {}
 
   // Counts the subject enrolments of the pupils of `nivel`. `columna` places a pupil (nothing:
   // he is in no column and only makes the rows of his subjects), `participa` may leave him out,
@@ -189,10 +186,10 @@ class CuentaAsignaturas {
       ++cuantos;
       const std::optional<Columna> col = columna(alumno);
       if (participa && !participa(alumno, col)) continue;
-      const QString turno = Texto(alumno, "TURNO");
-      const QString exped = Texto(alumno, "EXPED");
+      const QString turno = data::text(alumno, QStringLiteral("TURNO"));
+      const QString exped = data::text(alumno, QStringLiteral("EXPED"));
       for (TableDataset& asig : data::walk(*asignaturas_, QStringLiteral("EXPED"), exped)) {
-        const QString codigo = Texto(asig, "ASIG");
+        const QString codigo = data::text(asig, QStringLiteral("ASIG"));
         if (codigo.isEmpty() && !conVacias) continue;
         const QString clave = turno + codigo;
         auto it = Filas.find(clave);
@@ -236,8 +233,10 @@ void EscribeAsignaturas(const ContextoDoc& doc, int pagina,
     }
     return;
   }
-  auto asignom = Abrir(doc, "ASIGNOM", "COD");
-  auto asigcur = Abrir(doc, "ASIGCUR", "NIV_CUR");
+  auto asignom = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                                 QStringLiteral("COD"));
+  auto asigcur = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                                 QStringLiteral("NIV_CUR"));
   const int columnas = pagina == 3 || pagina == 8 ? 4 : 2;
   for (const FilaAsignatura& f : filas | std::views::values) {
     dbf::Record r = tabla.Nueva();
@@ -321,7 +320,7 @@ constexpr int kHuecosCiclo = 6;  // slot 7 of each grade holds its totals
 HorasGrupos HorasGruposAsignatura(TableDataset& asigcur, const QString& nivCur,
                                   const QString& asignatura) {
   for (TableDataset& fila : data::walk(asigcur, QStringLiteral("NIV_CUR"), nivCur))
-    if (Texto(fila, "CODASIG") == asignatura)
+    if (data::text(fila, QStringLiteral("CODASIG")) == asignatura)
       return {fila.field(QStringLiteral("HORAS"))->value().toDouble(),
               fila.field(QStringLiteral("GRUPOS"))->asInteger()};
   return {};
@@ -414,14 +413,18 @@ void CalculaPag2(ContextoDoc& doc, const ModalidadesBach& bach) {
   std::map<QString, GrupoDoc2> grupos;  // by TNModCG
   int sinTurno = 0;
   QStringList turnosSinContar;
-  auto alumnos = Abrir(doc, "ALUMNOS", "NIVEL");
+  auto alumnos = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("NIVEL"));
   for (alumnos->first(); !alumnos->eof(); alumnos->next()) {
-    const QString nivel = Texto(*alumnos, "NIVEL"), curso = Texto(*alumnos, "CURSO"),
-                  turno = Texto(*alumnos, "TURNO"), grupo = Texto(*alumnos, "GRUPO");
+    const QString nivel = data::text(*alumnos, QStringLiteral("NIVEL")),
+                  curso = data::text(*alumnos, QStringLiteral("CURSO")),
+                  turno = data::text(*alumnos, QStringLiteral("TURNO")),
+                  grupo = data::text(*alumnos, QStringLiteral("GRUPO"));
     const bool esBach = Aparece(nivel, bach.BachCS) || Aparece(nivel, bach.BachCN) ||
                         Aparece(nivel, bach.BachTE) || Aparece(nivel, bach.BachAR);
     const QChar letra =
-        esBach ? LetraModalidad(bach, nivel, curso, Texto(*alumnos, "OPCION")) : QChar();
+        esBach ? LetraModalidad(bach, nivel, curso, data::text(*alumnos, QStringLiteral("OPCION")))
+               : QChar();
     const QString textoLetra = letra.isNull() ? QString() : QString(letra);
     const QString claveFila = nivel + textoLetra + curso;
     const QString claveGrupo = turno + claveFila + grupo;
@@ -436,7 +439,7 @@ void CalculaPag2(ContextoDoc& doc, const ModalidadesBach& bach) {
       if (!turnosSinContar.contains(Comillas(turno))) turnosSinContar << Comillas(turno);
       continue;
     }
-    if (Texto(*alumnos, "SEXO") == QLatin1String("H"))
+    if (data::text(*alumnos, QStringLiteral("SEXO")) == QLatin1String("H"))
       ++it->second.hombres[*t];
     else
       ++it->second.mujeres[*t];
@@ -448,7 +451,8 @@ void CalculaPag2(ContextoDoc& doc, const ModalidadesBach& bach) {
     if (const std::optional<int> t = turnos.De(g.turno)) ++f.grupos[*t];
   }
 
-  auto niveles = Abrir(doc, "NIVELES", "NIVELES");
+  auto niveles = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   {
     Escritor tabla(rutaDoc2);
     const char* const prefijos[] = {"D", "V", "N", "T"};
@@ -516,7 +520,7 @@ void CalculaPag3(ContextoDoc& doc, const QStringList& niveles) {
     alumnos += cuenta.Cuenta(
         nivel,
         [&](const TableDataset& a) -> std::optional<Columna> {
-          const QString curso = Texto(a, "CURSO");
+          const QString curso = data::text(a, QStringLiteral("CURSO"));
           const std::optional<int> c = ColumnaDeCurso(curso, 4);
           if (!c) return std::nullopt;
           return Columna{*c, nivel + curso};
@@ -550,14 +554,15 @@ void CalculaPag4a7(ContextoDoc& doc, int pagina, const QStringList& niveles,
       alumnos += cuenta.Cuenta(
           nivel,
           [&](const TableDataset& a) -> std::optional<Columna> {
-            const std::optional<int> c = ColumnaDeCurso(Texto(a, "CURSO"), 2);
+            const std::optional<int> c = ColumnaDeCurso(data::text(a, QStringLiteral("CURSO")), 2);
             if (!c) return std::nullopt;
             return Columna{*c, nivel + QString::number(*c + 1)};
           },
           [&](const TableDataset& a, const std::optional<Columna>& c) {
             if (!c) return true;
             const QStringList& lista = c->indice == 0 ? opc1 : opc2;
-            return lista.isEmpty() || lista.contains(Texto(a, "OPCION"), Qt::CaseInsensitive);
+            return lista.isEmpty() ||
+                   lista.contains(data::text(a, QStringLiteral("OPCION")), Qt::CaseInsensitive);
           },
           true);
     }
@@ -574,7 +579,7 @@ void CalculaPag8(ContextoDoc& doc, const QString& bup, const QString& cou) {
   int alumnos = cuenta.Cuenta(
       nivelBup,
       [&](const TableDataset& a) -> std::optional<Columna> {
-        const QString curso = Texto(a, "CURSO");
+        const QString curso = data::text(a, QStringLiteral("CURSO"));
         const std::optional<int> c = ColumnaDeCurso(curso, 3);
         if (!c) return std::nullopt;
         return Columna{*c, nivelBup + curso};
@@ -605,13 +610,15 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
   std::map<QString, FilaDoc9a> filas;                     // by NIVCUR
   std::map<QString, std::pair<QString, QString>> grupos;  // TNCG -> NC, TURNO+GRUPO
   std::map<QString, int> gruposDe;                        // NC -> groups of every shift
-  auto alumnos = Abrir(doc, "ALUMNOS", "NIVEL");
+  auto alumnos = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("NIVEL"));
   for (alumnos->first(); !alumnos->eof(); alumnos->next()) {
-    const QString nivel = Texto(*alumnos, "NIVEL");
+    const QString nivel = data::text(*alumnos, QStringLiteral("NIVEL"));
     if (nivel.isEmpty() || !CicloDe(ciclos, nivel)) continue;
-    const QString curso = Texto(*alumnos, "CURSO"), turno = Texto(*alumnos, "TURNO");
+    const QString curso = data::text(*alumnos, QStringLiteral("CURSO")),
+                  turno = data::text(*alumnos, QStringLiteral("TURNO"));
     const QString nivcur = nivel + curso;
-    const QString tncg = turno + nivcur + Texto(*alumnos, "GRUPO");
+    const QString tncg = turno + nivcur + data::text(*alumnos, QStringLiteral("GRUPO"));
     if (!grupos.count(tncg)) {
       grupos[tncg] = {nivcur, turno};
       ++gruposDe[nivcur];
@@ -619,7 +626,7 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
     FilaDoc9a& f = filas.try_emplace(nivcur, FilaDoc9a{nivel, curso}).first->second;
     // The page counts the day shift only; other shifts give their rows and groups.
     if (diurno.isEmpty() || turno != diurno) continue;
-    if (Texto(*alumnos, "SEXO") == QLatin1String("H"))
+    if (data::text(*alumnos, QStringLiteral("SEXO")) == QLatin1String("H"))
       ++f.hombres;
     else
       ++f.mujeres;
@@ -637,7 +644,8 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
     }
   }
 
-  auto niveles = Abrir(doc, "NIVELES", "NIVELES");
+  auto niveles = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   QStringList fueraDeHueco, fueraDeCurso;
   {
     Escritor tabla9a(rutaDoc9a);
@@ -715,7 +723,8 @@ void CalculaPag9(ContextoDoc& doc, const QStringList& medios, const QStringList&
 void CalculaPag10(ContextoDoc& doc, const QStringList& medios, const QStringList& superiores) {
   ui::HourglassCursor reloj;
   const std::vector<Ciclo> ciclos = TablaCiclos(medios, superiores);
-  auto niveles = Abrir(doc, "NIVELES", "NIVELES");
+  auto niveles = data::openTable(doc.Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                 QStringLiteral("NIVELES"));
   {
     Escritor tabla(CrearTablaDoc10a(doc.Principal.Bases));
     for (const Ciclo& c : ciclos) {
@@ -734,13 +743,13 @@ void CalculaPag10(ContextoDoc& doc, const QStringList& medios, const QStringList
     cuenta.Cuenta(
         ciclo.nivel,
         [&](const TableDataset& a) -> std::optional<Columna> {
-          const std::optional<int> c = ColumnaDeCurso(Texto(a, "CURSO"), 2);
+          const std::optional<int> c = ColumnaDeCurso(data::text(a, QStringLiteral("CURSO")), 2);
           if (!c) return std::nullopt;
           return Columna{*c, ciclo.nivel + QString::number(*c + 1)};
         },
         {}, true,
         [&](FilaAsignatura& f, const TableDataset& a) {
-          f.curso = Texto(a, "CURSO").left(1);
+          f.curso = data::text(a, QStringLiteral("CURSO")).left(1);
           f.nivel = ciclo.nivel;
           f.grado = QString(ciclo.grado);
         });

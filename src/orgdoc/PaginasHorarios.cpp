@@ -41,10 +41,6 @@ QString Dos(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'))
 // Halves to the even number, as the hours of a timetable entry are rounded.
 int Redondea(double x) { return int(std::nearbyint(x)); }
 
-QString Texto(const TableDataset& t, const char* campo) {
-  return data::text(t, QString::fromLatin1(campo));
-}
-
 // A text into a field of the row being written, cut to the field's width.
 void Pon(TableDataset& t, const QString& campo, const QString& valor) {
   data::Field* f = t.field(campo);
@@ -79,7 +75,7 @@ struct Titulares {
 };
 
 bool EsTitular(const TableDataset& t) {
-  return AllTrim(Texto(t, "TITULAR_SUST")) == QLatin1String("T");
+  return AllTrim(data::text(t, QStringLiteral("TITULAR_SUST"))) == QLatin1String("T");
 }
 
 Titulares LeeTitulares(const data::Databases& bases) {
@@ -87,7 +83,8 @@ Titulares LeeTitulares(const data::Databases& bases) {
   auto t = data::openTable(bases, data::kTavDatos, kProfesor, QStringLiteral("CLAVE"));
   for (TableDataset& fila : data::walkPrefix(*t, QStringLiteral("CLAVE"), {})) {
     if (!EsTitular(fila)) continue;
-    Profesor p{Texto(fila, "CLAVE"), Texto(fila, "NOMBRE"), int(fila.recno())};
+    Profesor p{data::text(fila, QStringLiteral("CLAVE")),
+               data::text(fila, QStringLiteral("NOMBRE")), int(fila.recno())};
     out.posicion[p.clave] = int(out.lista.size());
     out.lista.push_back(p);
   }
@@ -109,11 +106,16 @@ std::vector<Entrada> LeeHorario(const data::Databases& bases, bool conDiaPeriodo
   std::vector<Entrada> out;
   auto t = data::openTable(bases, data::kTavDatos, kClasProf, QStringLiteral("CLAVE"));
   for (TableDataset& f : data::walkPrefix(*t, QStringLiteral("CLAVE"), {})) {
-    Entrada e{Texto(f, "CLAVE"),      Texto(f, "CLAVEDH"),
-              Texto(f, "ASIGNATURA"), Texto(f, "TURNO"),
-              Texto(f, "NIVEL"),      Texto(f, "CURSO"),
-              Texto(f, "AULA"),       Texto(f, "GRUPOS"),
-              Texto(f, "TIPO"),       f.field(QStringLiteral("SESIONES"))->asFloat()};
+    Entrada e{data::text(f, QStringLiteral("CLAVE")),
+              data::text(f, QStringLiteral("CLAVEDH")),
+              data::text(f, QStringLiteral("ASIGNATURA")),
+              data::text(f, QStringLiteral("TURNO")),
+              data::text(f, QStringLiteral("NIVEL")),
+              data::text(f, QStringLiteral("CURSO")),
+              data::text(f, QStringLiteral("AULA")),
+              data::text(f, QStringLiteral("GRUPOS")),
+              data::text(f, QStringLiteral("TIPO")),
+              f.field(QStringLiteral("SESIONES"))->asFloat()};
     if (conDiaPeriodo) {
       if (!common::ClaveDHLegible(e.claveDH, e.clave)) {
         if (omitidas)
@@ -145,8 +147,9 @@ std::map<QString, Asignatura> LeeAsignaturas(const data::Databases& bases) {
   std::map<QString, Asignatura> out;
   auto t = data::openTable(bases, data::kTavDatos, kAsigNom, QStringLiteral("COD"));
   for (TableDataset& f : data::walkPrefix(*t, QStringLiteral("COD"), {}))
-    out.emplace(AllTrim(Texto(f, "COD")),
-                Asignatura{Texto(f, "ASIGNATURA"), AllTrim(Texto(f, "GRUPO"))});
+    out.emplace(AllTrim(data::text(f, QStringLiteral("COD"))),
+                Asignatura{data::text(f, QStringLiteral("ASIGNATURA")),
+                           AllTrim(data::text(f, QStringLiteral("GRUPO")))});
   return out;
 }
 
@@ -496,7 +499,8 @@ void CalculaHorGrup(ContextoDoc& c) {
     auto a = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"));
     for (bool hay = a->first(); hay && !a->eof(); hay = a->next())
       alumnos.push_back(
-          {Texto(*a, "TURNO"), Texto(*a, "NIVEL"), Texto(*a, "CURSO"), Texto(*a, "GRUPO")});
+          {data::text(*a, QStringLiteral("TURNO")), data::text(*a, QStringLiteral("NIVEL")),
+           data::text(*a, QStringLiteral("CURSO")), data::text(*a, QStringLiteral("GRUPO"))});
   }
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("HORGRUP"), {},
                            data::Access::Writable);
@@ -542,15 +546,15 @@ void CalculaPag27B(ContextoDoc& c) {
     auto pa = data::openTable(bases, data::kTavDatos, QStringLiteral("PROFASIG"),
                               QStringLiteral("CLAVE"));
     for (TableDataset& r : data::walkPrefix(*pa, QStringLiteral("CLAVE"), {})) {
-      const Profesor* p = titulares.Busca(Texto(r, "CLAVE"));
+      const Profesor* p = titulares.Busca(data::text(r, QStringLiteral("CLAVE")));
       if (!p) continue;
       Fila f;
-      f.prof = Texto(r, "CLAVE");
-      f.asig = Texto(r, "ASIGNATURA");
-      f.turno = Texto(r, "TURNO");
-      f.nivel = Texto(r, "NIVEL");
-      f.curso = Texto(r, "CURSO");
-      f.grupo = Texto(r, "GRUPO");
+      f.prof = data::text(r, QStringLiteral("CLAVE"));
+      f.asig = data::text(r, QStringLiteral("ASIGNATURA"));
+      f.turno = data::text(r, QStringLiteral("TURNO"));
+      f.nivel = data::text(r, QStringLiteral("NIVEL"));
+      f.curso = data::text(r, QStringLiteral("CURSO"));
+      f.grupo = data::text(r, QStringLiteral("GRUPO"));
       f.tncg = f.turno + f.nivel + f.curso + f.grupo;
       f.ncasg = f.nivel + f.curso + f.asig;
       f.tncgasg = f.tncg + f.asig;
@@ -566,12 +570,14 @@ void CalculaPag27B(ContextoDoc& c) {
     auto asignaturas =
         data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
     for (bool hay = alumnos->first(); hay && !alumnos->eof(); hay = alumnos->next()) {
-      const QString clave = Texto(*alumnos, "TURNO") + Texto(*alumnos, "NIVEL") +
-                            Texto(*alumnos, "CURSO") + Texto(*alumnos, "GRUPO");
-      const bool chico = Texto(*alumnos, "SEXO") == QLatin1String("H");
-      for (TableDataset& a :
-           data::walk(*asignaturas, QStringLiteral("EXPED"), Texto(*alumnos, "EXPED"))) {
-        const auto it = primera.find(clave + Texto(a, "ASIG"));
+      const QString clave = data::text(*alumnos, QStringLiteral("TURNO")) +
+                            data::text(*alumnos, QStringLiteral("NIVEL")) +
+                            data::text(*alumnos, QStringLiteral("CURSO")) +
+                            data::text(*alumnos, QStringLiteral("GRUPO"));
+      const bool chico = data::text(*alumnos, QStringLiteral("SEXO")) == QLatin1String("H");
+      for (TableDataset& a : data::walk(*asignaturas, QStringLiteral("EXPED"),
+                                        data::text(*alumnos, QStringLiteral("EXPED")))) {
+        const auto it = primera.find(clave + data::text(a, QStringLiteral("ASIG")));
         if (it == primera.end()) continue;
         Fila& f = filas[it->second];
         ++(chico ? f.chicos : f.chicas);

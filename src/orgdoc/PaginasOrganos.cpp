@@ -30,10 +30,6 @@ void RegistrarPaginasOrganos(TablaPaginas& tabla) {
 
 namespace {
 
-QString Texto(const data::TableDataset& t, const char* campo) {
-  return data::text(t, QString::fromLatin1(campo));
-}
-
 // ---- page 1 ----
 
 // A list of names of the council with the slots the page has for it.
@@ -87,8 +83,8 @@ void CrearDatosAuxDoc1(ContextoDoc& c) {
   QString municipal, noDocente;
   auto consejo = data::openTable(bases, data::kTavDatos, QStringLiteral("CESCOLAR"));
   consejo->forEachRow([&] {
-    const QString tipo = Texto(*consejo, "TIPO");
-    const QString nombre = Texto(*consejo, "NOMBRE");
+    const QString tipo = data::text(*consejo, QStringLiteral("TIPO"));
+    const QString nombre = data::text(*consejo, QStringLiteral("NOMBRE"));
     if (tipo == QLatin1String("Director/a")) {
       desde = consejo->field(QStringLiteral("NOMBRAMIEN"))->asDate();
       hasta = consejo->field(QStringLiteral("CESE"))->asDate();
@@ -152,11 +148,12 @@ void CrearDatosDoc1B(ContextoDoc& c) {
                            data::Access::Writable);
   profes->forEachRow([&] {
     if (!profes->field(QStringLiteral("JDEPARTAM"))->asBoolean()) return true;
-    const QVariant dpto = dptos->lookup(QStringLiteral("CODIGO"), Texto(*profes, "DEPARTAMEN"),
-                                        QStringLiteral("DPTO"));
+    const QVariant dpto =
+        dptos->lookup(QStringLiteral("CODIGO"), data::text(*profes, QStringLiteral("DEPARTAMEN")),
+                      QStringLiteral("DPTO"));
     t->append();
     t->field(QStringLiteral("DPTO"))->setValue(dpto.toString().trimmed().left(45));
-    t->field(QStringLiteral("NOMBRE"))->setValue(Texto(*profes, "NOMBRE"));
+    t->field(QStringLiteral("NOMBRE"))->setValue(data::text(*profes, QStringLiteral("NOMBRE")));
     t->post();
     return true;
   });
@@ -175,16 +172,16 @@ void CrearDatosDoc1C(ContextoDoc& c) {
   auto t = data::openTable(bases, data::kTavTerminal, QStringLiteral("Temp_Tut"), {},
                            data::Access::Writable);
   profes->forEachRow([&] {
-    const QString tncg = Texto(*profes, "TNCG");
+    const QString tncg = data::text(*profes, QStringLiteral("TNCG"));
     if (tncg.trimmed().isEmpty()) return true;
     t->append();
     t->field(QStringLiteral("TNCG"))->setValue(tncg.left(11));
-    t->field(QStringLiteral("TURNO"))->setValue(Texto(*profes, "TURNOTUT"));
-    t->field(QStringLiteral("NIVEL"))->setValue(Texto(*profes, "NIVELTUT"));
-    t->field(QStringLiteral("CURSO"))->setValue(Texto(*profes, "CURSOTUT"));
-    t->field(QStringLiteral("GRUPO"))->setValue(Texto(*profes, "GRUPOTUT"));
-    t->field(QStringLiteral("NOMBRE"))->setValue(Texto(*profes, "NOMBRE"));
-    t->field(QStringLiteral("DPTO"))->setValue(Texto(*profes, "DEPARTAMEN"));
+    t->field(QStringLiteral("TURNO"))->setValue(data::text(*profes, QStringLiteral("TURNOTUT")));
+    t->field(QStringLiteral("NIVEL"))->setValue(data::text(*profes, QStringLiteral("NIVELTUT")));
+    t->field(QStringLiteral("CURSO"))->setValue(data::text(*profes, QStringLiteral("CURSOTUT")));
+    t->field(QStringLiteral("GRUPO"))->setValue(data::text(*profes, QStringLiteral("GRUPOTUT")));
+    t->field(QStringLiteral("NOMBRE"))->setValue(data::text(*profes, QStringLiteral("NOMBRE")));
+    t->field(QStringLiteral("DPTO"))->setValue(data::text(*profes, QStringLiteral("DEPARTAMEN")));
     t->post();
     return true;
   });
@@ -203,11 +200,12 @@ void CrearDatosDoc1D(ContextoDoc& c) {
                            data::Access::Writable);
   profes->forEachRow([&] {
     if (!profes->field(QStringLiteral("OTR_CARGO"))->asBoolean()) return true;
-    const QVariant cargo = cargos->lookup(QStringLiteral("CODIGO"), Texto(*profes, "OTR_COORD"),
-                                          QStringLiteral("CARGO"));
+    const QVariant cargo =
+        cargos->lookup(QStringLiteral("CODIGO"), data::text(*profes, QStringLiteral("OTR_COORD")),
+                       QStringLiteral("CARGO"));
     t->append();
     t->field(QStringLiteral("CARGO"))->setValue(cargo.toString().trimmed());
-    t->field(QStringLiteral("NOMBRE"))->setValue(Texto(*profes, "NOMBRE"));
+    t->field(QStringLiteral("NOMBRE"))->setValue(data::text(*profes, QStringLiteral("NOMBRE")));
     t->post();
     return true;
   });
