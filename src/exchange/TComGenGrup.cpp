@@ -244,8 +244,8 @@ void TComGenGrup::importar() {
     ui::HourglassCursor reloj;
     AplicarDtg(Principal.Bases, Principal.PathDatos, plan);
   }
-  ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en ALUMNOS y "
-                          "ALUMASG.\n\n") +
+  ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en los alumnos y sus "
+                          "asignaturas.\n\n") +
                             ResumenDtg(plan));
 }
 
