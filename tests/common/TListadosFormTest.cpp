@@ -259,7 +259,9 @@ TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
   w.BotonAyuda->click();
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].text.startsWith("No hay fichero de ayuda"));
-  EXPECT_TRUE(sink->messages[0].text.contains("TAV32p.HLP"));
+  // The copy the school can put in place, not the old file the desktop cannot show.
+  EXPECT_TRUE(sink->messages[0].text.contains("TAV32p.htm"));
+  EXPECT_FALSE(sink->messages[0].text.contains(".HLP"));
   EXPECT_TRUE(w.isVisible());
   w.BotonSalir->click();
   EXPECT_FALSE(w.isVisible());
