@@ -4,7 +4,8 @@
 # school data with its preview and the export's file dialog. They are written to the folder given
 # (default: <build>/capturas); the run fails when one of the checks it makes on the way fails.
 source "$(dirname "$0")/common.sh"
-configure_and_build
+configure
+build tav32-capturas tav32-demo Lumio32p plantillas_expediente tav_programa_templates
 SALIDA=$(realpath -m "${1:-$BUILD/capturas}")
 mkdir -p "$SALIDA"
 

@@ -19,9 +19,18 @@ JOBS=${TAV_JOBS:-$(nproc)}
 # Optimised and without debug information: on a small machine with an empty cache, debug
 # information is about a quarter of the compile time and most of the link time, and nobody debugs
 # the build these commands make (a developer's own build folder keeps the default, with it).
-configure_and_build() {
+# Both commands configure the one build folder alike, the test targets included, so that whichever
+# runs second builds only what the first left out and never reconfigures it another way.
+configure() {
   cmake -S "$TOP" -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAV_PCH=ON \
     -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
-    "$@" >/dev/null
-  cmake --build "$BUILD" -j "$JOBS"
+    -DTAV_BUILD_TESTS=ON "$@" >/dev/null
+}
+# The targets named, or everything.
+build() {
+  cmake --build "$BUILD" -j "$JOBS" ${1:+--target "$@"}
+}
+configure_and_build() {
+  configure "$@"
+  build
 }

@@ -5,7 +5,10 @@
 # holds no installation yet, the demo tool writes one there (a secondary school with its year
 # 2026-2027) and prints the demo users' passwords.
 source "$(dirname "$0")/common.sh"
-configure_and_build
+configure
+# What the start needs, and nothing of the test suite: the two programs, the demo tool (which
+# brings the template tables of dbrefer) and the report templates of the program folder.
+build Tav32 Lumio32p tav32-demo plantillas_expediente tav_programa_templates
 
 if [[ -n "${TAV32_ROOT:-}" ]]; then
   ROOT=$TAV32_ROOT

@@ -38,6 +38,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -150,7 +151,18 @@ class Conductor : public QObject {
     if (ocupado_) return;
     ocupado_ = true;
     QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal->inherits("tav::shell::TClaveDialog") && !identificado_) {
+    if (modal && modal->inherits("tav::shell::TClaveDialog") && !identificado_ && !mostrada_) {
+      // The first try as the user meets it: the dialog on the first name of its list (the
+      // README's first user), and a wrong password, to see the box that answers it.
+      mostrada_ = true;
+      capturar(QStringLiteral("entrada"));
+      auto* nombres = modal->findChild<QComboBox*>();
+      comprobar(nombres && nombres->currentText() == QStringLiteral("SUPERVISOR"),
+                "la entrada empieza en SUPERVISOR");
+      for (QLineEdit* e : modal->findChildren<QLineEdit*>())
+        if (e->echoMode() == QLineEdit::Password) e->setText(QStringLiteral("equivocada"));
+      static_cast<QDialog*>(modal)->accept();
+    } else if (modal && modal->inherits("tav::shell::TClaveDialog") && !identificado_) {
       identificado_ = true;
       // The demo's supervisor: chosen in the names, the password typed in the password box.
       if (auto* nombres = modal->findChild<QComboBox*>())
@@ -160,7 +172,14 @@ class Conductor : public QObject {
       static_cast<QDialog*>(modal)->accept();
     } else if (auto* caja = qobject_cast<QMessageBox*>(modal)) {
       QTextStream(stdout) << "mensaje: " << caja->windowTitle() << ": " << caja->text() << Qt::endl;
-      capturar(QStringLiteral("mensaje-%1").arg(++mensajes_));
+      if (!identificado_ && caja->text() == QStringLiteral("Clave errónea.")) {
+        capturar(QStringLiteral("clave-erronea"));
+        // The title bar holds the caption beside the window's icon and buttons.
+        comprobar(caja->width() >= caja->fontMetrics().horizontalAdvance(caja->windowTitle()) + 96,
+                  "la caja de «Clave errónea.» es más ancha que su título");
+      } else {
+        capturar(QStringLiteral("mensaje-%1").arg(++mensajes_));
+      }
       caja->accept();
     } else if (!modal && !empezado_ && identificado_ && principal()) {
       empezado_ = true;
@@ -181,6 +200,11 @@ class Conductor : public QObject {
     w->resize(QSize(800, 600) - marco);
     esperar([&] { return w->frameGeometry().size() == QSize(800, 600); }, 2000);
     capturar(QStringLiteral("principal-800x600"));
+    // The school year as the office names it, "2026-2027", not the year it starts alone.
+    const QRegularExpressionMatch curso =
+        QRegularExpression(QStringLiteral("Curso: (\\d{4})-(\\d{4}) ")).match(w->windowTitle());
+    comprobar(curso.hasMatch() && curso.captured(2).toInt() == curso.captured(1).toInt() + 1,
+              "el título nombra el curso con sus dos años: " + w->windowTitle());
     auto* salir = w->findChild<QToolButton*>(QStringLiteral("BotonSalir"));
     comprobar(salir && salir->isVisible(), "a 800x600 se ve el botón de salir");
 
@@ -263,7 +287,7 @@ class Conductor : public QObject {
       const char *entrada, *titulo, *foto;
     } alAbrir[] = {
         {"&Visitas/entrevistas con Padres", "Visitas/Entrevistas Padres", "visitas-alumno"},
-        {"Entrevistas del día", "Visitas en el Dia", "visitas-dia"},
+        {"Entrevistas del día", "Visitas en el Día", "visitas-dia"},
         {"Entrevistas entre fechas", "Visitas entre Fechas", "visitas-fechas"},
         {"Entrevistas por profesor", "Visitas Profesor", "visitas-profesor"},
         {"Visitas/mes", "Entrevistas mensuales", "visitas-mes"},
@@ -986,7 +1010,7 @@ class Conductor : public QObject {
 
   int fallos_ = 0;
   int mensajes_ = 0;
-  bool identificado_ = false, empezado_ = false, ocupado_ = false;
+  bool mostrada_ = false, identificado_ = false, empezado_ = false, ocupado_ = false;
 };
 
 void programar() { new Conductor(qApp); }

@@ -22,11 +22,11 @@ bool EsHtml(const QString& fichero) {
   return ext == QLatin1String("htm") || ext == QLatin1String("html");
 }
 
+// Names the copies the program can show, which is what the school can put in place; the old
+// file, which the desktop cannot show, would only send it looking for a viewer.
 void SinFichero(QWidget* owner) {
-  tav::ui::information(
-      owner,
-      QStringLiteral("No hay fichero de ayuda: no se encuentra %1 en la carpeta del programa.")
-          .arg(QString::fromLatin1(kFicheroAyuda)));
+  tav::ui::information(owner, QStringLiteral("No hay fichero de ayuda: copie la ayuda como "
+                                             "TAV32p.htm o TAV32p.pdf en la carpeta del programa."));
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ tav::dbf::TableDef definicionAlmacen() {
   const QVector<tav::common::TableSchema> tablas = tav::common::loadTableSchemas();
   const tav::common::TableSchema* t =
       tav::common::findTable(tablas, QStringLiteral("EXPED"), tav::common::FolderKind::Data);
-  if (!t) throw tav::common::SchemaError(QStringLiteral("Falta la definición de la tabla EXPED"));
+  if (!t) throw tav::common::SchemaError(QStringLiteral("Falta la definición del registro de números de expediente"));
   return t->def;
 }
 
@@ -38,7 +38,9 @@ void anadeFila(Table& almacen, qint64 numero, bool ultimo) {
   if (numero > kMayorExpediente)
     throw DbfError(
         ErrorKind::Invalid,
-        QStringLiteral("El número de expediente %1 no cabe en el campo EXPED").arg(numero),
+        QStringLiteral("El número de expediente %1 es demasiado grande: el mayor posible es %2")
+            .arg(numero)
+            .arg(kMayorExpediente),
         almacen.name(), QStringLiteral("EXPED"));
   Record r = almacen.blank();
   r.setValue(QStringLiteral("EXPED"), QString::number(numero));
@@ -94,7 +96,7 @@ std::set<qint64> ExpedientesDeAlumnos(const QString& Alumnos, QStringList* Omiti
   const int exped = t->fieldIndex(QStringLiteral("EXPED"));
   if (exped < 0)
     throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("La tabla «%1» no tiene el campo EXPED").arg(t->name()),
+                   QStringLiteral("Los datos de los alumnos están dañados: no tienen el número de expediente"),
                    t->name());
   std::set<qint64> out;
   for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
+#include <optional>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
@@ -15,6 +16,7 @@
 #include "common/Listados.h"
 #include "report/PreviewWindow.h"
 #include "report/TemplateRunner.h"
+#include "report/TemplateXml.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -55,6 +57,28 @@ class VistaQueSobrevive : public QObject {
   QPointer<QWidget> vista_;
 };
 
+// What the window calls the report of template Ruta: the heading printed at its top (the label of
+// the largest type in its title and page-header bands), else Titulo (the caption the caller gave,
+// or the window it was asked from), else nothing. Never the template's file name, which tells an
+// office nothing.
+QString TituloDeInforme(const QString& Ruta, const QString& Titulo) {
+  QString error;
+  const std::optional<tav::report::Report> informe =
+      tav::report::readTemplate(tav::report::resolveFileName(Ruta), &error);
+  const tav::report::Element* cabecera = nullptr;
+  if (informe) {
+    for (const auto* banda : {&informe->title, &informe->pageHeader}) {
+      if (!*banda) continue;
+      for (const tav::report::Element& e : (*banda)->elements)
+        if (e.kind == tav::report::ElementKind::Label && !e.text.trimmed().isEmpty() &&
+            (!cabecera || e.font.size > cabecera->font.size))
+          cabecera = &e;
+    }
+  }
+  if (cabecera) return cabecera->text.simplified();
+  return Titulo.simplified();
+}
+
 }  // namespace
 
 TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
@@ -65,8 +89,9 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
   setWindowTitle(QStringLiteral("Listados e Informes"));
 
   LabelInforme = new QLabel(this);
-  LabelInforme->setText(
-      QStringLiteral("Informe: %1").arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  const QString titulo = TituloDeInforme(Principal.FicheroInforme, Principal.TituloInforme);
+  LabelInforme->setText(titulo.isEmpty() ? QStringLiteral("Informe")
+                                         : QStringLiteral("Informe: %1").arg(titulo));
 
   auto boton = [this](const QString& caption, const char* name) {
     auto* b = new QPushButton(caption, this);
@@ -115,9 +140,14 @@ TListadosForm::TListadosForm(ContextoPrincipal& Principal, QWidget* parent)
 
 bool TListadosForm::PlantillaInstalada() {
   if (QFileInfo::exists(tav::report::resolveFileName(Principal.FicheroInforme))) return true;
-  // The user is told which report, never where the program looked for it.
-  tav::ui::information(this, QStringLiteral("El informe %1 no está instalado.")
-                                 .arg(QFileInfo(Principal.FicheroInforme).fileName()));
+  // The user is told which report, by the name he knows it by, and the file whoever installs the
+  // program must put back; never where the program looked for it.
+  const QString titulo = TituloDeInforme(Principal.FicheroInforme, Principal.TituloInforme);
+  tav::ui::information(
+      this, QStringLiteral("El informe%1 no está instalado: falta su plantilla %2 en la carpeta "
+                           "del programa.")
+                .arg(titulo.isEmpty() ? QString() : QStringLiteral(" «%1»").arg(titulo),
+                     QFileInfo(Principal.FicheroInforme).fileName()));
   return false;
 }
 

@@ -103,7 +103,7 @@ TTwainMCM::TTwainMCM(common::ContextoPrincipal& principal, QWidget* parent)
   BImprimir3 = boton("BImprimir3", "Impr. plantillas quincenales &numericas");
   BLeer = boton("BLeer", "&Leer notas");
   BConfNotas = boton("BConfNotas", "Configurar &notas");
-  BSelecSource = boton("BSelecSource", "Selecccionar &fuente");
+  BSelecSource = boton("BSelecSource", "Seleccionar &fuente");
   BDirDat = boton("BDirDat", "&Directorio de los datos");
   BProbarScanner = boton("BProbarScanner", "&Probar scanner");
   BConfScanner = boton("BConfScanner", "&Configurar scanner");

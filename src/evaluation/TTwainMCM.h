@@ -73,7 +73,7 @@ class TTwainMCM : public QDialog {
   int ResolucionScanner = 200;
   QString ColorFotosScanner = QStringLiteral("color");
 
-  QString Fuente;         // the scanner chosen with "Selecccionar fuente"; empty: the first one
+  QString Fuente;         // the scanner chosen with "Seleccionar fuente"; empty: the first one
   QString ProgramaLumio;  // Lumio32p's program file, beside the running program
 
   QPushButton* BImprimir;

@@ -244,9 +244,8 @@ void TComGenGrup::importar() {
     ui::HourglassCursor reloj;
     AplicarDtg(Principal.Bases, Principal.PathDatos, plan);
   }
-  ui::showMessage(this, QStringLiteral("Proceso finalizado: grupos y divisiones de los alumnos "
-                                       "grabados en %1.\n\n")
-                                .arg(Principal.Raiz.shownPath(Principal.PathDatos)) +
+  ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en los alumnos y sus "
+                          "asignaturas.\n\n") +
                             ResumenDtg(plan));
 }
 

@@ -235,10 +235,11 @@ void TExportUniversidadForm::BotonElaborarClick() {
   }
   ui::showControls({BotonEditarBAC}, true);
   BotonElaborar->setEnabled(false);
-  ui::showMessage(this, QStringLiteral("Datos elaborados: %1 alumnos de 2º de Bachillerato en la "
-                                       "tabla BAC_UNI de %2.")
+  // The work table is the program's own: the user goes on through the button that shows it.
+  ui::showMessage(this, QStringLiteral("Datos elaborados: %1 alumnos de 2º de Bachillerato. "
+                                       "Revíselos y escriba el fichero con «%2».")
                             .arg(alumnos)
-                            .arg(p_.Raiz.shownPath(p_.Bases.folderFor(data::kTavTerminal))));
+                            .arg(BotonEditarBAC->text().remove(u'&')));
 }
 
 void TExportUniversidadForm::BotonEditarBACClick() {

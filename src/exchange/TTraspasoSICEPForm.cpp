@@ -155,10 +155,24 @@ void TTraspasoSICEPForm::CopiaPlantilla(const QString& tabla) {
 }
 
 void TTraspasoSICEPForm::BotonContarClick() {
-  common::EjecutarEnEspera(Principal, [this](common::TWaitForm& espera) {
+  const std::optional<bool> conservar = PrepararConteo();
+  if (!conservar) return;
+  Mensajes mensajes;
+  common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
     espera.BarraProgreso->setValue(0);
-    Contar(Avance(espera));
+    mensajes = Contar(*conservar, Avance(espera));
   });
+  Mostrar(mensajes);
+}
+
+void TTraspasoSICEPForm::Mostrar(const Mensajes& mensajes) {
+  for (const Mensaje& m : mensajes) {
+    if (m.pitido) ui::beep();
+    if (m.icono == ui::Icon::None)
+      ui::showMessage(this, m.texto);
+    else
+      ui::messageBox(this, m.texto, {}, m.icono, ui::Button::Ok);
+  }
 }
 
 AvanceSICEP TTraspasoSICEPForm::Avance(common::TWaitForm& espera) {
@@ -167,21 +181,16 @@ AvanceSICEP TTraspasoSICEPForm::Avance(common::TWaitForm& espera) {
   };
 }
 
-void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
+std::optional<bool> TTraspasoSICEPForm::PrepararConteo() {
   Estudios = verDOCIni(Principal.PathDatos);
   if (!wwAlumnosTable->isActive()) wwAlumnosTable->open();
   if (wwAlumnosTable->isEmpty()) {
     ui::showMessage(this, QStringLiteral("No existen alumnos con tales condiciones"));
-    return;
+    return std::nullopt;
   }
   MostrarRejilla(false);
   BotonGuardar->setEnabled(false);
-  ui::HourglassCursor reloj;
-
-  wwViasTipo2->close();
   TablaAux->close();
-  CopiaPlantilla(kVias);
-  bool conservar = false;
   // A new year starts with the empty template in its data folder: there is nothing to keep then.
   bool hayFilas = false;
   if (dbf::Table::exists(QDir(Principal.PathDatos).filePath(kTrabajo + QStringLiteral(".DBF")))) {
@@ -189,13 +198,21 @@ void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
     hayFilas = !TablaAux->isEmpty();
     TablaAux->close();
   }
-  if (hayFilas) {
-    conservar = ui::messageBox(this,
-                               QStringLiteral("Si ya ha hecho un traspaso, ¿Desea conservar los "
-                                              "Datos?"),
-                               {}, ui::Icon::Information, ui::Button::Yes | ui::Button::No) ==
-                ui::Button::Yes;
-  }
+  if (!hayFilas) return false;
+  return ui::messageBox(this,
+                        QStringLiteral("Si ya ha hecho un traspaso, ¿Desea conservar los Datos?"),
+                        {}, ui::Icon::Information, ui::Button::Yes | ui::Button::No) ==
+         ui::Button::Yes;
+}
+
+TTraspasoSICEPForm::Mensajes TTraspasoSICEPForm::Contar(bool conservar, const AvanceSICEP& avance) {
+  MostrarRejilla(false);
+  BotonGuardar->setEnabled(false);
+  ui::HourglassCursor reloj;
+
+  wwViasTipo2->close();
+  TablaAux->close();
+  CopiaPlantilla(kVias);
   if (!conservar) CopiaPlantilla(kTrabajo);
   TablaAux->open();
   wwViasTipo2->open();
@@ -209,18 +226,17 @@ void TTraspasoSICEPForm::Contar(const AvanceSICEP& avance) {
                     Estudios, avance,
                     avisos);
     } catch (const ErrorAlumnoSICEP& e) {
-      ui::beep();
-      ui::showMessage(this, e.message());
-      return;
+      return {{ui::Icon::None, e.message(), true}};
     }
   }
   TablaAux->first();
   MostrarRejilla(true);
   BotonGuardar->setEnabled(!ui::isReadOnlyForm(this));
-  if (!avisos.isEmpty())
-    ui::warning(this, QStringLiteral("Estas provincias no se han encontrado y su código queda "
-                                     "vacío; corríjalo en la rejilla:\n") +
-                          Resumen(avisos));
+  if (avisos.isEmpty()) return {};
+  return {{ui::Icon::Warning,
+           QStringLiteral("Estas provincias no se han encontrado y su código queda vacío; "
+                          "corríjalo en la rejilla:\n") +
+               Resumen(avisos)}};
 }
 
 void TTraspasoSICEPForm::BotonGuardarClick() {
@@ -232,13 +248,15 @@ void TTraspasoSICEPForm::BotonGuardarClick() {
   }
   // The previous file stays until the new one, written whole under a temporary name, replaces
   // it: a failed run never leaves the school without a file or with half of one.
-  common::EjecutarEnEspera(Principal, [this](common::TWaitForm& espera) {
+  Mensajes mensajes;
+  common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
     espera.BarraProgreso->setValue(0);
-    HacerTraspaso(Avance(espera));
+    mensajes = HacerTraspaso(Avance(espera));
   });
+  Mostrar(mensajes);
 }
 
-void TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
+TTraspasoSICEPForm::Mensajes TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
   TablaAux->disableControls();
   int sustituidos = 0;
   try {
@@ -249,15 +267,19 @@ void TTraspasoSICEPForm::HacerTraspaso(const AvanceSICEP& avance) {
   }
   TablaAux->enableControls();
   TablaAux->first();
+  Mensajes mensajes;
   if (sustituidos > 0)
-    ui::warning(this, QStringLiteral("%1 valores contenían \";\" o saltos de línea, que SICEP "
-                                     "tomaría como separadores: se han escrito con \",\" en lugar "
-                                     "de \";\" y un espacio en lugar de cada salto de línea.")
-                          .arg(sustituidos));
-  ui::showMessage(this,
-                  QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n%1 alumnos escritos en %2.")
-                      .arg(TablaAux->recordCount())
-                      .arg(Principal.Raiz.shownPath(RutaFichero())));
+    mensajes << Mensaje{ui::Icon::Warning,
+                        QStringLiteral("%1 valores contenían \";\" o saltos de línea, que SICEP "
+                                       "tomaría como separadores: se han escrito con \",\" en "
+                                       "lugar de \";\" y un espacio en lugar de cada salto de "
+                                       "línea.")
+                            .arg(sustituidos)};
+  mensajes << Mensaje{ui::Icon::None,
+                      QStringLiteral("PROCESO de Traspaso TERMINADO.\n\n%1 alumnos escritos en %2.")
+                          .arg(TablaAux->recordCount())
+                          .arg(Principal.Raiz.shownPath(RutaFichero()))};
+  return mensajes;
 }
 
 }  // namespace tav::exchange

@@ -313,7 +313,7 @@ Alumnos::Alumnos(const Revision& r) {
        {"EXPED", "DNI", "NOMBRE", "APELLIDO1", "APELLIDO2", "TURNO", "NIVEL", "CURSO", "GRUPO"})
     c[i++] = Campo(*t, QString::fromLatin1(nombre));
   dbf::Record f;
-  LeerFilas(r, *t, QStringLiteral("Leyendo ALUMNOS..."), [&](std::uint32_t n, const char* imagen) {
+  LeerFilas(r, *t, QStringLiteral("Leyendo los alumnos..."), [&](std::uint32_t n, const char* imagen) {
     t->recordFromRaw(n, imagen, f);
     DatosAlumno a{Texto(f, c[0]), Texto(f, c[1]), Texto(f, c[2]), Texto(f, c[3]), Texto(f, c[4]),
                   Texto(f, c[5]), Texto(f, c[6]), Texto(f, c[7]), Texto(f, c[8])};

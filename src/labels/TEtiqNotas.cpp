@@ -256,7 +256,7 @@ TEtiqNotas::TEtiqNotas(common::ContextoPrincipal& principal, QWidget* parent)
     PrimeraEtiqueta->setRange(1, 999);
     l->addWidget(new QLabel(u("Empezar en la etiqueta"), HojaGB), 4, 0);
     l->addWidget(PrimeraEtiqueta, 4, 1);
-    auto* margenes = new QGroupBox(u("Margenes"), HojaGB);
+    auto* margenes = new QGroupBox(u("Márgenes"), HojaGB);
     auto* m = new QGridLayout(margenes);
     MSup = new QLineEdit(margenes);
     MInf = new QLineEdit(margenes);

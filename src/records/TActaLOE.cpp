@@ -102,7 +102,7 @@ QString Clave(int comunidad, int acta, const QString& grupo) {
 TActaLOE::TActaLOE(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(u("ActaLOE"));
-  setWindowTitle(u("Actas LOE poe comunidaes"));
+  setWindowTitle(u("Actas LOE por comunidades"));
   auto* capas = new QVBoxLayout(this);
 
   auto* listas = new QGridLayout;

@@ -1,5 +1,5 @@
 #pragma once
-// "Actas LOE poe comunidaes": the newer-law records of any community that the program folder's
+// "Actas LOE por comunidades": the newer-law records of any community that the program folder's
 // tables describe. The user chooses a community (ComunidadesActas) and an act type (TiposActas);
 // the designed record to run is named by their abbreviations. A grid over the data folder's
 // working copy of AsignaturasActas tells, per group of subjects of that community and act type,

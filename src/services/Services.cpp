@@ -61,7 +61,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TPagadoresForm>(
       [](common::ContextoPrincipal& p, QWidget* propietario) -> QDialog* {
         if (p.ExpedActual.trimmed().isEmpty()) {
-          ui::error(propietario, QStringLiteral("ERROR: EXPED desconocido"));
+          ui::error(propietario, QStringLiteral("No hay ningún alumno elegido: elija primero el alumno."));
           return nullptr;
         }
         return new TPagadoresForm(p, propietario);

@@ -59,7 +59,7 @@ TArticulosPorFamiliasForm::TArticulosPorFamiliasForm(common::ContextoPrincipal& 
                                                      QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("ArticulosPorFamiliasForm"));
-  setWindowTitle(QStringLiteral("Articulos y Familias"));
+  setWindowTitle(QStringLiteral("Artículos y Familias"));
 
   Familia = new QComboBox(this);
   Subfamilia = new QComboBox(this);

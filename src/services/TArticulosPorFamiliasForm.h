@@ -1,5 +1,5 @@
 #pragma once
-// "Articulos y Familias": the stock rows of the articles of a family, a subfamily and/or a
+// "Artículos y Familias": the stock rows of the articles of a family, a subfamily and/or a
 // department gathered into TempArF0 (what was asked) and TempArF1 (one line per stock row) of the
 // workstation folder, shown in a grid and printed with "ArtFam.TLI".
 #include <QDialog>

@@ -374,7 +374,7 @@ void TInventarioArticulosForm::ElCodigoCambia() {
   if (restaurando_ || Articulos->state() != data::DatasetState::Edit) return;
   if (Codigo(*Articulos) == codigoAlEditar_) return;
   ui::warning(this, QString::fromUtf8(
-                        "¡ATENCIÓN!: HA CAMBIADO EL CÓDIGO DEL ARTICULO\r\n, Si continúa se "
+                        "¡ATENCIÓN!: HA CAMBIADO EL CÓDIGO DEL ARTÍCULO\r\n, Si continúa se "
                         "cambiarán los códigos en los Locales que los contengan\r\nasí como en la "
                         "tabla de Altas y Bajas"));
 }

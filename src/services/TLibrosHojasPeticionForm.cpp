@@ -20,7 +20,7 @@ TLibrosHojasPeticionForm::TLibrosHojasPeticionForm(common::ContextoPrincipal& pr
                               {QStringLiteral("BitBtn1"), QStringLiteral("BitBtn3"),
                                QStringLiteral("BitBtn4"), QStringLiteral("BitBtn2")}) {
   setObjectName(QStringLiteral("LibrosHojasPeticionForm"));
-  setWindowTitle(QStringLiteral("Libros: Hojas de Peticion"));
+  setWindowTitle(QStringLiteral("Libros: Hojas de Petición"));
 }
 
 void TLibrosHojasPeticionForm::Imprime(Modo modo) {

@@ -1,5 +1,5 @@
 #pragma once
-// "Libros: Hojas de Peticion": the sheet on which the families order the textbooks of a level and
+// "Libros: Hojas de Petición": the sheet on which the families order the textbooks of a level and
 // course, for the chosen course, the courses of its level or all of them ("HojasPet.TLA", which
 // reads the courses from TempHPet of the workstation folder and their books from LIBROS).
 #include "services/TListadoLibrosCursoForm.h"

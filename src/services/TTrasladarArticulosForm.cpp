@@ -16,7 +16,7 @@ TTrasladarArticulosForm::TTrasladarArticulosForm(common::ContextoPrincipal& prin
                                                  QWidget* parent)
     : QDialog(parent) {
   setObjectName(QStringLiteral("TrasladarArticulosForm"));
-  setWindowTitle(QStringLiteral("Trasladar Articulos a otro Local"));
+  setWindowTitle(QStringLiteral("Trasladar Artículos a otro Local"));
 
   Local = new QComboBox(this);
   Local->setObjectName(QStringLiteral("Local"));

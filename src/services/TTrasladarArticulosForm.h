@@ -1,5 +1,5 @@
 #pragma once
-// "Trasladar Articulos a otro Local": asks for the room that is to receive every article of the
+// "Trasladar Artículos a otro Local": asks for the room that is to receive every article of the
 // rooms form's current room. The move itself is the rooms form's (through the inventory library).
 #include <QDialog>
 

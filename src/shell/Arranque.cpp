@@ -11,6 +11,7 @@
 #include "core/Formats.h"
 #include "core/Paths.h"
 #include "core/PrivateFiles.h"
+#include "core/RuntimeFolder.h"
 #include "shell/Clave.h"
 #include "shell/CursosEscolares.h"
 #include "shell/Estructuras.h"
@@ -33,6 +34,8 @@ namespace ui = tav::ui;
 
 int ArrancarTav32(int argc, char** argv,
                   const std::function<void(common::RegistroFormularios&)>& registrar) {
+  // Before the application: without a runtime folder Qt prints an English warning at every start.
+  tav::core::ensureRuntimeFolder();
   QApplication app(argc, argv);
   // The name only: a display name would be appended to every window's title by the desktop.
   QApplication::setApplicationName(QStringLiteral("TAV32"));

@@ -3,7 +3,6 @@
 #include <sodium.h>
 
 #include <QComboBox>
-#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,6 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
-#include "core/IniFile.h"
 #include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
@@ -99,11 +97,6 @@ void abrirAccesos(TableDataset& accesos, const QString& baseDatos = tav::data::k
   accesos.open();
 }
 
-// The workstation's own settings: what this workstation remembers and nobody else reads.
-QString ajustesPuesto(const ContextoPrincipal& p) {
-  return QDir(p.PathTerminal).filePath(QStringLiteral("PUESTO.INI"));
-}
-
 // The row that matched, as read.
 struct FilaUsuario {
   QString nombre, accesos, accesLect, grupos, departs, profes;
@@ -157,13 +150,13 @@ std::optional<FilaUsuario> identificar(ContextoPrincipal& p, const QString& base
                                        const std::function<void()>& mientras = {}) {
   TableDataset accesos(&p.Bases);
   abrirAccesos(accesos, baseDatos);
-  const QString recordado = soloNombre.isEmpty() ? UsuarioRecordado(p) : soloNombre;
   for (int intento = 0; intento < 3; ++intento) {
     accesos.refresh();  // another workstation may have changed the users meanwhile
     QString nombre, tecleado;
+    const QStringList nombres = soloNombre.isEmpty() ? OfrecerUsuarios(NombresDeUsuarios(accesos))
+                                                     : QStringList{soloNombre};
     tav::ui::execAndDelete(
-        new TClaveDialog(soloNombre.isEmpty() ? NombresDeUsuarios(accesos) : QStringList{soloNombre},
-                         recordado, owner),
+        new TClaveDialog(nombres, nombres.value(0), owner),
         [&](TClaveDialog& d) {
           nombre = d.UsuarioCombo->currentText();
           tecleado = d.ClaveEdit->text();
@@ -194,8 +187,6 @@ int PedirClave(ContextoPrincipal& p, QWidget* owner, const std::function<void()>
   const auto fila = identificar(p, tav::data::kTavDatos, owner, {}, mientras);
   if (!fila) return ClaveFallida;
   AplicarDerechos(p, derechosDe(p, tav::data::kTavDatos, *fila));
-  tav::core::IniFile(ajustesPuesto(p))
-      .writeString(QStringLiteral("Entrada"), QStringLiteral("Usuario"), fila->nombre);
   return fila->nombre == kSupervisor ? ClaveSupervisor : ClaveUsuario;
 }
 
@@ -228,12 +219,6 @@ void AplicarDerechos(ContextoPrincipal& p, const DerechosUsuario& d) {
   p.Grupos = d.Grupos;
   p.Departs = d.Departs;
   p.ListaProfAsig = d.ListaProfAsig;
-}
-
-QString UsuarioRecordado(const ContextoPrincipal& p) {
-  if (p.PathTerminal.isEmpty()) return {};
-  return tav::core::IniFile(ajustesPuesto(p))
-      .readString(QStringLiteral("Entrada"), QStringLiteral("Usuario"));
 }
 
 bool AsegurarSupervisor(ContextoPrincipal& p, QWidget* owner) {
@@ -359,6 +344,11 @@ QStringList NombresDeUsuarios(const TableDataset& accesos) {
     const QString n = tav::core::trimRight(accesos.valueAt(fila, iNombre).toString());
     if (!n.trimmed().isEmpty() && !nombres.contains(n)) nombres << n;
   }
+  return nombres;
+}
+
+QStringList OfrecerUsuarios(QStringList nombres) {
+  if (nombres.removeAll(kSupervisor) > 0) nombres.prepend(kSupervisor);
   return nombres;
 }
 

@@ -33,12 +33,12 @@ enum ResultadoClave : int { ClaveFallida = 0, ClaveUsuario = 1, ClaveSupervisor 
 inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
 
 // The login at start: up to three tries ("Clave errónea." after each miss) of a name chosen among
-// the users of ACCESOS (the last one signed in at this workstation comes first) and a password.
+// the users of ACCESOS (OfrecerUsuarios: the supervisor first) and a password.
 // Only at a first installation (ACCESOS without any row) it first asks for the supervisor's
 // password to be set (closing that dialog ends the login with ClaveFallida). A match fills the
 // signed-in user's part of the context (Usuario, Accesos, AccesLect, Grupos, Departs,
-// ListaProfAsig) and remembers the name at this workstation; three misses leave the context as it
-// was. Table errors (a missing ACCESOS or PROFASIG) are thrown as the engine's dbf::DbfError.
+// ListaProfAsig); three misses leave the context as it was. Nothing is remembered between runs:
+// every start offers the same first name. Table errors (a missing ACCESOS or PROFASIG) are thrown as the engine's dbf::DbfError.
 // `mientras`, when given, runs on the calling thread while a typed password is checked on
 // another one (the check takes tens of milliseconds): the start-up builds the launcher meanwhile.
 int PedirClave(common::ContextoPrincipal& p, QWidget* owner,
@@ -68,9 +68,6 @@ void AplicarDerechos(common::ContextoPrincipal& p, const DerechosUsuario& derech
 // When ACCESOS has no row named SUPERVISOR, asks for its password (typed twice) and adds the
 // row. False when the user closed the dialog without setting one.
 bool AsegurarSupervisor(common::ContextoPrincipal& p, QWidget* owner);
-
-// The name last signed in at this workstation (its local settings in the workstation folder).
-QString UsuarioRecordado(const common::ContextoPrincipal& p);
 
 // ---- how passwords are kept ----
 
@@ -103,6 +100,9 @@ std::uint32_t BuscarUsuarioPorNombre(const tav::data::TableDataset& accesos, con
 
 // The user names of the open ACCESOS dataset, not blank, in its order.
 QStringList NombresDeUsuarios(const tav::data::TableDataset& accesos);
+// The names as the login offers them: the supervisor first, where the dialog starts, then the
+// others in the order given.
+QStringList OfrecerUsuarios(QStringList nombres);
 
 // Writes the hash of texto into the current row (in edit or insert state) and blanks CLAVE.
 void GuardarClave(tav::data::TableDataset& accesos, const QString& texto);

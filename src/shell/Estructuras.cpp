@@ -346,7 +346,8 @@ void RegistraCentro(ContextoPrincipal& p, QWidget* Ventana) {
   const int iLetra = centros->fieldIndex(QStringLiteral("ID_CENTRO"));
   if (iNombre < 0 || iLetra < 0)
     throw DbfError(ErrorKind::Invalid,
-                   QStringLiteral("La tabla CENTROS no tiene los campos NOMBRE e ID_CENTRO"),
+                   QStringLiteral("La lista de centros del programa está dañada: no guarda el nombre y la "
+                                  "letra de cada centro"),
                    centros->name());
   // The list keeps the name cut to its field: a longer name is found by what the list can hold.
   const QString guardado = nombre.left(centros->fields().at(iNombre).length).trimmed();

@@ -297,7 +297,7 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   }
   if (!preparado || !CarpetaCursoUtilizable(carpeta))
     throw ValidationError(
-        u("El directorio %1 no existe o no contiene las tablas de un curso (CENTRO, ALUMNOS). "
+        u("El directorio %1 no existe o no contiene los datos de un curso (el centro y sus alumnos). "
           "Compruebe la ubicación de los datos.")
             .arg(ruta));
   // The rights come from the new year's users; a user who is not among them signs in there.

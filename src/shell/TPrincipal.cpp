@@ -508,8 +508,10 @@ void TPrincipal::AplicaAccesos() {
 }
 
 QString TPrincipal::Titulo() const {
-  return QStringLiteral("Brindaloz - Gestión  ") + QStringLiteral(" Curso: ") +
-         QString::number(Ano) + QStringLiteral(" Usuario: ") + Usuario;
+  // The school year as the office names it: the year it starts and the one it ends.
+  const QString curso = Ano > 0 ? QStringLiteral("%1-%2").arg(Ano).arg(Ano + 1) : QString();
+  return QStringLiteral("Brindaloz - Gestión  ") + QStringLiteral(" Curso: ") + curso +
+         QStringLiteral(" Usuario: ") + Usuario;
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -60,7 +60,7 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void AplicaAccesos();
   void AccesosMenu(QMenu* Cabecera);
 
-  // "Brindaloz - Gestión   Curso: <Ano> Usuario: <Usuario>".
+  // "Brindaloz - Gestión   Curso: <Ano>-<Ano + 1> Usuario: <Usuario>".
   QString Titulo() const;
 
   // The warning for narrow screens (< 800 pixels).

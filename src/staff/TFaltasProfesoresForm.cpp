@@ -49,7 +49,7 @@ DefinicionFaltasPersonal DefinicionFaltasProfesores() {
   using dbf::FieldDef;
   DefinicionFaltasPersonal d;
   d.objeto = QStringLiteral("FaltasProfesoresForm");
-  d.titulo = QStringLiteral("Profesores. Fatas de Asistencia ");
+  d.titulo = QStringLiteral("Profesores. Faltas de Asistencia ");
   d.tamano = QSize(940, 660);
   d.ayuda = kAyudaAsistencia;
   d.tablaPersonas = QStringLiteral("PROFESOR");

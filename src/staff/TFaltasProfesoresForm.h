@@ -1,5 +1,5 @@
 #pragma once
-// "Profesores. Fatas de Asistencia ": the absences of one teacher at a time, one row per day in
+// "Profesores. Faltas de Asistencia ": the absences of one teacher at a time, one row per day in
 // FALTASP with the hours missed by kind, justification and cause, strike, substitution and
 // remarks; the rows of one month at a time, the teacher's totals over the whole year, whole
 // periods added and removed through the two period dialogs, and the printout FaltProf.TLF.

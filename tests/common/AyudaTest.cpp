@@ -31,7 +31,8 @@ TEST_F(Ayuda, OpensTheBestCopyOfTheHelpFileOrSaysWhy) {
       {{},
        nullptr,
        true,
-       "No hay fichero de ayuda: no se encuentra TAV32p.HLP en la carpeta del programa.",
+       "No hay fichero de ayuda: copie la ayuda como TAV32p.htm o TAV32p.pdf en la carpeta del "
+       "programa.",
        ""},
       {{"tav32p.hlp"}, "tav32p.hlp", true, {}, ""},  // names are matched without regard to case
       {{"TAV32P.HLP", "TAV32p.pdf"}, "TAV32p.pdf", true, {}, "nameddest=80100"},

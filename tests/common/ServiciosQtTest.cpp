@@ -70,7 +70,7 @@ TEST_F(Servicios, LanzarInformeOpensTheListingsWindowModallyOnTheProgramFoldersT
   ServiciosQt(ctx).LanzarInforme("PAISES.TLD");
   EXPECT_TRUE(modal);
   EXPECT_EQ(titulo, "Listados e Informes");
-  EXPECT_EQ(etiqueta, "Informe: PAISES.TLD");
+  EXPECT_EQ(etiqueta, "Informe: Países y Nacionalidades");
   EXPECT_EQ(QDir::cleanPath(ctx.FicheroInforme), QDir::cleanPath(ctx.PathPrograma + "PAISES.TLD"));
   EXPECT_EQ(tav::core::IniFile(tav::common::RutaQRDesignIni(ctx))
                 .readString("General", "ReportFileExtension"),

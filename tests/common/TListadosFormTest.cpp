@@ -145,6 +145,49 @@ TEST_F(VentanaListados, ImprimirPrintsTheTemplateThenCloses) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
+// The window names the report as the office knows it: the heading printed at its top, else the
+// caption it was asked with; never the template's file name.
+TEST_F(VentanaListados, NamesTheReportByItsHeadingNeverByItsFile) {
+  QFile rutas(plantilla("RUTAS.TLD"));
+  ASSERT_TRUE(rutas.open(QIODevice::WriteOnly));
+  rutas.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="RUTAS.TLD">
+  <dataset name="Centro" database="TAVAliasDB" table="CENTRO"/>
+  <band kind="title" height="10"><label x="0" y="0" width="40" height="5" text="Página" size="9"/></band>
+  <band kind="pageHeader" height="20">
+    <field x="0" y="0" width="100" height="6" text="Centro.NOMBRE" size="20"/>
+    <label x="0" y="9" width="180" height="8" text="Transporte  escolar. Rutas" size="14"/>
+    <label x="0" y="15" width="60" height="4" text="Ruta" size="9"/>
+  </band>
+  <band kind="detail" height="5"><label x="0" y="0" width="60" height="4" text="Detalle grande" size="30"/></band>
+</report>
+)");
+  rutas.close();
+  QFile sinCabecera(plantilla("SINCAB.TLD"));
+  ASSERT_TRUE(sinCabecera.open(QIODevice::WriteOnly));
+  sinCabecera.write(R"(<?xml version="1.0" encoding="UTF-8"?>
+<report name="SINCAB.TLD"><band kind="detail" height="5"><field x="0" y="0" width="60" height="4" text="NOMBRE"/></band></report>
+)");
+  sinCabecera.close();
+  const struct {
+    const char* plantilla;
+    const char* titulo;  // the caption the caller gave
+    const char* etiqueta;
+  } casos[] = {
+      {"PAISES.TLD", "Tablas", "Informe: Países y Nacionalidades"},
+      {"RUTAS.TLD", "", "Informe: Transporte escolar. Rutas"},  // the largest label of the top bands
+      {"SINCAB.TLD", "Transporte Escolar", "Informe: Transporte Escolar"},
+      {"NOEXISTE.TLD", "", "Informe"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.plantilla);
+    ctx.FicheroInforme = plantilla(c.plantilla);
+    ctx.TituloInforme = QString::fromUtf8(c.titulo);
+    TListadosForm w(ctx);
+    EXPECT_EQ(w.LabelInforme->text(), QString::fromUtf8(c.etiqueta));
+  }
+}
+
 TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
   struct Caso {
     const char* plantilla;
@@ -154,7 +197,7 @@ TEST_F(VentanaListados, AFailingTemplateIsReportedAndTheWindowStaysOpen) {
   const Caso casos[] = {
       {"VIASTIPO.TLD", "No existe la tabla «VIASTIPO»", tav::ui::Icon::Error},
       // Where the program looked for it is no concern of the user's.
-      {"NOEXISTE.TLD", "El informe NOEXISTE.TLD no está instalado.",
+      {"NOEXISTE.TLD", "no está instalado: falta su plantilla NOEXISTE.TLD en la carpeta del programa.",
        tav::ui::Icon::Information}};
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.plantilla);
@@ -216,7 +259,9 @@ TEST_F(VentanaListados, AyudaWithoutAHelpFileSaysSoAndSalirCloses) {
   w.BotonAyuda->click();
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_TRUE(sink->messages[0].text.startsWith("No hay fichero de ayuda"));
-  EXPECT_TRUE(sink->messages[0].text.contains("TAV32p.HLP"));
+  // The copy the school can put in place, not the old file the desktop cannot show.
+  EXPECT_TRUE(sink->messages[0].text.contains("TAV32p.htm"));
+  EXPECT_FALSE(sink->messages[0].text.contains(".HLP"));
   EXPECT_TRUE(w.isVisible());
   w.BotonSalir->click();
   EXPECT_FALSE(w.isVisible());

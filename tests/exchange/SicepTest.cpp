@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
+#include "common/TWaitForm.h"
 #include "core/IniFile.h"
 #include "core/PrivateFiles.h"
 #include "data/Errors.h"
@@ -245,6 +247,56 @@ TEST_F(TraspasoSICEP, LasCorreccionesSeConservanSiSePide) {
     EXPECT_EQ(municipios(form), (QStringList{QString(), QString()}));
     EXPECT_TRUE(form.BotonGuardar->isEnabled());
   }
+}
+
+// The boxes that came up while a window was on the screen, and how often it was shown.
+class MientrasVisible : public QObject {
+ public:
+  MientrasVisible(QWidget& ventana, const QList<tav::ui::Message>& mensajes) : mensajes_(mensajes) {
+    ventana.installEventFilter(this);
+  }
+  QStringList delante;
+  int veces = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Show) {
+      ++veces;
+      desde_ = mensajes_.size();
+    } else if (e->type() == QEvent::Hide) {
+      for (qsizetype i = desde_; i < mensajes_.size(); ++i) delante << mensajes_[i].text;
+    }
+    return false;
+  }
+
+ private:
+  const QList<tav::ui::Message>& mensajes_;
+  qsizetype desde_ = 0;
+};
+
+// Every box of both runs (the question before one, the warnings, a faulty pupil and the closing
+// message after) comes up with the wait window gone.
+TEST_F(TraspasoSICEP, NingunMensajeQuedaDelanteDeLaVentanaDeEspera) {
+  tav::common::TWaitForm espera;
+  p.WaitForm = &espera;
+  MientrasVisible vigia(espera, sink->messages);
+  {
+    TTraspasoSICEPForm form(p);
+    form.BotonContar->click();  // the unknown province
+    sink->answers = {Button::No};
+    form.BotonContar->click();  // whether to keep the rows, the province again
+    form.BotonGuardar->click();  // the values changed, the end
+  }
+  row(QStringLiteral("ALUMNOS"), {{"EXPED", "104"}, {"NOMBRE", "EVA"}, {"TIPODOC", "X"}});
+  {
+    TTraspasoSICEPForm form(p);
+    sink->answers = {Button::No};
+    form.BotonContar->click();  // whether to keep the rows, the faulty pupil
+  }
+  p.WaitForm = nullptr;
+  EXPECT_EQ(vigia.veces, 4);
+  EXPECT_EQ(sink->messages.size(), 7) << messages().join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(vigia.delante, QStringList{});
 }
 
 TEST_F(TraspasoSICEP, UnDatoIncorrectoDetieneLaCargaEnEseAlumno) {

@@ -275,8 +275,8 @@ TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
   // Nothing to replace yet: no question, only what was built and where.
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].text,
-            QStringLiteral("Datos elaborados: 2 alumnos de 2º de Bachillerato en la tabla BAC_UNI "
-                           "de C:\\TAV32P."));
+            QStringLiteral("Datos elaborados: 2 alumnos de 2º de Bachillerato. Revíselos y "
+                           "escriba el fichero con «Editar Datos»."));
   sink->messages.clear();
   const auto primera = rows(kTablaBacUni, FolderKind::Workstation);
   ASSERT_EQ(primera.size(), 2);
@@ -421,7 +421,7 @@ TEST_F(UniversidadDemo, ElIdiomaDelCentroYElResumenDeLaElaboracion) {
   ASSERT_FALSE(sink.messages.isEmpty());
   const QString texto = sink.messages.last().text;
   EXPECT_TRUE(texto.startsWith(QStringLiteral("Datos elaborados: "))) << texto.toStdString();
-  EXPECT_TRUE(texto.endsWith(QStringLiteral("en la tabla BAC_UNI de C:\\TAV32P."))) << texto.toStdString();
+  EXPECT_TRUE(texto.endsWith(QStringLiteral("con «Editar Datos»."))) << texto.toStdString();
   const auto filas = FilasBacUni(c->Bases);
   EXPECT_TRUE(texto.contains(QStringLiteral(" %1 alumnos ").arg(filas.size())));
   ASSERT_FALSE(filas.isEmpty());

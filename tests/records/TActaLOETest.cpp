@@ -147,7 +147,7 @@ class TActaLOETest : public EscuelaActas {
 TEST_F(TActaLOETest, LaCopiaDeTrabajoSaleDeLaMaestraYLaRejillaMuestraLosGruposDeLaEleccion) {
   EXPECT_FALSE(QFile::exists(path("ASIGNATURASACTAS")));
   auto f = dialogo();
-  EXPECT_EQ(f->windowTitle(), "Actas LOE poe comunidaes");
+  EXPECT_EQ(f->windowTitle(), "Actas LOE por comunidades");
   EXPECT_EQ(grupos(FolderKind::Data), grupos(FolderKind::Program));
   const auto visible = [&](QWidget* w) { return w->isVisibleTo(f.get()); };
   const QList<QWidget*> clase{f->BOK, f->wwDBGridPosAsigs, f->TurnoEdit, f->ComboBoxNiveles,

@@ -160,7 +160,7 @@ TEST_F(FichasFacturacion, LosPagadoresSinAlumnoNoSeAbren) {
     EXPECT_TRUE(registro.hayFormulario(QString::fromLatin1(clase))) << clase;
   p.ExpedActual.clear();
   EXPECT_EQ(registro.fabrica(QStringLiteral("TPagadoresForm"))(p, nullptr), nullptr);
-  EXPECT_EQ(messages(), QStringList({"ERROR: EXPED desconocido"}));
+  EXPECT_EQ(messages(), QStringList({"No hay ningún alumno elegido: elija primero el alumno."}));
   p.ExpedActual = QStringLiteral("500");
   std::unique_ptr<QDialog> form(registro.fabrica(QStringLiteral("TPagadoresForm"))(p, nullptr));
   ASSERT_NE(form, nullptr);

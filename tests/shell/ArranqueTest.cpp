@@ -151,8 +151,9 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   EXPECT_EQ(w.Usuario, profesor.nombre);
   EXPECT_FALSE(w.MostrarFotos);  // a lower-case "s" does not show them
   EXPECT_TRUE(QDir(demoRaiz.hostPath("C:\\TTEMP")).exists());
-  EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1 Usuario: %2")
+  EXPECT_EQ(w.windowTitle(), QStringLiteral("Brindaloz - Gestión   Curso: %1-%2 Usuario: %3")
                                  .arg(tav::demo::kAno)
+                                 .arg(tav::demo::kAno + 1)
                                  .arg(profesor.nombre));
   EXPECT_FALSE(w.BotonRapido("MD")->isEnabled());
   EXPECT_EQ(w.NivelDe(w.BotonRapido("EA")), 2);

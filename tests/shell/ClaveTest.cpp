@@ -150,9 +150,9 @@ TEST(PedirClave, TriesAndResultCodes) {
   }
 }
 
-// The user is chosen by name among those of ACCESOS; two users may share a password, and the
-// name signed in last at this workstation is offered first next time.
-TEST(PedirClave, SignsInByNameAndRemembersTheNameAtTheWorkstation) {
+// The user is chosen by name among those of ACCESOS; two users may share a password. The dialog
+// starts on the supervisor, every time: nothing of the last sign-in is kept.
+TEST(PedirClave, SignsInByNameStartingOnTheSupervisorEveryTime) {
   Carpeta carpeta;
   carpeta.usuario("SUPERVISOR", "jefe");
   carpeta.usuario("LUIS", "comun");
@@ -163,10 +163,11 @@ TEST(PedirClave, SignsInByNameAndRemembersTheNameAtTheWorkstation) {
     Usuario usuario({mira(ofrecidos, elegido, "ANA", "comun")});
     ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
   }
-  EXPECT_EQ(ofrecidos, QStringList({"ANA", "LUIS", "SUPERVISOR"}));  // in NOMBRE order
+  // The supervisor first, the others in NOMBRE order.
+  EXPECT_EQ(ofrecidos, QStringList({"SUPERVISOR", "ANA", "LUIS"}));
+  EXPECT_EQ(elegido, "SUPERVISOR");
   EXPECT_EQ(carpeta.p.Usuario, "ANA");
   EXPECT_EQ(carpeta.p.Accesos, "F,");
-  EXPECT_EQ(UsuarioRecordado(carpeta.p), "ANA");
   {
     Usuario usuario({mira(ofrecidos, elegido, "LUIS", "comun")});
     ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
@@ -175,11 +176,13 @@ TEST(PedirClave, SignsInByNameAndRemembersTheNameAtTheWorkstation) {
   EXPECT_EQ(carpeta.p.Accesos, "");
   {
     ofrecidos.clear();
-    Usuario usuario({mira(ofrecidos, elegido, "", "comun")});
-    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+    Usuario usuario({mira(ofrecidos, elegido, "", "jefe")});
+    ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveSupervisor);
   }
-  EXPECT_EQ(elegido, "LUIS");
-  EXPECT_EQ(carpeta.p.Usuario, "LUIS");
+  EXPECT_EQ(elegido, "SUPERVISOR");
+  EXPECT_EQ(carpeta.p.Usuario, "SUPERVISOR");
+  // Without a supervisor among the users, the first in order.
+  EXPECT_EQ(OfrecerUsuarios({"ANA", "LUIS"}), QStringList({"ANA", "LUIS"}));
 }
 
 TEST(PedirClave, FillsTheUsersContextAndTeacherList) {

@@ -620,7 +620,7 @@ TEST_F(Principal, CaptionNamesTheYearAndTheUser) {
   w->Ano = 2025;
   w->Usuario = QStringLiteral("MARTA");
   w->AplicaAccesos();
-  EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025 Usuario: MARTA");
+  EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025-2026 Usuario: MARTA");
 }
 
 // ---- the form pattern ------------------------------------------------------------------------
@@ -998,7 +998,7 @@ TEST_F(Principal, BackupWarningFollowsTheStampInDocIni) {
     sink->messages.clear();
     w->setWindowTitle({});
     w->FormActivate();
-    EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025 Usuario: ANA");
+    EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025-2026 Usuario: ANA");
     if (c.aviso.isEmpty()) {
       EXPECT_TRUE(sink->messages.isEmpty());
     } else if (c.aviso == "?") {
@@ -1041,7 +1041,7 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   uitest::waitFor([] { return false; }, 100);
   // The caption, no warning (today's backup), the registered entries enabled but the denied one,
   // every group's buttons on their row, the status bar with today's date.
-  EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025 Usuario: SUPERVISOR");
+  EXPECT_EQ(w->windowTitle(), "Brindaloz - Gestión   Curso: 2025-2026 Usuario: SUPERVISOR");
   EXPECT_TRUE(sink->messages.isEmpty());
   for (const char* b : {"MD", "EA", "FA"}) EXPECT_TRUE(w->BotonRapido(b)->isEnabled()) << b;
   for (const char* b : {"FX", "ML", "GD"}) EXPECT_FALSE(w->BotonRapido(b)->isEnabled()) << b;

@@ -1,4 +1,4 @@
-// "Profesores. Fatas de Asistencia ": the teacher chosen with the month's rows, the hours of new
+// "Profesores. Faltas de Asistencia ": the teacher chosen with the month's rows, the hours of new
 // and dated rows, the periods added over weekends and holidays and removed, the rules of a saved
 // row, the totals, the read-only level and the printout.
 #include <gtest/gtest.h>
@@ -140,7 +140,7 @@ TEST_F(FaltasProfesores, ChoosingATeacherShowsTheMonthsRowsAndTheTeachersHours) 
   falta("T1", QDate(2025, 11, 4), 3);
   falta("T2", QDate(2025, 10, 7), 1);
   TFaltasProfesoresForm f(p);
-  EXPECT_EQ(f.windowTitle(), "Profesores. Fatas de Asistencia ");
+  EXPECT_EQ(f.windowTitle(), "Profesores. Faltas de Asistencia ");
   // The current staff, each with its code: the two of the same name are told apart.
   QStringList lista;
   for (int i = 0; i < f.wwEligeClaveProfeDBLookupComboDlg->count(); ++i)

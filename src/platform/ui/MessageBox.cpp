@@ -1,8 +1,12 @@
 #include "ui/MessageBox.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QStyle>
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -135,6 +139,15 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& mes
     b->setProperty("tavButton", static_cast<int>(info.button));
     if (info.button == m.defaultButton) box->setDefaultButton(b);
     if (info.button == escapeButton(m)) box->setEscapeButton(b);
+  }
+  // The window manager draws the caption in the title bar, beside the window's icon and its
+  // buttons; a box sized by a short text ("Clave errónea.") is narrower than that and the caption
+  // is cut. Room for the caption and about four title-bar squares (icon, buttons, margins).
+  if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+    const int cuadro = box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box.get());
+    const int ancho = box->fontMetrics().horizontalAdvance(m.caption) + 4 * std::max(cuadro, 24);
+    grid->addItem(new QSpacerItem(ancho, 0, QSizePolicy::Fixed, QSizePolicy::Minimum),
+                  grid->rowCount(), 0, 1, grid->columnCount());
   }
   return box;
 }

@@ -105,7 +105,8 @@ Escala LeerEscala(const QString& carpeta) {
     for (const QString& tag : notas.tabla().tagNames())
       conIndice = conIndice || tag.compare(u("NIVTIPCLAV"), Qt::CaseInsensitive) == 0;
     if (!conIndice)
-      throw core::UserError(u("No existe índice NivTipClav en NOTAS.MDX en ") + carpeta +
+      throw core::UserError(u("Las notas del curso de ") + carpeta +
+                            u(" no tienen el índice que ordena las calificaciones por nivel.") +
                             u("\n\rTransfiera los datos de ese curso desde Tav a Tav32"));
     dbf::Cursor c(notas.tabla());
     for (c.first(); !c.eof() && c.recno() != 0; c.next()) {
@@ -370,7 +371,7 @@ struct LectorAno::Datos::Lectura {
     if (c.Codigo.isEmpty()) return c;
     CalificaCodigo(k, n.Nivel, c);
     if (!c.Conocida) {
-      n.Avisos << u("%1: la nota «%2» de %3 (%4) no existe en NOTAS de %5; cuenta como no "
+      n.Avisos << u("%1: la nota «%2» de %3 (%4) no existe en las calificaciones de %5; cuenta como no "
                     "aprobada, con valor 0.")
                       .arg(anoTexto, c.Codigo, asig, NombreConvocatoria(extraordinaria), n.Nivel);
     }

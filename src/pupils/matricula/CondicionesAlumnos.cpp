@@ -246,7 +246,7 @@ int SustituyeTextoAlumnos(common::ContextoPrincipal& p, const QString& Campo,
   rechazaExpediente(Campo);
   if (Buscar.isEmpty()) throw core::UserError(QStringLiteral("Indique el texto a buscar"));
   std::unique_ptr<Table> lectura = Table::open(rutaAlumnos(p), {OpenMode::ReadOnly});
-  const int i = campo(*lectura, Campo, QStringLiteral("El campo %1 no existe en ALUMNOS"));
+  const int i = campo(*lectura, Campo, QStringLiteral("Los alumnos no tienen el campo %1"));
   const FieldDef def = lectura->fields().at(i);
   const QVector<FieldDef> campos = lectura->fields();
   // The new text of a value, or none when Buscar is not in it.

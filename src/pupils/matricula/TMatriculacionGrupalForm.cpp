@@ -72,7 +72,7 @@ TMatriculacionGrupalForm::TMatriculacionGrupalForm(common::ContextoPrincipal& pr
                                                    QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("MatriculacionGrupalForm"));
-  setWindowTitle(QStringLiteral("Matriculacion masiva de Grupos del curso anterior"));
+  setWindowTitle(QStringLiteral("Matriculación masiva de Grupos del curso anterior"));
   resize(900, 640);
 
   // The previous year of this centre.

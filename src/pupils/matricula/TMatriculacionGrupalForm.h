@@ -1,5 +1,5 @@
 #pragma once
-// "Matriculacion masiva de Grupos del curso anterior": the pupils of one group of the previous
+// "Matriculación masiva de Grupos del curso anterior": the pupils of one group of the previous
 // school year of the centre enrolled in one step into a shift, level, course, group and option
 // of the current year, with the subjects ticked from the study plan of that option. Pupils
 // already enrolled this year are pointed out before the question; pupils with grades or absences

@@ -75,7 +75,7 @@ void MostrarResultado(QWidget* parent, const QString& titulo, const QString& tex
 DefinicionVisitasFechas VisitasDia() {
   DefinicionVisitasFechas d;
   d.objeto = QStringLiteral("VisitasDiaForm");
-  d.titulo = QStringLiteral("Visitas en el Dia");
+  d.titulo = QStringLiteral("Visitas en el Día");
   d.unDia = true;
   d.columnas = {{.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .width = 6,
                  .readOnly = true},

@@ -118,6 +118,20 @@ TEST(MessageBox, CaptionFollowsIconWhenNotGivenAndTextIsPlain) {
   uitest::saveScreenshot(box.get(), "MessageBox");
 }
 
+// A short text does not make the box narrower than its caption needs in the title bar.
+TEST(MessageBox, IsWideEnoughForItsCaption) {
+  uitest::ensureApplication();
+  for (const QString& caption : {QString("TAV32"), QString("Contraseña Tav32"),
+                                 QString("Copia de seguridad de los datos del curso")}) {
+    SCOPED_TRACE(caption.toStdString());
+    auto box = buildMessageBox(nullptr, {"Clave errónea.", caption, Icon::None, Button::Ok,
+                                         Button::None});
+    box->show();
+    const int titulo = box->fontMetrics().horizontalAdvance(caption);
+    EXPECT_GE(box->width(), titulo + 4 * 24);
+  }
+}
+
 TEST(MessageBox, ShownBoxReturnsThePressedButton) {
   uitest::ensureApplication();
   ASSERT_EQ(MessageSink::current(), nullptr);
