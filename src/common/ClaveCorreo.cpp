@@ -176,28 +176,40 @@ void compruebaLongitud(const QString& clave) {
 
 QString ServidorDeLaClave(const QString& ipServ) { return ipServ.trimmed().toLower(); }
 
-QString RutaLlavePuesto(const ContextoPrincipal& p) {
-  return QDir(p.PathTerminal).filePath(QStringLiteral("TAVCORREO.KEY"));
+namespace {
+QString rutaLlave(const QString& carpetaPuesto) {
+  return QDir(carpetaPuesto).filePath(QStringLiteral("TAVCORREO.KEY"));
 }
+}  // namespace
+
+QString RutaLlavePuesto(const ContextoPrincipal& p) { return rutaLlave(p.PathTerminal); }
 
 std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p) {
-  QFile f(RutaLlavePuesto(p));
+  return LlavePuesto(p.PathTerminal);
+}
+
+QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
+  return LlavePuestoCreando(p.PathTerminal);
+}
+
+std::optional<QByteArray> LlavePuesto(const QString& carpetaPuesto) {
+  QFile f(rutaLlave(carpetaPuesto));
   if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
   const QByteArray llave = QByteArray::fromHex(f.read(2 * kBytesLlave + 2).trimmed());
   if (llave.size() != kBytesLlave) return std::nullopt;
   return llave;
 }
 
-QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
-  if (auto llave = LlavePuesto(p)) return *llave;
+QByteArray LlavePuestoCreando(const QString& carpetaPuesto) {
+  if (auto llave = LlavePuesto(carpetaPuesto)) return *llave;
   iniciaSodium();
   QByteArray llave(kBytesLlave, '\0');
   randombytes_buf(llave.data(), size_t(llave.size()));
   try {
-    tav::core::writePrivateFile(RutaLlavePuesto(p), llave.toHex() + '\n');
+    tav::core::writePrivateFile(rutaLlave(carpetaPuesto), llave.toHex() + '\n');
   } catch (const tav::core::IoError&) {
-    throw tav::core::IoError(
-        QStringLiteral("No se puede guardar la llave del correo en %1.").arg(RutaLlavePuesto(p)));
+    throw tav::core::IoError(QStringLiteral("No se puede guardar la llave del correo en %1.")
+                                 .arg(rutaLlave(carpetaPuesto)));
   }
   return llave;
 }

@@ -40,6 +40,10 @@ std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p);
 QByteArray LlavePuestoCreando(const ContextoPrincipal& p);
 // Where the key is kept (the workstation folder).
 QString RutaLlavePuesto(const ContextoPrincipal& p);
+// The same, for the workstation folder `carpetaPuesto` (work that is handed its folders, as the
+// remittance seals its plan with the key).
+std::optional<QByteArray> LlavePuesto(const QString& carpetaPuesto);
+QByteArray LlavePuestoCreando(const QString& carpetaPuesto);
 
 // Whether a stored value is a reference of the current form.
 bool EsReferenciaClaveCorreo(const QString& guardada);

@@ -63,7 +63,14 @@ QString aparta(const QString& fichero) {
   return QFile::rename(fichero, destino) ? destino : fichero;
 }
 
+// The folder of the records as a link (planted by whoever writes the data folder) would take the
+// records and their lock files wherever it points: such a folder holds no records.
+bool carpetaEnlazada(const QString& Carpeta) {
+  return QFileInfo(carpetaRegistros(Carpeta)).isSymLink();
+}
+
 QStringList ficheros(const QString& Carpeta) {
+  if (carpetaEnlazada(Carpeta)) return {};
   const QDir d(carpetaRegistros(Carpeta));
   QStringList out;
   for (const QString& f : d.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name))
@@ -76,7 +83,7 @@ QStringList ficheros(const QString& Carpeta) {
 TrabajoPendiente::TrabajoPendiente(const QString& Carpeta, const QString& Tipo,
                                    const QStringList& Argumentos) {
   const QString carpeta = carpetaRegistros(Carpeta);
-  if (!QDir().mkpath(carpeta))
+  if (carpetaEnlazada(Carpeta) || !QDir().mkpath(carpeta))
     throw core::IoError(
         QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
   const QString nombre = QStringLiteral("%1-%2")
@@ -180,7 +187,17 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   for (const QString& f : ficheros(p.PathDatos)) {
     // Held while the work is finished, so that no other workstation starting now does it too.
     core::FileLock bloqueo(bloqueoDe(f));
-    if (bloqueo.tryLock() != core::FileLock::Result::Locked) continue;
+    const core::FileLock::Result cerrojo = bloqueo.tryLock();
+    if (cerrojo == core::FileLock::Result::Error) {
+      // Something else than a lock file at its name (a link put there): nobody can tell whether
+      // the work is live, so it is neither done nor set aside.
+      problemas << QStringLiteral(
+                       "No se ha hecho el trabajo pendiente %1: no se puede bloquear, %2 "
+                       "no es un fichero corriente.")
+                       .arg(QFileInfo(f).fileName(), QDir::toNativeSeparators(bloqueo.path()));
+      continue;
+    }
+    if (cerrojo != core::FileLock::Result::Locked) continue;
     const std::optional<TrabajoRegistrado> t = lee(f);
     if (!t) continue;
     const QString descripcion = (QStringList{t->Tipo} + t->Argumentos).join(u' ');

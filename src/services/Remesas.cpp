@@ -1,5 +1,7 @@
 #include "services/Remesas.h"
 
+#include <sodium.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,9 +11,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <optional>
 
+#include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
+#include "common/LecturaTrabajo.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
 #include "common/TrabajoPendiente.h"
@@ -53,11 +59,20 @@ QString Absoluta(const QString& fichero) {
 }
 
 // One at a time per data folder: remittances and cancellings both read marks and set them.
+const QString kBloqueoRemesas = QStringLiteral("REMESAS.LCK");
+
+common::BloqueoDeTrabajo::Mensajes MensajesBloqueo() {
+  return {QStringLiteral("No se puede bloquear %1: no se ha hecho nada."),
+          QStringLiteral(
+              "Se está elaborando o anulando una remesa en otro puesto. Inténtelo de nuevo.")};
+}
+
 std::unique_ptr<core::FileLock> Bloquea(const QString& carpeta) {
-  auto l = std::make_unique<core::FileLock>(ruta(carpeta, QStringLiteral("REMESAS.LCK")));
-  if (l->tryLock(10000) != core::FileLock::Result::Locked)
-    throw core::UserError(QStringLiteral(
-        "Se está elaborando o anulando una remesa en otro puesto. Inténtelo de nuevo."));
+  auto l = std::make_unique<core::FileLock>(ruta(carpeta, kBloqueoRemesas));
+  const auto r = l->tryLock(10000);
+  if (r == core::FileLock::Result::Error)
+    throw core::UserError(MensajesBloqueo().sinBloqueo.arg(QDir::toNativeSeparators(l->path())));
+  if (r != core::FileLock::Result::Locked) throw core::UserError(MensajesBloqueo().ocupado);
   return l;
 }
 
@@ -93,27 +108,115 @@ QString FicheroPlan(const QString& carpeta, int numero) {
 
 struct Plan {
   int Numero = 0, Mes = 0, Concepto = 0;
-  QString Fichero;
+  QString Fichero;  // the bank file: a plain name in the folder the user chose
   QByteArray Bytes;
   QList<Marca> Marcas;
 };
 
-void GuardaPlan(const QString& carpeta, const Plan& p) {
+// The plan lies in the data folder, which every workstation writes, and says which file to write
+// and with what: it is sealed under the key of the workstation that made it (common/ClaveCorreo.h),
+// bound to the data folder and the remittance's number, and only a plan that opens under this
+// workstation's key is ever carried out. The seal is a keyed MAC over the plan as written; the key
+// id tells a plan of another workstation from one that was altered or planted.
+const QByteArray kCabeceraPlan = QByteArrayLiteral("TAV32-REMESA-2");
+constexpr qint64 kMaxPlan = qint64(256) << 20;
+
+void IniciaSodium() {
+  if (sodium_init() < 0)
+    throw core::UserError(QStringLiteral("No se puede iniciar la biblioteca criptográfica"));
+}
+
+// A key of its own for the plans, derived from the workstation's, and a name for it that does
+// not give it away.
+QByteArray Derivada(const QByteArray& llave, const QByteArray& para, int bytes) {
+  QByteArray out(bytes, '\0');
+  crypto_generichash(reinterpret_cast<unsigned char*>(out.data()), size_t(out.size()),
+                     reinterpret_cast<const unsigned char*>(para.constData()), size_t(para.size()),
+                     reinterpret_cast<const unsigned char*>(llave.constData()),
+                     size_t(llave.size()));
+  return out;
+}
+QByteArray IdLlave(const QByteArray& llave) {
+  return Derivada(llave, QByteArrayLiteral("TAV32 id de la llave de las remesas"), 8).toHex();
+}
+
+QByteArray TextoSellado(const QString& carpeta, int numero, const QByteArray& cuerpo) {
+  return kCabeceraPlan + '|' + QFileInfo(carpeta).canonicalFilePath().toUtf8() + '|' +
+         QByteArray::number(numero) + '|' + cuerpo;
+}
+
+QByteArray ClaveSello(const QByteArray& llave) {
+  return Derivada(llave, QByteArrayLiteral("TAV32 sello de los planes de remesa"),
+                  crypto_auth_KEYBYTES);
+}
+
+QByteArray Sello(const QByteArray& llave, const QByteArray& texto) {
+  const QByteArray clave = ClaveSello(llave);
+  QByteArray mac(crypto_auth_BYTES, '\0');
+  crypto_auth(reinterpret_cast<unsigned char*>(mac.data()),
+              reinterpret_cast<const unsigned char*>(texto.constData()),
+              static_cast<unsigned long long>(texto.size()),
+              reinterpret_cast<const unsigned char*>(clave.constData()));
+  return mac;
+}
+
+void GuardaPlan(const QString& carpeta, const QString& carpetaPuesto, const Plan& p) {
   QJsonArray marcas;
   for (const Marca& m : p.Marcas)
     marcas.append(QJsonArray{double(m.Registro), m.ExpedCC, m.Pagador, m.Concepto});
   const QJsonObject o{{"numero", p.Numero}, {"mes", p.Mes}, {"concepto", p.Concepto},
                       {"fichero", p.Fichero}, {"bytes", QString::fromLatin1(p.Bytes.toBase64())},
                       {"marcas", marcas}};
-  // The plan holds the bank file's bytes: names and accounts.
-  core::writePrivateFile(FicheroPlan(carpeta, p.Numero),
-                         QJsonDocument(o).toJson(QJsonDocument::Compact));
+  const QByteArray cuerpo = QJsonDocument(o).toJson(QJsonDocument::Compact);
+  IniciaSodium();
+  const QByteArray llave = common::LlavePuestoCreando(carpetaPuesto);
+  const QByteArray cabecera = kCabeceraPlan + ' ' + IdLlave(llave) + ' ' +
+                              Sello(llave, TextoSellado(carpeta, p.Numero, cuerpo)).toHex() + '\n';
+  // The plan holds the bank file's bytes (names and accounts): owner-only, and written where a
+  // link at its name cannot lead it.
+  core::replacePrivateFile(FicheroPlan(carpeta, p.Numero), cabecera + cuerpo);
 }
 
-bool LeePlan(const QString& carpeta, int numero, Plan* p) {
-  QFile f(FicheroPlan(carpeta, numero));
-  if (!f.open(QIODevice::ReadOnly)) return false;
-  const QJsonObject o = QJsonDocument::fromJson(f.readAll()).object();
+enum class EstadoPlan {
+  Ninguno,  // no plan: the work was carried out already
+  Propio,   // sealed by this workstation: to be carried out
+  Ajeno,    // sealed under another workstation's key: that workstation carries it out
+  Falso,    // neither: altered or planted, never carried out
+};
+
+EstadoPlan LeePlan(const QString& carpeta, const QString& carpetaPuesto, int numero, Plan* p,
+                   QString* motivo) {
+  const QFileInfo info(FicheroPlan(carpeta, numero));
+  if (!info.exists() && !info.isSymLink()) return EstadoPlan::Ninguno;
+  const auto falso = [&](const QString& por) {
+    *motivo = por;
+    return EstadoPlan::Falso;
+  };
+  if (info.isSymLink() || !info.isFile())
+    return falso(QStringLiteral("no es un fichero corriente"));
+  QFile f(info.filePath());
+  if (!f.open(QIODevice::ReadOnly)) return falso(QStringLiteral("no se puede leer"));
+  const QByteArray todo = f.read(kMaxPlan + 1);
+  const qsizetype salto = todo.indexOf('\n');
+  const QList<QByteArray> cabecera = todo.left(salto).split(' ');
+  if (todo.size() > kMaxPlan || salto < 0 || cabecera.size() != 3 || cabecera[0] != kCabeceraPlan)
+    return falso(QStringLiteral("no es un plan sellado de este programa"));
+  const QByteArray cuerpo = todo.mid(salto + 1);
+  IniciaSodium();
+  const std::optional<QByteArray> llave = common::LlavePuesto(carpetaPuesto);
+  if (!llave || cabecera[1] != IdLlave(*llave)) return EstadoPlan::Ajeno;
+  const QByteArray mac = QByteArray::fromHex(cabecera[2]);
+  const QByteArray texto = TextoSellado(carpeta, numero, cuerpo);
+  const QByteArray clave = ClaveSello(*llave);
+  if (mac.size() != crypto_auth_BYTES ||
+      crypto_auth_verify(reinterpret_cast<const unsigned char*>(mac.constData()),
+                         reinterpret_cast<const unsigned char*>(texto.constData()),
+                         static_cast<unsigned long long>(texto.size()),
+                         reinterpret_cast<const unsigned char*>(clave.constData())) != 0)
+    return falso(
+        QStringLiteral("su sello no es válido: se ha modificado o no lo ha hecho este "
+                       "programa"));
+  const QJsonObject o = QJsonDocument::fromJson(cuerpo).object();
   p->Numero = o["numero"].toInt();
   p->Mes = o["mes"].toInt();
   p->Concepto = o["concepto"].toInt();
@@ -123,7 +226,11 @@ bool LeePlan(const QString& carpeta, int numero, Plan* p) {
     const QJsonArray a = v.toArray();
     p->Marcas.append({std::uint32_t(a[0].toDouble()), a[1].toString(), a[2].toInt(), a[3].toInt()});
   }
-  return p->Numero == numero && p->Mes >= 1 && p->Mes <= kMeses;
+  if (p->Numero != numero || p->Mes < 1 || p->Mes > kMeses ||
+      !common::NombreSimple(QFileInfo(p->Fichero).fileName()) ||
+      !QFileInfo(p->Fichero).isAbsolute())
+    return falso(QStringLiteral("no se entiende"));
+  return EstadoPlan::Propio;
 }
 
 // The months of FACTURAC that remittances mark, set and cleared on the table itself: a mark
@@ -210,12 +317,13 @@ class MarcasFacturac {
   int exped_, cc_, pagado_;
 };
 
-// The work once planned; safe to run again after a cut at any point.
-void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(int)>& corte) {
-  Plan p;
-  if (!LeePlan(carpeta, numero, &p)) return;  // finished already
+// The work once planned and sealed; safe to run again after a cut at any point.
+void EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void(int)>& corte) {
+  const int numero = p.Numero;
   if (corte) corte(1);
-  core::writePrivateFile(p.Fichero, p.Bytes);
+  // The bank file in the folder chosen; whatever is at its name (a link included) is replaced,
+  // never written through.
+  core::replacePrivateFile(p.Fichero, p.Bytes);
   if (corte) corte(2);
   {
     // The rows of REMESAS first, then the marks, each table saved once: a cut in between leaves
@@ -251,6 +359,40 @@ void EjecutaPlan(const QString& carpeta, int numero, const std::function<void(in
     if (corte) corte(3);
   });
   QFile::remove(FicheroPlan(carpeta, numero));
+}
+
+// Carries out the plan of the recorded remittance `numero`, when it is this workstation's. A plan
+// of another workstation is left to it (core::UserError); one that is altered or planted is
+// refused (common::TrabajoRechazado) and nothing of it is done.
+void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int numero) {
+  Plan p;
+  QString motivo;
+  switch (LeePlan(carpeta, carpetaPuesto, numero, &p, &motivo)) {
+    case EstadoPlan::Ninguno:
+      return;  // carried out already
+    case EstadoPlan::Propio:
+      EjecutaPlan(carpeta, p, {});
+      return;
+    case EstadoPlan::Ajeno:
+      throw core::UserError(
+          QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
+                         "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces no "
+                         "se puede hacer otra remesa.")
+              .arg(numero));
+    case EstadoPlan::Falso:
+      throw common::TrabajoRechazado(QStringLiteral("el plan %1 de la remesa nº %2 %3")
+                                         .arg(QFileInfo(FicheroPlan(carpeta, numero)).fileName())
+                                         .arg(numero)
+                                         .arg(motivo));
+  }
+}
+
+int NumeroDelRegistro(const QStringList& a) {
+  bool ok = false;
+  const int n = a.value(0).toInt(&ok);
+  if (!ok || n <= 0 || a.size() != 1)
+    throw common::TrabajoRechazado(QStringLiteral("no nombra una remesa"));
+  return n;
 }
 
 // The numbers of the plans kept in the folder: remittances recorded and not yet carried out.
@@ -293,14 +435,16 @@ bool SoloDeRemesasAnuladas(Table& remesas, const QString& fichero) {
 }
 
 // Where this run's bank file goes: the name asked for when nothing there is to be kept, else the
-// first free "name_2.ext", "name_3.ext"... beside it.
-QString FicheroLibre(const QString& carpetaDatos, const QString& pedido) {
+// first free "name_2.ext", "name_3.ext"... beside it. `sustituye` tells whether a file of
+// remittances all cancelled is there, to be replaced.
+QString FicheroLibre(const QString& carpetaDatos, const QString& pedido, bool* sustituye) {
   auto remesas = AbreRemesas(carpetaDatos);
   const QFileInfo f(pedido);
   const QString extension = f.suffix().isEmpty() ? QString() : u'.' + f.suffix();
   QString candidato = pedido;
   for (int n = 2; QFileInfo::exists(candidato) && !SoloDeRemesasAnuladas(*remesas, candidato); ++n)
     candidato = f.dir().filePath(f.completeBaseName() + u'_' + QString::number(n) + extension);
+  *sustituye = QFileInfo::exists(candidato);
   return candidato;
 }
 
@@ -384,6 +528,7 @@ int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
     r.setValue(QStringLiteral("ANULADA"), true);
     remesas->update(r);
   }
+  if (avance) avance(int(vivas.size()), int(vivas.size()));  // the gauge ends full
   return cuantas;
 }
 
@@ -393,17 +538,36 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   ResultadoRemesa res;
   res.Error = FaltanDatosCabecera(p.Datos, p.Vencimiento);
   if (!res.Error.isEmpty()) return res;
+  // The plan is sealed with the workstation's key, kept in its folder.
+  if (p.CarpetaPuesto.isEmpty() || !QFileInfo(p.CarpetaPuesto).isDir()) {
+    res.Error = QStringLiteral("No existe la carpeta del puesto: no se ha hecho la remesa.");
+    return res;
+  }
   const QFileInfo destino(p.Fichero);
-  if (!destino.dir().exists() || !QFileInfo(destino.absolutePath()).isWritable() ||
+  if (!common::NombreSimple(destino.fileName()) || !destino.dir().exists() ||
+      !QFileInfo(destino.absolutePath()).isWritable() ||
       (destino.exists() && !destino.isWritable())) {
     res.Error = QStringLiteral("No se puede escribir el fichero de la remesa en %1").arg(p.Fichero);
     return res;
   }
 
-  auto bloqueo = Bloquea(p.CarpetaDatos);
   // A remittance killed once recorded is carried out before anything is read, not left to the
-  // next start: this run must see its marks, and its file name is taken.
-  for (int numero : PlanesGuardados(p.CarpetaDatos)) EjecutaPlan(p.CarpetaDatos, numero, {});
+  // next start: this run must see its marks, and its file name is taken. Only recorded work is:
+  // a plan without its record is nobody's.
+  const common::BloqueoDeTrabajo bloqueo(
+      p.CarpetaDatos, kBloqueoRemesas, kTrabajoRemesa,
+      [&](const QStringList& a) {
+        try {
+          TerminaRemesa(p.CarpetaDatos, p.CarpetaPuesto, NumeroDelRegistro(a));
+        } catch (const common::TrabajoRechazado& e) {
+          throw core::UserError(
+              QStringLiteral("Hay una remesa pendiente que no se puede terminar (%1); se apartará "
+                             "para que la revise el responsable la próxima vez que se abra el "
+                             "curso. No se ha hecho nada.")
+                  .arg(e.message()));
+        }
+      },
+      true, MensajesBloqueo());
   // Opened for writing now: a table that cannot be written stops the run before anything.
   auto facturac = AbreFacturac(p.CarpetaDatos, false);
   auto pagador = Table::open(ruta(p.CarpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
@@ -465,23 +629,27 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
                     CuentaConGuiones(c.Entidad, c.Oficina, c.Control, c.Cuenta), suma});
   }
 
+  if (p.Avance) p.Avance(int(todos.size()), int(todos.size()));  // the gauge ends full
+
   plan.Bytes = FicheroCuaderno19(remesa, &res.Error);
   if (!res.Error.isEmpty()) return res;
   // Nothing to charge (a second run of the month, two workstations at once): no file, no
   // listing, no number; the earlier remittance's file and listing stay as they are.
   if (remesa.Cargos.isEmpty()) return res;
 
-  plan.Fichero = FicheroLibre(p.CarpetaDatos, p.Fichero);
+  bool sustituye = false;
+  plan.Fichero = FicheroLibre(p.CarpetaDatos, p.Fichero, &sustituye);
   plan.Numero = NumeroSiguiente(p.CarpetaDatos);
   // Recorded before the plan is kept: every plan then has its record, and the next start carries
   // it out.
   common::TrabajoPendiente trabajo(p.CarpetaDatos, kTrabajoRemesa, {QString::number(plan.Numero)});
-  GuardaPlan(p.CarpetaDatos, plan);
-  EjecutaPlan(p.CarpetaDatos, plan.Numero, p.Corte);
+  GuardaPlan(p.CarpetaDatos, p.CarpetaPuesto, plan);
+  EjecutaPlan(p.CarpetaDatos, plan, p.Corte);
   trabajo.Terminado();
 
   if (!p.CarpetaPuesto.isEmpty()) res.Listado = EscribeListado(p.CarpetaPuesto, listado);
   res.Fichero = plan.Fichero;
+  if (sustituye) res.Sustituido = plan.Fichero;
   res.Numero = plan.Numero;
   res.Cargos = int(remesa.Cargos.size());
   res.Marcas = int(plan.Marcas.size());
@@ -545,8 +713,12 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
     lineas << QStringLiteral("El fichero %1 ya existía y se ha conservado: solo se sustituye el de "
                              "una remesa anulada.")
                   .arg(nombre(p.Fichero));
+  if (!r.Sustituido.isEmpty())
+    lineas << QStringLiteral(
+        "Se ha sustituido el fichero que había con ese nombre, de una remesa "
+        "anulada.");
   if (!r.Listado.isEmpty())
-    lineas << QStringLiteral("Listado de la remesa: %1 (botón «Listado Remesa»).").arg(nombre(r.Listado));
+    lineas << QStringLiteral("Para imprimir el listado de la remesa, pulse «Listado Remesa».");
   return lineas.join(u'\n');
 }
 
@@ -560,6 +732,55 @@ QString ResumenAnulacion(int mes, int concepto, int marcas) {
   return QStringLiteral("%1 en %2: vuelven a estar pendientes de cobro.").arg(hecho, cuando);
 }
 
+QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
+                          const core::InstallRoot& raiz) {
+  auto remesas = AbreRemesas(carpetaDatos);
+  const MarcasFacturac facturac(carpetaDatos, mes, true);
+  // The marks still set, by remittance number, and each remittance's own row.
+  std::map<int, int> marcas;
+  for (const auto& [n, m] : MarcasVivas(*remesas, mes, concepto))
+    if (m.Registro != 0 && facturac.Pagada(m))
+      ++marcas[remesas->read(n).value(QStringLiteral("NUMERO")).toInt()];
+  const QString cuando = MesYConcepto(mes, concepto);
+  if (marcas.empty())
+    return QStringLiteral(
+               "No hay remesas de %1 que anular: ningún mes está marcado como cobrado "
+               "por remesa.")
+        .arg(cuando);
+  std::map<int, Record> propias;
+  for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n) {
+    if (remesas->isDeleted(n)) continue;
+    const Record r = remesas->read(n);
+    const int numero = r.value(QStringLiteral("NUMERO")).toInt();
+    if (r.value(QStringLiteral("REGISTRO")).toDouble() == 0 && marcas.count(numero))
+      propias.emplace(numero, r);
+  }
+  int total = 0;
+  QStringList lineas{QStringLiteral("¿Está Seguro que desea Anular la/s Remesa/s del Mes y "
+                                    "Concepto/s seleccionado/s , realizada/s Anteriormente ?"),
+                     QString(),
+                     marcas.size() == 1
+                         ? QStringLiteral("Se anulará la remesa de %1:").arg(cuando)
+                         : QStringLiteral("Se anularán las remesas de %1:").arg(cuando)};
+  for (const auto& [numero, cuantas] : marcas) {
+    total += cuantas;
+    QString linea = QStringLiteral("- Remesa nº %1").arg(numero);
+    if (const auto propia = propias.find(numero); propia != propias.end()) {
+      linea += QStringLiteral(", hecha el %1")
+                   .arg(core::formatDate(propia->second.value(QStringLiteral("FECHA")).toDate()));
+      if (const QString fichero = txt(propia->second, "FICHERO"); !fichero.isEmpty())
+        linea += QStringLiteral(", fichero %1").arg(raiz.shownPath(fichero));
+    }
+    linea += cuantas == 1 ? QStringLiteral(": 1 mes.") : QStringLiteral(": %1 meses.").arg(cuantas);
+    lineas << linea;
+  }
+  lineas << QString()
+         << (total == 1
+                 ? QStringLiteral("Se desmarcará 1 mes cobrado por remesa.")
+                 : QStringLiteral("Se desmarcarán %1 meses cobrados por remesa.").arg(total));
+  return lineas.join(u'\n');
+}
+
 bool HayUltimaRemesa(const QString& carpetaPuesto) {
   return Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme1"))) &&
          Table::exists(ruta(carpetaPuesto, QStringLiteral("TmpReme2")));
@@ -567,15 +788,10 @@ bool HayUltimaRemesa(const QString& carpetaPuesto) {
 
 void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoRemesa, [](common::ContextoPrincipal& c, const QStringList& a) {
-    auto bloqueo = Bloquea(c.PathDatos);
-    // The plan lies in the shared data folder like the record: its bank file is written only
-    // inside the installation.
-    Plan plan;
-    if (LeePlan(c.PathDatos, a.value(0).toInt(), &plan) && !common::EnLaInstalacion(c, plan.Fichero))
-      throw common::TrabajoRechazado(
-          QStringLiteral("el fichero de la remesa («%1») no está en la instalación")
-              .arg(QDir::toNativeSeparators(plan.Fichero)));
-    EjecutaPlan(c.PathDatos, a.value(0).toInt(), {});
+    const int numero = NumeroDelRegistro(a);
+    const common::BloqueoDeTrabajo bloqueo(c.PathDatos, kBloqueoRemesas, kTrabajoRemesa, {}, false,
+                                           MensajesBloqueo());
+    TerminaRemesa(c.PathDatos, c.PathTerminal, numero);
   });
   registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {
     auto bloqueo = Bloquea(c.PathDatos);

@@ -6,7 +6,11 @@
 // the payer's, writes the bank file and marks those months paid. Marking and writing are one
 // piece of work: the whole plan (the file's bytes and the lines to mark) is worked out and kept
 // first, and only then are the file written and the marks set, so a kill in between is finished
-// at the next start-up (common/TrabajoPendiente.h). The marks a remittance sets are remembered in
+// at the next start-up (common/TrabajoPendiente.h). The plan lies in the data folder, where any
+// workstation can write: it is sealed under the key of the workstation that made it, and only its
+// recorded work carries it out, on that workstation (a plan without its record, or whose seal does
+// not open, is never carried out). The bank file replaces whatever is at its name, never writing
+// through a link. The marks a remittance sets are remembered in
 // REMESAS, under the remittance's number, so that cancelling it clears those and no mark set by
 // hand. Remittances and cancellings of one data folder run one at a time, under a lock file; the
 // number is taken under that lock, and a second run of the same month sees the first one's marks.
@@ -34,7 +38,7 @@ namespace tav::services {
 
 struct PeticionRemesa {
   QString CarpetaDatos;    // the year's data folder (FACTURAC, PAGADOR, ALUMNOS, REMESAS)
-  QString CarpetaPuesto;   // the workstation folder (TmpReme1); none written when empty
+  QString CarpetaPuesto;   // the workstation folder: its key seals the plan; TmpReme1 goes there
   int Mes = 1;             // calendar month 1..12
   int Concepto = 0;        // 0: every concept; 1..7: that concept only
   DatosRemesa Datos;
@@ -56,6 +60,7 @@ struct ResultadoRemesa {
   int Marcas = 0;          // months marked paid
   Centimos Total = 0;
   QString Fichero;         // host path of the bank file written (the one asked for, or a new name)
+  QString Sustituido;      // that same path when a file of cancelled remittances was replaced there
   QString Listado;         // host path of the listing table written; empty when none
 };
 
@@ -72,6 +77,12 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
 // The marks that cancelling the remittances of month `mes` and concept `concepto` (0: all) would
 // clear: those set by remittances and still set, of lines that still belong to the same payer.
 int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
+
+// The question asked before cancelling them: the remittances whose marks go (number, date and
+// bank file, as the program names it under `raiz`) and how many marks; or, when there is nothing
+// to cancel, a message saying so (it then does not start with "¿").
+QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
+                          const core::InstallRoot& raiz);
 
 // Cancels them; returns how many marks were cleared.
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,

@@ -297,13 +297,12 @@ void TFacturacionForm::BotonPrintUltimaRemesaClick() {
 
 void TFacturacionForm::BotonAnularRemesaClick() {
   const int concepto = ConceptoComboBox->currentIndex();
-  const int cuantas = MarcasAAnular(Principal.PathDatos, Mes(), concepto);
-  const QString pregunta =
-      t("¿Está Seguro que desea Anular la/s Remesa/s del Mes y Concepto/s seleccionado/s , "
-        "realizada/s Anteriormente ?") +
-      QStringLiteral("\n\n") +
-      (cuantas == 1 ? t("Se desmarcará 1 mes cobrado por remesa.")
-                    : t("Se desmarcarán %1 meses cobrados por remesa.").arg(cuantas));
+  // The question names the month, the concept and each remittance whose marks go.
+  const QString pregunta = PreguntaAnulacion(Principal.PathDatos, Mes(), concepto, Principal.Raiz);
+  if (!pregunta.startsWith(u'¿')) {
+    ui::showMessage(this, pregunta);
+    return;
+  }
   if (ui::messageBox(this, pregunta, t("Atención Proceso de Anulación de Remesa/s"), ui::Icon::Warning,
                      ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     return;

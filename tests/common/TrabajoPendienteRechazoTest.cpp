@@ -10,6 +10,7 @@
 #include "Instalacion.h"
 #include "common/LecturaTrabajo.h"
 #include "common/TrabajoPendiente.h"
+#include "core/Files.h"
 
 using namespace tav::common;
 
@@ -105,6 +106,36 @@ TEST_F(RegistroPlantado, ARecordNamingAPlaceOutsideTheInstallationIsSetAsideUndo
   for (const QString& f : pendientes()) EXPECT_TRUE(f.endsWith(".RECHAZADO")) << f.toStdString();
   EXPECT_EQ(pendientes().size(), contenidos.size());
   EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty());
+}
+
+// The lock file beside a record, and the folder of the records, are names anybody who writes the
+// data folder can put a link at: the start-up makes nothing where such a link points, and does no
+// work through them.
+TEST_F(RegistroPlantado, LinksAtALockFileOrAtTheRecordsFolderMakeNothingOutside) {
+  int hechos = 0;
+  p.Formularios.trabajo("Cuenta", [&](ContextoPrincipal&, const QStringList&) { ++hechos; });
+  planta("00000000000000000001-enlace.PND", "Cuenta\n");
+  const QString fuera = casa.filePath("creado-por-el-bloqueo");
+  ASSERT_TRUE(QFile::link(
+      fuera,
+      QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath("00000000000000000001-enlace.LCK")));
+  CompletaTrabajosPendientes(p);
+  EXPECT_FALSE(QFileInfo::exists(fuera));
+  EXPECT_EQ(hechos, 0);
+
+  // The whole folder a link out of the installation: no record is read there nor written.
+  ASSERT_TRUE(QDir(CarpetaTrabajosPendientes(p.PathDatos)).removeRecursively());
+  QDir(casa.path()).mkdir("pendiente");
+  const QString otra = casa.filePath("pendiente");
+  QFile registro(QDir(otra).filePath("00000000000000000002-fuera.PND"));
+  ASSERT_TRUE(registro.open(QIODevice::WriteOnly));
+  registro.write("Cuenta\n");
+  registro.close();
+  ASSERT_TRUE(QFile::link(otra, CarpetaTrabajosPendientes(p.PathDatos)));
+  EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty());
+  EXPECT_EQ(hechos, 0);
+  EXPECT_THROW(TrabajoPendiente(p.PathDatos, "Cuenta", {}), tav::core::IoError);
+  EXPECT_EQ(QDir(otra).entryList(QDir::Files), QStringList{"00000000000000000002-fuera.PND"});
 }
 
 TEST_F(RegistroPlantado, ARoutineThatRefusesItsRecordHasItSetAside) {

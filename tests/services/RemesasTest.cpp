@@ -1,7 +1,4 @@
-#include "services/Remesas.h"
-
 #include <gtest/gtest.h>
-
 #include <sys/stat.h>
 
 #include <QFile>
@@ -9,10 +6,12 @@
 #include "Instalacion.h"
 #include "ProcesosALaVez.h"
 #include "common/TrabajoPendiente.h"
+#include "core/Formats.h"
 #include "core/PrivateFiles.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "services/Recibos.h"
+#include "services/Remesas.h"
 
 using namespace tav::services;
 
@@ -203,7 +202,8 @@ TEST_F(Remesas, ABankFileOfARemittanceInForceIsNeverWrittenOver) {
 }
 
 // The office is told, in the program's own names, which file to send the bank, how many
-// receipts for what total, and where the listing is; or that there was nothing to charge.
+// receipts for what total, and which button lists them (no scratch table of its own); or that
+// there was nothing to charge.
 TEST_F(Remesas, TheSummarySaysWhereTheFileIsHowManyReceiptsAndWhatTotal) {
   const auto resumen = [&](const PeticionRemesa& pet) {
     return ResumenRemesa(pet, HazRemesa(pet), p.Raiz);
@@ -212,17 +212,18 @@ TEST_F(Remesas, TheSummarySaysWhereTheFileIsHowManyReceiptsAndWhatTotal) {
             QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
                               "Remesa nº 1 de octubre: 2 recibos por un total de 69,70 €.\n"
                               "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19.TXT\n"
-                              "Listado de la remesa: C:\\TAV32P\\TmpReme1.DBF (botón «Listado Remesa»)."));
+                              "Para imprimir el listado de la remesa, pulse «Listado Remesa»."));
   EXPECT_EQ(resumen(peticion()),
             QString::fromUtf8("No hay recibos que cobrar en octubre: no se ha generado ningún fichero."));
   linea("102", 1, "E2", "ENSEÑANZA 2", 1234.56, "1", false);
-  EXPECT_EQ(resumen(peticion(10, 1)),
-            QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
-                              "Remesa nº 2 de octubre (Enseñanza): 1 recibo por un total de 1.234,56 €.\n"
-                              "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
-                              "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
-                              "conservado: solo se sustituye el de una remesa anulada.\n"
-                              "Listado de la remesa: C:\\TAV32P\\TmpReme1.DBF (botón «Listado Remesa»)."));
+  EXPECT_EQ(
+      resumen(peticion(10, 1)),
+      QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
+                        "Remesa nº 2 de octubre (Enseñanza): 1 recibo por un total de 1.234,56 €.\n"
+                        "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
+                        "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
+                        "conservado: solo se sustituye el de una remesa anulada.\n"
+                        "Para imprimir el listado de la remesa, pulse «Listado Remesa»."));
 }
 
 // Two workstations remitting the same month at once: one charges, the other finds nothing left
@@ -415,3 +416,250 @@ TEST_F(Remesas, ARemittanceCutShortIsCarriedOutBeforeTheNextOneCharges) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray leido(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A plan as whoever writes the data folder could put there: the file it names and its bytes,
+// and a mark of a cash payer's line (1016A1, record 3) that no remittance sets.
+QByteArray planPlantado(int numero, const QString& fichero) {
+  return QStringLiteral(
+             "{\"numero\":%1,\"mes\":10,\"concepto\":0,\"fichero\":\"%2\","
+             "\"bytes\":\"%3\",\"marcas\":[[3,\"1016A1\",2,6]]}")
+      .arg(numero)
+      .arg(fichero, QString::fromLatin1(QByteArray("plantado\n").toBase64()))
+      .toUtf8();
+}
+
+void escribe(const QString& ruta, const QByteArray& bytes) {
+  QFile f(ruta);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(bytes);
+}
+
+}  // namespace
+
+// A plan in the data folder says which file to write and with what; every workstation writes that
+// folder. None that this workstation did not seal is carried out, by a remittance or at start-up,
+// and nothing of it is done: no file where it points, no mark, no row of REMESAS.
+TEST_F(Remesas, APlantedOrAlteredPlanIsNeverCarriedOut) {
+  registrarTrabajosRemesa(p.Formularios);
+  QTemporaryDir fuera;  // outside the installation
+  const QDir datos(p.PathDatos);
+  const QString configur = QDir(p.PathTerminal).filePath("CONFIGUR.DBF");
+  escribe(configur, "configuracion del puesto");
+  const QString enlace = datos.filePath("ENLACE.TXT");
+  ASSERT_TRUE(QFile::link(fuera.filePath("por-el-enlace"), enlace));  // to nothing yet
+  const auto conTrabajo = [&](int numero) {
+    tav::common::TrabajoPendiente t(p.PathDatos, "Remesa", {QString::number(numero)});
+  };  // left unfinished: a record as a kill leaves it
+
+  // Without its record, a plan naming a place outside: the next ordinary remittance charges as
+  // ever and carries out nothing of it.
+  escribe(datos.filePath("REMESA000007.PLN"), planPlantado(7, fuera.filePath("sin-trabajo")));
+  const auto antes = rows("FACTURAC");
+  const ResultadoRemesa r = HazRemesa(peticion());
+  ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+  EXPECT_EQ(r.Cargos, 2);
+  EXPECT_EQ(marcas(),
+            QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  QFile::remove(datos.filePath("TAV32n19.TXT"));
+  ASSERT_EQ(rows("FACTURAC"), antes);
+
+  // With a record, planted plans of every kind: set aside at start-up, nothing done.
+  const struct {
+    const char* caso;
+    int numero;
+    QByteArray plan;
+  } casos[] = {
+      {"enlace del curso a un sitio que aún no existe", 8, planPlantado(8, enlace)},
+      {"configuración del puesto", 9, planPlantado(9, configur)},
+      {"sello inventado", 10,
+       "TAV32-REMESA-2 0011223344556677 " + QByteArray(64, '0') + "\n" +
+           planPlantado(10, fuera.filePath("sellado"))},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    escribe(datos.filePath(QStringLiteral("REMESA%1.PLN").arg(c.numero, 6, 10, QLatin1Char('0'))),
+            c.plan);
+    conTrabajo(c.numero);
+    // A remittance before the next start neither carries it out nor charges over it.
+    EXPECT_ANY_THROW(HazRemesa(peticion()));
+    tav::common::CompletaTrabajosPendientes(p);
+  }
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("por-el-enlace")));
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("sin-trabajo")));
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("sellado")));
+  EXPECT_TRUE(QFileInfo(enlace).isSymLink());
+  EXPECT_EQ(leido(configur), "configuracion del puesto");
+  EXPECT_EQ(rows("FACTURAC"), antes);
+  for (const QVariantMap& f : rows("REMESAS")) EXPECT_TRUE(f["ANULADA"].toBool());
+  // Set aside for a person, but for the one sealed under a key that is not this workstation's,
+  // which waits for its workstation.
+  EXPECT_EQ(
+      QDir(tav::common::CarpetaTrabajosPendientes(p.PathDatos)).entryList({"*.RECHAZADO"}).size(),
+      2);
+  EXPECT_EQ(tav::common::TrabajosAbandonados(p.PathDatos).size(), 1);
+}
+
+// A plan this workstation sealed and then altered (its file pointed elsewhere) is refused and set
+// aside at the next start; the remittance it held is not half made.
+TEST_F(Remesas, APlanAlteredAfterItWasSealedIsSetAsideUndone) {
+  registrarTrabajosRemesa(p.Formularios);
+  QTemporaryDir fuera;
+  PeticionRemesa pet = peticion();
+  pet.Corte = [](int paso) {
+    if (paso == 1) throw std::runtime_error("muerto");
+  };
+  const auto antes = rows("FACTURAC");
+  EXPECT_ANY_THROW(HazRemesa(pet));
+  const QString plan = QDir(p.PathDatos).filePath("REMESA000001.PLN");
+  QByteArray texto = leido(plan);
+  ASSERT_TRUE(texto.contains("TAV32n19.TXT"));
+  texto.replace(QFile::encodeName(QDir(p.PathDatos).filePath("TAV32n19.TXT")),
+                QFile::encodeName(fuera.filePath("desviado")));
+  escribe(plan, texto);
+
+  const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+  ASSERT_EQ(informe.size(), 1);
+  EXPECT_TRUE(informe[0].contains(".RECHAZADO")) << informe[0].toStdString();
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("desviado")));
+  EXPECT_FALSE(QFileInfo::exists(QDir(p.PathDatos).filePath("TAV32n19.TXT")));
+  EXPECT_EQ(rows("FACTURAC"), antes);
+  EXPECT_TRUE(rows("REMESAS").isEmpty());
+  // The office remits the month anew.
+  EXPECT_EQ(HazRemesa(peticion()).Cargos, 2);
+}
+
+// Killed once recorded, the remittance is finished by the workstation that made it, whichever
+// other workstation starts first; meanwhile no other remittance charges the month again. A link
+// put at the bank file's name in between is replaced, not written through.
+TEST_F(Remesas, ARemittanceCutShortIsFinishedByItsWorkstationAndNeverThroughALink) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_TRUE(HazRemesa(peticion()).Error.isEmpty());
+  const QStringList marcasEnteras = marcas();
+  const QByteArray ficheroEntero = fichero();
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  const QString banco = QDir(p.PathDatos).filePath("TAV32n19.TXT");
+  QFile::remove(banco);
+  const QStringList sinMarcas = marcas();
+
+  PeticionRemesa pet = peticion();
+  pet.Corte = [](int paso) {
+    if (paso == 1) throw std::runtime_error("muerto");
+  };
+  EXPECT_ANY_THROW(HazRemesa(pet));
+  QTemporaryDir fuera;
+  ASSERT_TRUE(QFile::link(fuera.filePath("por-el-enlace"), banco));
+
+  // Another workstation (a key of its own) starts, and remits: neither does the work.
+  QTemporaryDir otroPuesto;
+  const QString propio = p.PathTerminal;
+  p.PathTerminal = otroPuesto.path();
+  const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+  ASSERT_EQ(informe.size(), 1);
+  EXPECT_TRUE(informe[0].contains("otro puesto")) << informe[0].toStdString();
+  PeticionRemesa otra = peticion();
+  otra.CarpetaPuesto = otroPuesto.path();
+  try {
+    HazRemesa(otra);
+    ADD_FAILURE() << "another workstation remitted over a remittance cut short";
+  } catch (const tav::core::UserError& e) {
+    EXPECT_TRUE(e.message().contains("nº 2")) << e.what();
+  }
+  EXPECT_EQ(marcas(), sinMarcas);
+
+  // Its own workstation starts: the remittance is made whole, its file where it belongs.
+  p.PathTerminal = propio;
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  EXPECT_EQ(marcas(), marcasEnteras);
+  EXPECT_FALSE(QFileInfo(banco).isSymLink());
+  EXPECT_EQ(fichero(), ficheroEntero);
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("por-el-enlace")));
+
+  // A link at the name asked for in a live run is replaced likewise.
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  QFile::remove(banco);
+  ASSERT_TRUE(QFile::link(fuera.filePath("por-el-enlace"), banco));
+  EXPECT_EQ(HazRemesa(peticion()).Cargos, 2);
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("por-el-enlace")));
+  EXPECT_EQ(fichero(), ficheroEntero);
+}
+
+// What the office is told about the file names is true: the name asked for kept when it holds a
+// remittance in force, and a cancelled remittance's file, written over, said to be replaced.
+TEST_F(Remesas, TheSummarySaysWhichFileWasKeptAndWhichReplaced) {
+  const auto en = [&](const char* nombre) { return QDir(p.PathDatos).filePath(nombre); };
+  ASSERT_EQ(HazRemesa(peticion(10, 2)).Fichero, en("TAV32n19.TXT"));
+  const QByteArray transporte = fichero();
+  ASSERT_EQ(HazRemesa(peticion(10, 3)).Fichero, en("TAV32n19_2.TXT"));
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 3), 2);
+  const PeticionRemesa pet = peticion(10, 3);
+  const ResultadoRemesa r = HazRemesa(pet);
+  EXPECT_EQ(r.Fichero, en("TAV32n19_2.TXT"));
+  EXPECT_EQ(fichero(), transporte);
+  EXPECT_EQ(
+      ResumenRemesa(pet, r, p.Raiz),
+      QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
+                        "Remesa nº 3 de octubre (Comedor): 2 recibos por un total de 24,20 €.\n"
+                        "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
+                        "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
+                        "conservado: solo se sustituye el de una remesa anulada.\n"
+                        "Se ha sustituido el fichero que había con ese nombre, de una remesa "
+                        "anulada.\n"
+                        "Para imprimir el listado de la remesa, pulse «Listado Remesa»."));
+}
+
+// Before cancelling, the office is asked naming the month, the concept and each remittance whose
+// marks go, with its date, its bank file and how many months.
+TEST_F(Remesas, TheCancelQuestionNamesTheMonthAndEachRemittance) {
+  ASSERT_EQ(HazRemesa(peticion(10, 2)).Numero, 1);
+  ASSERT_EQ(HazRemesa(peticion(10, 3)).Numero, 2);
+  const QString hoy = tav::core::formatDate(QDate::currentDate());
+  const QString seguro = QString::fromUtf8(
+      "¿Está Seguro que desea Anular la/s Remesa/s del Mes y Concepto/s seleccionado/s , "
+      "realizada/s Anteriormente ?\n\n");
+  EXPECT_EQ(PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz),
+            seguro + QString::fromUtf8("Se anularán las remesas de octubre:\n"
+                                       "- Remesa nº 1, hecha el %1, fichero "
+                                       "C:\\TAVDATOS\\C2025\\TAV32n19.TXT: 1 mes.\n"
+                                       "- Remesa nº 2, hecha el %1, fichero "
+                                       "C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT: 2 meses.\n\n"
+                                       "Se desmarcarán 3 meses cobrados por remesa.")
+                         .arg(hoy));
+  EXPECT_EQ(PreguntaAnulacion(p.PathDatos, 10, 2, p.Raiz),
+            seguro + QString::fromUtf8("Se anulará la remesa de octubre (Transporte):\n"
+                                       "- Remesa nº 1, hecha el %1, fichero "
+                                       "C:\\TAVDATOS\\C2025\\TAV32n19.TXT: 1 mes.\n\n"
+                                       "Se desmarcará 1 mes cobrado por remesa.")
+                         .arg(hoy));
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  EXPECT_EQ(PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz),
+            QString::fromUtf8("No hay remesas de octubre que anular: ningún mes está marcado como "
+                              "cobrado por remesa."));
+}
+
+// The gauges of a remittance and of a cancelling end full, not one step short.
+TEST_F(Remesas, TheGaugesEndFull) {
+  QList<std::pair<int, int>> pasos;
+  PeticionRemesa pet = peticion();
+  pet.Avance = [&](int hechos, int total) { pasos.append({hechos, total}); };
+  ASSERT_EQ(HazRemesa(pet).Cargos, 2);
+  ASSERT_FALSE(pasos.isEmpty());
+  EXPECT_EQ(pasos.last(), std::make_pair(3, 3));  // the three payers walked
+  pasos.clear();
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0,
+                         [&](int hechos, int total) {
+                           pasos.append({hechos, total});
+                         }),
+            3);
+  ASSERT_FALSE(pasos.isEmpty());
+  EXPECT_EQ(pasos.last().first, pasos.last().second);
+  EXPECT_GT(pasos.last().second, 0);
+}

@@ -87,7 +87,11 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
   sink->answers << Button::Cancel;
   f.ConceptoComboBox->setCurrentIndex(2);  // Transporte
   f.BotonAnularRemesa->click();
+  // It names the month, the concept and the remittance whose marks go.
   EXPECT_TRUE(sink->messages.last().text.contains(QStringLiteral("Se desmarcará 1 mes cobrado por remesa.")));
+  EXPECT_TRUE(sink->messages.last().text.contains(
+      QString::fromUtf8("Se anulará la remesa de octubre (Transporte):\n- Remesa nº 1, hecha el ")))
+      << sink->messages.last().text.toStdString();
   EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
   sink->answers << Button::Ok;
   f.BotonAnularRemesa->click();

@@ -40,8 +40,16 @@ FileLock::Result FileLock::tryLock(int waitMs) {
   QElapsedTimer reloj;
   reloj.start();
   for (;;) {
-    const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    // A lock file lies in a folder other workstations write: a link planted at its name must not
+    // have the file made wherever the link points, nor a device or a pipe opened in its place.
+    const int fd =
+        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
     if (fd < 0) return Result::Error;
+    struct stat opened = {};
+    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+      ::close(fd);
+      return Result::Error;
+    }
     if (lockWhole(fd)) {
       if (stillAtPath(fd, path)) {
         fd_ = fd;

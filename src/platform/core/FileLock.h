@@ -18,7 +18,8 @@ class FileLock {
   FileLock& operator=(const FileLock&) = delete;
 
   // Creates the file when missing and takes the lock, trying again for up to `waitMs`
-  // milliseconds while another holder has it (0: one try).
+  // milliseconds while another holder has it (0: one try). A link, a folder or anything else but
+  // a plain file at the path is an Error: it is never followed nor opened.
   Result tryLock(int waitMs = 0);
   // Releases the lock and removes the file.
   void unlock();

@@ -15,6 +15,12 @@ namespace tav::core {
 // and leaves any earlier file at `path` as it was.
 void writePrivateFile(const QString& path, const QByteArray& bytes);
 
+// As writePrivateFile, for a name in a folder that others write: whatever is at `path` (a link
+// included) is replaced by the new file, never written through. The temporary file is made
+// anew beside it (never an existing one), so a link planted anywhere leads nothing out of the
+// folder.
+void replacePrivateFile(const QString& path, const QByteArray& bytes);
+
 // Makes an existing file owner-only (read and write). Throws IoError when it cannot: a file that
 // stays readable by others is not to be taken as private. On a file system that keeps no
 // permissions (a FAT memory stick) there is nothing to do, and nothing is thrown.

@@ -83,3 +83,25 @@ TEST(FileLock, AFolderThatCannotHoldTheFileIsAnError) {
   FileLock lock("/nonexistent-folder/ESTRUCT.LCK");
   EXPECT_EQ(lock.tryLock(), FileLock::Result::Error);
 }
+
+// Whoever writes the folder of a lock file can put something else at its name: a link is never
+// followed (the file it points to is neither made nor locked), and no other kind of file is used.
+TEST(FileLock, ALinkOrAFolderAtThePathIsAnErrorAndNothingIsMadeWhereALinkPoints) {
+  QTemporaryDir dir, fuera;
+  const QDir d(dir.path());
+  const QString destino = QDir(fuera.path()).filePath("creado");
+  ASSERT_TRUE(QFile::link(destino, d.filePath("COLGANTE.LCK")));  // to nothing yet
+  QFile existente(QDir(fuera.path()).filePath("existente"));
+  ASSERT_TRUE(existente.open(QIODevice::WriteOnly));
+  existente.close();
+  ASSERT_TRUE(QFile::link(existente.fileName(), d.filePath("EXISTENTE.LCK")));
+  ASSERT_TRUE(d.mkdir("CARPETA.LCK"));
+  for (const char* nombre : {"COLGANTE.LCK", "EXISTENTE.LCK", "CARPETA.LCK"}) {
+    FileLock lock(d.filePath(nombre));
+    EXPECT_EQ(lock.tryLock(), FileLock::Result::Error) << nombre;
+    lock.unlock();
+  }
+  EXPECT_FALSE(QFileInfo::exists(destino));
+  EXPECT_TRUE(QFileInfo::exists(existente.fileName()));
+  EXPECT_TRUE(QFileInfo(d.filePath("EXISTENTE.LCK")).isSymLink());
+}
