@@ -207,6 +207,7 @@ ALLOWED_ENGINE = {
     # services
     "src/services/Actividades.cpp",
     "src/services/InformeFacturacion.cpp",
+    "src/services/Inventario.cpp",  # locks the stock rows a movement changes (RecordLocks)
     "src/services/Recibos.cpp",
     "src/services/Remesas.cpp",
     "src/services/SeleccionAlumnos.cpp",

@@ -70,15 +70,7 @@ ALLOWED = {
 
 # Texts still to be reworded in their own files; each entry goes once its text no longer names the
 # file. An entry that matches nothing any more is no error.
-PENDING = {
-    "src/reader/LecturaNotas.cpp": {"Notas de la evaluación %1 grabadas en %2 (ALUMNOT y ALUMOBS):\n"},
-    "src/reader/TDM.cpp": {"Imposible abrir asigcur.dbf"},
-    "src/reader/TFormDirectorioDatos.cpp": {
-        "En la carpeta «%1» no están los datos de TAV32 (no se encuentra alumnos.dbf).\n"
-        "Indique la carpeta de datos del curso.",
-    },
-    "src/reader/TFormHojasFalt.cpp": {"Imposible abrir alumnos.dbf"},
-}
+PENDING = {}
 
 
 LITERAL = re.compile(

@@ -97,15 +97,13 @@ struct Bloqueos {
   }
 };
 
-std::unique_ptr<data::TableDataset> abrir(const data::Databases& bases, const QString& tabla) {
-  return std::unique_ptr<data::TableDataset>(data::TableDataset::openOn(
-      &bases, nullptr, data::kTavDatos, tabla, QStringLiteral("EXPEDEVAL"), {}));
-}
-
 // A sheet cut short, written again from its record.
 void termina(const data::Databases& bases, const HojaNotasGrabada& hoja) {
-  auto notas = abrir(bases, QStringLiteral("ALUMNOT"));
-  auto obs = abrir(bases, QStringLiteral("ALUMOBS"));
+  const QString clave = QStringLiteral("EXPEDEVAL");
+  auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"), clave,
+                               data::Access::Writable);
+  auto obs = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMOBS"), clave,
+                             data::Access::Writable);
   Bloqueos bloqueos(*notas, *obs, hoja);
   escribe(*notas, *obs, hoja, {});
 }

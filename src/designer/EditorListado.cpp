@@ -79,7 +79,7 @@ EditorListado::EditorListado(const common::ContextoPrincipal& principal, const C
   // Room for a title that says what the listing is.
   EditTITULO->setMinimumWidth(EditTITULO->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 24);
 
-  auto* margenes = new QGroupBox(QStringLiteral("Margenes"), this);
+  auto* margenes = new QGroupBox(QStringLiteral("Márgenes"), this);
   auto* fm = new QFormLayout(margenes);
   fm->addRow(QStringLiteral("Sup"), MSup);
   fm->addRow(QStringLiteral("Inf"), MInf);

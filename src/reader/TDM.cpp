@@ -75,7 +75,7 @@ bool TDM::LoadCourseSubjects() {
   try {
     tablas.abrir(TAsigCur);
   } catch (const dbf::DbfError&) {
-    aviso(QStringLiteral("Imposible abrir asigcur.dbf"));
+    aviso(QStringLiteral("No se pueden abrir las asignaturas de los cursos."));
     return false;
   }
   // The key is a value, never part of a filter text: a level or course with a quote in it

@@ -50,8 +50,8 @@ QString TFormDirectorioDatos::CarpetaComprobada() const {
   const QString carpeta = EditDatos->text().trimmed();
   if (!CarpetaConAlumnos(raiz_, carpeta))
     throw core::UserError(
-        QStringLiteral("En la carpeta «%1» no están los datos de TAV32 (no se encuentra "
-                       "alumnos.dbf).\nIndique la carpeta de datos del curso.")
+        QStringLiteral("En la carpeta «%1» no están los datos de TAV32 (no hay alumnos).\n"
+                       "Indique la carpeta de datos del curso.")
             .arg(carpeta));
   return carpeta;
 }

@@ -72,7 +72,7 @@ bool TFormHojasFalt::GatherAbsenceSelection() {
   try {
     return dm_.LoadGroupPupils(true);
   } catch (const dbf::DbfError&) {
-    ui::messageBox(this, QStringLiteral("Imposible abrir alumnos.dbf"), kAtencion, ui::Icon::None,
+    ui::messageBox(this, QStringLiteral("No se pueden abrir los alumnos del curso."), kAtencion, ui::Icon::None,
                    ui::Button::Ok);
     return false;
   }

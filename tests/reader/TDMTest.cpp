@@ -206,5 +206,5 @@ TEST_F(TDMTest, UnaTablaQueFaltaNoDejaOtrasAbiertas) {
 
   tav::dbf::Table::remove(path(QStringLiteral("ASIGCUR")));
   EXPECT_FALSE(dm.LoadCourseSubjects());
-  EXPECT_EQ(messages(), QStringList{QStringLiteral("Imposible abrir asigcur.dbf")});
+  EXPECT_EQ(messages(), QStringList{QStringLiteral("No se pueden abrir las asignaturas de los cursos.")});
 }
