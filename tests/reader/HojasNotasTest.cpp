@@ -1072,7 +1072,8 @@ TEST_F(HojasNotas, ElQueEsBajaNoSaleEnLasHojasDeNotas) {
   for (const PupilEntry& e : d->Alumnos) impresos << e.Expediente;
   EXPECT_EQ(impresos, (QStringList{"3001", "3003"}));
   ASSERT_EQ(d->Columnas.size(), 1u);
-  EXPECT_EQ(d->Columnas[0], (std::vector<int>{0, 1, 2}));  // MAT, LEN, ING; not HIS
+  // MAT, LEN, ING, then empty columns: no HIS (3), which only the pupil who left takes.
+  EXPECT_EQ(d->Columnas[0], (std::vector<int>{0, 1, 2, -1, -1, -1}));
 
   ASSERT_TRUE(dm.LoadGroupPupils(true));  // as the absence and photo sheets load it
   EXPECT_EQ(dm.Alumnos.size(), 3u);
