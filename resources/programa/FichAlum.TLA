@@ -32,12 +32,12 @@
     <label x="0" y="28" width="28" height="4.5" text="Nacionalidad" size="9" bold="true"/>
     <field x="29" y="28" width="55" height="4.5" text="NACION" size="9"/>
     <label x="86" y="28" width="17" height="4.5" text="País" size="9" bold="true"/>
-    <field x="104" y="28" width="15" height="4.5" text="CODIGOPAIS" size="9"/>
+    <field x="104" y="28" width="46" height="4.5" text="NOMPAIS" size="9"/>
     <image x="154" y="0" width="26" height="36" text="Fotos.FOTO" keepAspect="true" frame="top bottom left right" frameWidth="0.2"/>
     <label x="0" y="40" width="180" height="5.5" text="Matrícula" size="10.5" bold="true"/>
     <line x="0" y="45.8" width="180" height="0" penWidth="0.3"/>
     <label x="0" y="48" width="28" height="4.5" text="Curso escolar" size="9" bold="true"/>
-    <expression x="29" y="48" width="40" height="4.5" text="'Curso ' + ALLTRIM(STR(ANO)) + '/' + ALLTRIM(STR(ANO + 1))" size="9"/>
+    <field x="29" y="48" width="40" height="4.5" text="CURSOACAD" size="9"/>
     <label x="72" y="48" width="14" height="4.5" text="Nivel" size="9" bold="true"/>
     <field x="87" y="48" width="20" height="4.5" text="NIVEL" size="9"/>
     <label x="108" y="48" width="12" height="4.5" text="Curso" size="9" bold="true"/>
@@ -64,7 +64,7 @@
     <label x="0" y="75" width="180" height="5.5" text="Domicilio y familia" size="10.5" bold="true"/>
     <line x="0" y="80.8" width="180" height="0" penWidth="0.3"/>
     <label x="0" y="83" width="28" height="4.5" text="Dirección" size="9" bold="true"/>
-    <expression x="29" y="83" width="150" height="4.5" text="ALLTRIM(TIPOVIA) + ' ' + ALLTRIM(DIRECCION)" size="9"/>
+    <expression x="29" y="83" width="150" height="4.5" text="IIF(ALLTRIM(NOMVIA) = '', '', ALLTRIM(NOMVIA) + ' ') + ALLTRIM(DIRECCION)" size="9"/>
     <label x="0" y="88" width="28" height="4.5" text="Localidad" size="9" bold="true"/>
     <field x="29" y="88" width="60" height="4.5" text="LOCALIDAD" size="9"/>
     <label x="90" y="88" width="8" height="4.5" text="CP" size="9" bold="true"/>

@@ -28,16 +28,16 @@
     <label x="15" y="164.5" width="45" height="5" text="Centro de procedencia" size="10" bold="true"/>
     <field x="62" y="164.5" width="108" height="5" text="CENTROPROC" size="10"/>
     <label x="15" y="171.0" width="45" height="5" text="Curso escolar" size="10" bold="true"/>
-    <expression x="62" y="171.0" width="108" height="5" text="'Curso ' + ALLTRIM(STR(ANO)) + '/' + ALLTRIM(STR(ANO + 1))" size="10"/>
+    <field x="62" y="171.0" width="108" height="5" text="CURSOACAD" size="10"/>
     <label x="15" y="177.5" width="45" height="5" text="Nivel, curso y grupo" size="10" bold="true"/>
     <expression x="62" y="177.5" width="108" height="5" text="ALLTRIM(NIVEL) + '  ' + ALLTRIM(CURSO) + 'º  ' + ALLTRIM(GRUPO)" size="10"/>
     <label x="15" y="184.0" width="45" height="5" text="Modalidad" size="10" bold="true"/>
     <field x="62" y="184.0" width="108" height="5" text="MODALIDAD" size="10"/>
     <field x="62" y="190.5" width="108" height="5" text="SUBMODALI" size="10"/>
-    <label x="15" y="197.0" width="45" height="5" text="Nº Libro de Escolaridad" size="10" bold="true"/>
-    <field x="62" y="197.0" width="108" height="5" text="OFLIB" size="10"/>
+    <label x="15" y="197.0" width="45" height="5" text="Matrícula" size="10" bold="true"/>
+    <field x="62" y="197.0" width="108" height="5" text="NOMMATRIC" size="10"/>
     <label x="15" y="203.5" width="45" height="5" text="Domicilio" size="10" bold="true"/>
-    <expression x="62" y="203.5" width="108" height="5" text="ALLTRIM(TIPOVIA) + ' ' + ALLTRIM(DIRECCION)" size="10"/>
+    <expression x="62" y="203.5" width="108" height="5" text="IIF(ALLTRIM(NOMVIA) = '', '', ALLTRIM(NOMVIA) + ' ') + ALLTRIM(DIRECCION)" size="10"/>
     <label x="15" y="210.0" width="45" height="5" text="Localidad" size="10" bold="true"/>
     <expression x="62" y="210.0" width="108" height="5" text="ALLTRIM(CP) + ' ' + ALLTRIM(LOCALIDAD) + IIF(ALLTRIM(PROVINCIA) = '', '', '  (' + ALLTRIM(PROVINCIA) + ')')" size="10"/>
     <label x="15" y="216.5" width="45" height="5" text="Teléfono" size="10" bold="true"/>

@@ -7,6 +7,7 @@
 
 #include "absences/Absences.h"
 #include "absences/RecuentoFaltas.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
@@ -130,7 +131,7 @@ class Calculo {
     if (clave.isEmpty() || alumnos->isEmpty() || !alumnos->findKey(clave)) return;
     for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("TNCG")) == clave;
          alumnos->next()) {
-      if (!AllTrim(data::text(*alumnos, QStringLiteral("BAJA"))).isEmpty()) continue;
+      if (common::AlumnoDeBaja(*alumnos)) continue;
       Alumno a;
       a.exped = data::text(*alumnos, kEXPED);
       a.nombre = data::text(*alumnos, QStringLiteral("APELLIDO1")) + QLatin1Char(' ') +

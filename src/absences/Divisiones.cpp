@@ -4,6 +4,7 @@
 #include <QSet>
 #include <memory>
 
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
@@ -64,7 +65,7 @@ void RecuentoDivisiones(const common::ContextoPrincipal& p, TableDataset& divisi
   int k = 0;
   for (alumnos->first(); !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
     if (progreso) progreso(++k, total);
-    if (!AllTrim(data::text(*alumnos, "BAJA")).isEmpty()) continue;
+    if (common::AlumnoDeBaja(*alumnos)) continue;
     const QString exped = data::text(*alumnos, "EXPED");
     const QString grupo = data::text(*alumnos, "GRUPO");
     const QString tnc = ClaveTNC(data::text(*alumnos, "TURNO"), data::text(*alumnos, "NIVEL"),

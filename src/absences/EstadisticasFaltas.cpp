@@ -4,6 +4,7 @@
 #include <map>
 
 #include "absences/RecuentoFaltas.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
@@ -87,7 +88,7 @@ Alumno leeAlumno(const TableDataset& a) {
           data::text(a, QStringLiteral("NIVEL")),
           data::text(a, QStringLiteral("CURSO")),
           data::text(a, QStringLiteral("GRUPO")),
-          !data::text(a, QStringLiteral("BAJA")).trimmed().isEmpty()};
+          common::AlumnoDeBaja(a)};
 }
 
 // The pupils of the level (ALUMNOS on NIVEL), or of the whole table when no level is given.

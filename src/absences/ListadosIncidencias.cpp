@@ -3,6 +3,7 @@
 #include <QMap>
 
 #include "absences/RecuentoFaltas.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
@@ -60,7 +61,7 @@ ResultadoListFal lista(const common::ContextoPrincipal& p, const MiembroListFal&
   QList<std::uint32_t> delCurso;
   if (!alumnos->isEmpty()) {
     for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("NIVEL"), nivel)) {
-      if (!AllTrim(data::text(alumno, QStringLiteral("BAJA"))).isEmpty() ||
+      if (common::AlumnoDeBaja(alumno) ||
           data::text(alumno, QStringLiteral("CURSO")) != curso)
         continue;
       delCurso << alumno.recno();
@@ -143,7 +144,7 @@ ResultadoListFal cruzada(const common::ContextoPrincipal& p, const MiembroListFa
     if (!alumnos->isEmpty() && alumnos->findKey(clave)) {
       for (; !alumnos->eof() && data::text(*alumnos, QStringLiteral("TNCG")) == clave;
            alumnos->next()) {
-        if (!AllTrim(data::text(*alumnos, QStringLiteral("BAJA"))).isEmpty() ||
+        if (common::AlumnoDeBaja(*alumnos) ||
             data::text(*alumnos, QStringLiteral("CURSO")) != curso)
           continue;
         const QString exped = data::text(*alumnos, kEXPED);

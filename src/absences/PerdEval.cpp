@@ -5,6 +5,7 @@
 #include <QMap>
 #include <memory>
 
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
@@ -70,7 +71,7 @@ TableDef DefinicionTempLF4b() {
 
 // A pupil the count covers: attending, and of the course chosen.
 bool cuenta(const TableDataset& alumnos, const QString& curso) {
-  return data::text(alumnos, QStringLiteral("BAJA")).trimmed().isEmpty() &&
+  return !common::AlumnoDeBaja(alumnos) &&
          data::text(alumnos, QStringLiteral("CURSO")) == curso;
 }
 

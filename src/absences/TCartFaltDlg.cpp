@@ -17,6 +17,7 @@
 
 #include "absences/NucleoFaltas.h"
 #include "absences/TablasFaltas.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
@@ -380,6 +381,7 @@ void TCartFaltDlg::BRecuentoClick() {
     auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                    QStringLiteral("TNCG"));
     for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), clave)) {
+      if (common::AlumnoDeBaja(alumno)) continue;  // no letter for a pupil who has left
       const QString e = RTrim(alumno.field(QStringLiteral("EXPED"))->asString());
       if (TFalt1->valueStoredInOtherRow(QStringLiteral("EXPED"), e)) continue;
       TFalt1->append();

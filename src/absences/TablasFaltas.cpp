@@ -9,6 +9,7 @@
 
 #include "absences/NucleoFaltas.h"
 #include "common/Accesos.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
@@ -162,6 +163,9 @@ Resultado cuenta(const common::ContextoPrincipal& Principal, const Seleccion& pe
     int orden = 1;
     for (TableDataset& alumno : data::walk(*alumnos, QStringLiteral("TNCG"), grupo)) {
       if (!r.seleccion) r.seleccion = pedida;
+      // A pupil who has left is no longer one of the group: no line, no letter to the family.
+      // Asked for by record number he is still counted (his absences for the new school).
+      if (common::AlumnoDeBaja(alumno)) continue;
       if (cuentaAlumno(alumno, *faltasa, orden, desde, hasta, r)) ++orden;
     }
     return r;

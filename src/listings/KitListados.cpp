@@ -14,6 +14,7 @@
 #include <optional>
 
 #include "common/Accesos.h"
+#include "common/BajaAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
@@ -47,9 +48,7 @@ QString SiNo(const TableDataset& ds, const QString& campo) {
   return ds.field(campo)->asBoolean() ? QStringLiteral("Sí") : QStringLiteral("No");
 }
 
-bool EsBaja(const TableDataset& alumno) {
-  return !data::text(alumno, QStringLiteral("BAJA")).isEmpty();
-}
+bool EsBaja(const TableDataset& alumno) { return common::AlumnoDeBaja(alumno); }
 
 QString GrupoNombre(const TableDataset& alumno) {
   return data::text(alumno, QStringLiteral("GRUPO")) +

@@ -1,5 +1,6 @@
 #include "reader/TDM.h"
 
+#include "common/BajaAlumno.h"
 #include "data/Condition.h"
 #include "data/Rows.h"
 #include "dbf/Errors.h"
@@ -109,7 +110,7 @@ void TDM::CollectGroupSubjects(int alumno) {
     if (tomada[i]) AsignaturasGrupo.push_back(int(i));
 }
 
-bool TDM::LoadGroupPupils(bool conAsignaturas) {
+bool TDM::LoadGroupPupils(bool conAsignaturas, Bajas bajas) {
   Alumnos.clear();
   ui::HourglassCursor espera;
   const SheetSelection& s = Seleccion;
@@ -142,6 +143,7 @@ bool TDM::LoadGroupPupils(bool conAsignaturas) {
   };
 
   for (bool hay = TAlumnos->first(); hay; hay = TAlumnos->next()) {
+    if (bajas == Bajas::Excluidas && common::AlumnoDeBaja(*TAlumnos)) continue;
     const QString expediente = data::text(*TAlumnos, QStringLiteral("EXPED"));
     if (!s.EvaluacionAnterior.isEmpty() && !tienePendiente(expediente)) continue;
     PupilEntry p;

@@ -77,8 +77,13 @@ class TDM : public QObject {
   // The positions taken by any pupil of the group of pupil `alumno`, into AsignaturasGrupo.
   void CollectGroupSubjects(int alumno);
   // The pupils of the selection, each with his subjects when `conAsignaturas`. Throws the
-  // engine's error when a table cannot be opened.
-  bool LoadGroupPupils(bool conAsignaturas);
+  // engine's error when a table cannot be opened. With `bajas` Excluidas a pupil who has left
+  // (common::AlumnoDeBaja) is not in the list: the grades sheets, whose reading refuses his line.
+  // The absence and photo sheets keep every pupil: their reading finds the subject columns and the
+  // photographs' places in this same list made again, which a leaving between the print and the
+  // reading must not shift.
+  enum class Bajas { Incluidas, Excluidas };
+  bool LoadGroupPupils(bool conAsignaturas, Bajas bajas = Bajas::Incluidas);
 };
 
 }  // namespace tav::reader

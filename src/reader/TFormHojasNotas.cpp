@@ -123,7 +123,7 @@ bool TFormHojasNotas::GatherGradesSelection() {
   opciones_.AnchoHoja = EditAnchoHoja->text();
   dm_.ColumnasNota = {opciones_.N1, opciones_.N2, opciones_.N3};
   if (!dm_.LoadCourseSubjects()) return false;
-  return dm_.LoadGroupPupils(true);
+  return dm_.LoadGroupPupils(true, TDM::Bajas::Excluidas);
 }
 
 std::shared_ptr<DatosHojasNotas> TFormHojasNotas::PrepararHojas() {

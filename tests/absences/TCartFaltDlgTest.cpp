@@ -167,6 +167,26 @@ TEST_F(CartasFaltas, TodosAddsEveryPupilOfTheGroupOnceAfterThoseWithAbsences) {
   }
 }
 
+// A pupil of the group who has left gets no letter, by the minimums or with "todos"; typed by
+// his record number, he is the one asked for.
+TEST_F(CartasFaltas, APupilWhoHasLeftGetsNoLetterOfHisGroup) {
+  alumno("100", "D", "B", "ALONSO", "BRAVO", "SARA", "PEDRO ALONSO", "TRASL");
+  falta("100", {2026, 10, 2}, "MAT", 3);
+  alumno("106", "D", "B", "VEGA", "ROS", "IRIS", "", "ABAND");  // left, without absences
+  auto d = dialogo();
+  grupoB(*d);
+  minimos(*d, 0, 0, 0);
+  d->BRecuento->click();
+  EXPECT_EQ(lista(*d), (QStringList{"101:1", "102:2", "104:3"}));
+  d->CheckBoxTodos->setChecked(true);
+  d->BRecuento->click();
+  EXPECT_EQ(lista(*d), (QStringList{"101:1", "102:2", "103:4", "104:3"}));
+  d->CheckBoxTodos->setChecked(false);
+  d->NExpEdit->setText("100");
+  d->BRecuento->click();
+  EXPECT_EQ(lista(*d), QStringList{"100:1"});
+}
+
 TEST_F(CartasFaltas, TheBoxTheMinimumsAndTheRecordNumberKeepEachOtherConsistent) {
   auto d = dialogo();
   EXPECT_EQ(d->windowTitle(), "Comunicaciones de faltas");

@@ -75,9 +75,10 @@ class EscuelaFaltas : public tavtest::Instalacion {
     falta("105", {2026, 10, 9}, "MAT", 2);
   }
 
+  // `baja`: the reason of a pupil who has left (BAJA), empty while he attends.
   void alumno(const QString& exped, const QString& turno, const QString& grupo,
               const QString& a1, const QString& a2, const QString& nombre,
-              const QString& padres) {
+              const QString& padres, const QString& baja = {}) {
     const QString tncg = turno + QStringLiteral("ESO2") + grupo;
     row("ALUMNOS", {{"EXPED", exped},
                     {"TURNO", turno},
@@ -94,7 +95,8 @@ class EscuelaFaltas : public tavtest::Instalacion {
                     {"LOCALIDAD", "TOLEDO"},
                     {"TNCG", tncg},
                     {"AAN", a1 + ' ' + a2 + ' ' + nombre},
-                    {"TNCGAAN", tncg + a1 + a2 + nombre}});
+                    {"TNCGAAN", tncg + a1 + a2 + nombre},
+                    {"BAJA", baja}});
   }
 
   // A FALTASA row; `marca` "R", "E" or "J" sets that mark.

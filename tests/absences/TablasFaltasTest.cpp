@@ -125,6 +125,24 @@ TEST_F(TablasFaltas, TheSelectionDecidesBetweenGroupAndPupilAndMatchesTheGroupWh
   }
 }
 
+// A pupil who has left ("TRASL" in BAJA) is no longer one of his group: the group's tables, which
+// the listings, the letters and the report cards read, leave him out, and the pupils after him
+// keep their numbers in a row. Asked for by his record number, his absences are still there.
+TEST_F(TablasFaltas, APupilWhoHasLeftIsOutOfHisGroupButNotOfHisOwnRecord) {
+  alumno("100", "D", "B", "ALONSO", "BRAVO", "SARA", "PEDRO ALONSO", "TRASL");
+  falta("100", {2026, 10, 2}, "MAT", 3);
+  const ResultadoTablasFaltas r = GenerarTablasFaltas(p, "D", "ESO", "2", "B", "", kDesde, kHasta);
+  EXPECT_EQ(r.Alumnos, 4);
+  EXPECT_EQ(lineas(kTempFa1, {"ORDEN", "EXPED"}),
+            (QStringList{"ORDEN=1|EXPED=101", "ORDEN=2|EXPED=102", "ORDEN=3|EXPED=104"}));
+  for (const QString& t : {kTempFa2, kTempFa4})
+    for (const QVariantMap& f : temporal(t))
+      EXPECT_NE(f.value("NOMBRE").toString(), "ALONSO BRAVO, SARA") << t.toStdString();
+
+  GenerarTablasFaltas(p, "", "", "", "", "100", kDesde, kHasta);
+  EXPECT_EQ(lineas(kTempFa1, {"ORDEN", "EXPED", "FALT"}), QStringList{"ORDEN=1|EXPED=100|FALT=3"});
+}
+
 TEST_F(TablasFaltas, ARowCountsItsPeriodsOnceForEachOfItsMarksAndNothingWithoutPeriods) {
   // The reader program's shapes: several marks on one row, lateness stored with FALTA 0, an
   // empty FALTA, a negative one.

@@ -23,7 +23,13 @@ using tav::pupils::DatosFichaAlumno;
 class FichaTest : public tavtest::Instalacion {
  protected:
   void SetUp() override {
-    for (const char* t : {"ALUMNOS", "ALUMASG", "ALUMASGP", "ASIGNOM", "CENTRO"}) create(t);
+    for (const char* t :
+         {"ALUMNOS", "ALUMASG", "ALUMASGP", "ASIGNOM", "CENTRO", "PAISES", "VIASTIPO", "T_MATRIC"})
+      create(t);
+    row("PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}, {"NACIONALID", "ESPAÑOLA"}});
+    row("PAISES", {{"PAIS", "MARRUECOS"}, {"CODIGO", "504"}, {"NACIONALID", "MARROQUÍ"}});
+    row("VIASTIPO", {{"CODIGO", "AV"}, {"VIATIPO", "AVENIDA"}});
+    row("T_MATRIC", {{"TIPO", "OFI"}, {"DESCRIPCIO", "OFICIAL"}});
     create("FOTOS", FolderKind::Photos);
     row("CENTRO", {{"NOMBRE", "IES RIBERA DEL TAJO"}});
     for (const auto& [cod, nombre] :
@@ -43,6 +49,11 @@ class FichaTest : public tavtest::Instalacion {
                     {"CURSO", "2"},
                     {"GRUPO", "B"},
                     {"ANO", 2025},
+                    {"CODIGOPAIS", "504"},
+                    {"NACION", "MARRUECOS"},
+                    {"TIPOVIA", "AV"},
+                    {"DIRECCION", "DE LA PAZ 4"},
+                    {"OFLIB", "OFI"},
                     {"OPCION", "A"},
                     {"ACNEE", true},
                     {"DISCAPACID", "4"},
@@ -146,6 +157,45 @@ TEST_F(FichaTest, ThePupilRowIsCopiedAsShownWithoutKeysAndWithBlankDates) {
   alumnos->cancel();
 }
 
+// What the row keeps as codes goes to the card in words: the school year of ANO, and the names
+// the code tables give the country, the street type and the enrolment type. A code a table does
+// not hold prints as it is, but for the country, which falls back on the nation the row names.
+TEST_F(FichaTest, CodesGoToTheCardInWords) {
+  struct Caso {
+    QVariant ano;
+    const char *pais, *nacion, *via, *matricula;
+    const char *cursoAcad, *nomPais, *nomVia, *nomMatric;
+  };
+  const Caso casos[] = {
+      {2025, "504", "MARRUECOS", "AV", "OFI", "2025-2026", "MARRUECOS", "AVENIDA", "OFICIAL"},
+      {2026, "724", "", "", "", "2026-2027", "ESPAÑA", "", ""},
+      {2026, "011", "ESPAÑA", "XX", "LIBRE", "2026-2027", "ESPAÑA", "XX", "LIBRE"},
+      {QVariant(), "011", "", "AV", "OFI", "", "011", "AVENIDA", "OFICIAL"},
+  };
+  alumnos->edit();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(std::string(c.pais) + "/" + c.via + "/" + c.matricula);
+    auto pon = [&](const char* campo, const QVariant& v) {
+      if (v.isNull() || v.toString().isEmpty())
+        alumnos->field(campo)->clear();
+      else
+        alumnos->field(campo)->setValue(v);
+    };
+    pon("ANO", c.ano);
+    pon("CODIGOPAIS", c.pais);
+    pon("NACION", c.nacion);
+    pon("TIPOVIA", c.via);
+    pon("OFLIB", c.matricula);
+    tav::pupils::LlenarTablasFicha(p, datos());
+    const QVariantMap r = temporal("TempAlum").value(0);
+    EXPECT_EQ(r.value("CURSOACAD").toString(), c.cursoAcad);
+    EXPECT_EQ(r.value("NOMPAIS").toString(), QString::fromUtf8(c.nomPais));
+    EXPECT_EQ(r.value("NOMVIA").toString(), c.nomVia);
+    EXPECT_EQ(r.value("NOMMATRIC").toString(), c.nomMatric);
+  }
+  alumnos->cancel();
+}
+
 // The number of pictures in a laid-out report, as pdfimages lists them.
 int imagenesPdf(const tav::report::Document& doc) {
   QTemporaryDir dir;
@@ -173,10 +223,13 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
       tav::common::GeneraInforme(p, p.PathPrograma + tav::pupils::kPlantillaFichaAlumno));
   EXPECT_TRUE(informetest::enOrden(
       ficha, {"IES RIBERA DEL TAJO", "Ficha del Alumno/a", "ANA GARCÍA LÓPEZ", "12345678Z",
-              "14/03/2011", "Curso 2025/2026", "ESO", "Ciencias", "Opción: Biosanitaria",
+              "14/03/2011", "Nacionalidad", "MARRUECOS", "País", "MARRUECOS", "Curso escolar",
+              "2025-2026", "ESO", "Ciencias", "Opción: Biosanitaria", "AVENIDA DE LA PAZ 4",
               "Psíquica", "Asignaturas", "Asignaturas pendientes", "Lengua Castellana y Literatura",
               "Geografía e Historia de 1º", "Matemáticas"}));
   EXPECT_FALSE(ficha.contains("1899"));
+  for (const char* codigo : {"504", "AV DE", "Curso 2025"})
+    EXPECT_FALSE(ficha.contains(codigo)) << codigo;
   EXPECT_EQ(ficha.count('\f'), 1);  // one page
 
   // The photograph, when the pupil has one, on both.
@@ -193,8 +246,11 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
       tav::common::GeneraInforme(p, p.PathPrograma + tav::pupils::kPlantillaCaratulaExpediente));
   EXPECT_TRUE(informetest::enOrden(
       caratula, {"IES RIBERA DEL TAJO", "EXPEDIENTE ACADÉMICO", "Nº de expediente: 12",
-                 "GARCÍA LÓPEZ, ANA", "12345678Z", "14/03/2011", "Curso 2025/2026"}));
+                 "GARCÍA LÓPEZ, ANA", "12345678Z", "14/03/2011", "Curso escolar", "2025-2026",
+                 "Matrícula", "OFICIAL", "Domicilio", "AVENIDA DE LA PAZ 4"}));
   EXPECT_FALSE(caratula.contains("1899"));
+  for (const char* codigo : {"OFI ", "AV DE", "Curso 2025"})
+    EXPECT_FALSE(caratula.contains(codigo)) << codigo;
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,16 +18,20 @@
 #include <QToolButton>
 
 #include "FormTestSupport.h"
+#include "InformeTestSupport.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Listados.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
+#include "pupils/ficha/FichaAlumno.h"
 #include "pupils/ficha/TDatosAlumnoForm.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
+#include "report/Renderer.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::pupils;
@@ -204,6 +210,55 @@ TEST_F(DatosAlumnoTest, NewPupilGetsDefaultsTheOfferedNumberAndAdvancesTheStoreW
   EXPECT_EQ(almacen(), (QMap<QString, bool>{{"121", true}, {"95", false}}));
   EXPECT_FALSE(f->EnAlta());
   EXPECT_FALSE(f->wwExpedDBComboBox->isEnabled());
+}
+
+// A new pupil is enrolled in the year open, and takes the countries table's code for the nation
+// when the table has it; his card then prints the school year and the country in words.
+TEST_F(DatosAlumnoTest, NewPupilIsOfTheYearOpenAndHisCardPrintsYearAndCountryInWords) {
+  p.Ano = 2026;
+  row("PAISES", {{"PAIS", "ESPAÑA"}, {"CODIGO", "724"}});
+  row("VIASTIPO", {{"CODIGO", "CL"}, {"VIATIPO", "CALLE"}});
+  create("CENTRO");
+  row("CENTRO", {{"NOMBRE", "IES RIBERA DEL TAJO"}});
+  {
+    auto f = abrir();
+    f->NuevoAlumno();
+    auto campo = [&](const char* c) { return f->wwAlumnosTable->field(QLatin1String(c)); };
+    EXPECT_EQ(campo("ANO")->asInteger(), 2026);
+    EXPECT_EQ(campo("CODIGOPAIS")->asString().trimmed(), "724");
+    for (const auto& [c, v] : {std::pair{"APELLIDO1", "PÉREZ"},
+                               {"APELLIDO2", "GÓMEZ"},
+                               {"NOMBRE", "ANA"},
+                               {"NIVEL", "ESO"},
+                               {"CURSO", "1"},
+                               {"GRUPO", "A"},
+                               {"TIPOVIA", "CL"},
+                               {"DIRECCION", "MAYOR 3"}})
+      pon(*f, c, QString::fromUtf8(v));
+    f->BotonGuardar->click();
+    ASSERT_EQ(f->result(), QDialog::Accepted) << messages().join("|").toStdString();
+  }
+  EXPECT_EQ(fila("ALUMNOS", "120").value("ANO").toInt(), 2026);
+
+  auto f = abrir();
+  ASSERT_TRUE(f->wwAlumnosTable->locate(QStringLiteral("EXPED"), QStringLiteral("120")));
+  auto* imprimir = f->findChild<QToolButton*>(QStringLiteral("BotonImprimirFichaAlumno"));
+  ASSERT_TRUE(imprimir);
+  imprimir->click();
+  ASSERT_EQ(servicios.informes, QStringList{kPlantillaFichaAlumno});
+  QFile::remove(p.PathPrograma + kPlantillaFichaAlumno);
+  ASSERT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + kPlantillaFichaAlumno,
+                          p.PathPrograma + kPlantillaFichaAlumno));
+  const tav::report::Document ficha =
+      tav::common::GeneraInforme(p, p.PathPrograma + kPlantillaFichaAlumno);
+  const QString texto = informetest::textoPdf(ficha);
+  EXPECT_TRUE(informetest::enOrden(texto, {"Nacionalidad", "ESPAÑA", "País", "ESPAÑA",
+                                           "Curso escolar", "2026-2027", "CALLE MAYOR 3"}));
+  for (const char* codigo : {"724", "011", "Curso /", "CL MAYOR"})
+    EXPECT_FALSE(texto.contains(QString::fromUtf8(codigo))) << codigo;
+  const QString png = QStringLiteral(TAV_BINARY_DIR "/screenshots/ficha-alumno-nuevo.png");
+  QDir().mkpath(QFileInfo(png).absolutePath());
+  EXPECT_TRUE(tav::report::renderPageImage(ficha, 0, 110).save(png));
 }
 
 TEST_F(DatosAlumnoTest, NewPupilSavedUnderAFreeNumberTakesItOutOfTheStore) {

@@ -1112,6 +1112,40 @@ TEST_F(HojasNotas, ElDialogoEligeNivelCursoGrupoYEvaluacion) {
   uitest::saveScreenshot(&leer, "lumio-leer-notas");
 }
 
+// A pupil who has left is not printed on the grades sheets, whose reading would refuse his line,
+// nor brings there a column of a subject only he takes. The absence and photo sheets keep him:
+// their reading makes the same list again to find the columns and the places.
+TEST_F(HojasNotas, ElQueEsBajaNoSaleEnLasHojasDeNotas) {
+  create(QStringLiteral("NIVCUR"));
+  row(QStringLiteral("NIVCUR"), {{"NIVEL", "ESO"}, {"CURSO", "1"}});
+  row(QStringLiteral("NIVELES"), {{"NIVELES", "ESO"}});
+  row(QStringLiteral("EVALUACI"), {{"NIVEL", "ESO"}, {"CLAVE", "1"}});
+  alumno(3001, QStringLiteral("C"), QStringLiteral("1"), false);
+  alumno(3002, QStringLiteral("C"), QStringLiteral("1"), true, QStringLiteral("TRASL"));
+  alumno(3003, QStringLiteral("C"), QStringLiteral("1"), false);
+  TDM dm(&p.Bases);
+  SharedSettings a;
+  a.MargenSuperior = 15, a.MargenInferior = a.MargenIzquierdo = a.MargenDerecho = 10;
+  TFormHojasNotas f(dm, p.Bases, a, nullptr);
+  f.EditTurno->setText(QStringLiteral("D"));
+  f.CBNiveles->setEditText(QStringLiteral("ESO"));
+  f.CBCurso->setEditText(QStringLiteral("1"));
+  f.CBGrupo->setEditText(QStringLiteral("C"));
+  f.CBEvAct->setEditText(QStringLiteral("1"));
+  f.CBNota1->setChecked(true);
+  const auto d = f.PrepararHojas();
+  ASSERT_TRUE(d);
+  QStringList impresos;
+  for (const PupilEntry& e : d->Alumnos) impresos << e.Expediente;
+  EXPECT_EQ(impresos, (QStringList{"3001", "3003"}));
+  ASSERT_EQ(d->Columnas.size(), 1u);
+  // MAT, LEN, ING, then empty columns: no HIS (3), which only the pupil who left takes.
+  EXPECT_EQ(d->Columnas[0], (std::vector<int>{0, 1, 2, -1, -1, -1}));
+
+  ASSERT_TRUE(dm.LoadGroupPupils(true));  // as the absence and photo sheets load it
+  EXPECT_EQ(dm.Alumnos.size(), 3u);
+}
+
 // Without a group every group of the course is printed, each on sheets of its own with its own
 // numbering; page k of the run is planned sheet k, so a printer's page range picks sheets.
 TEST_F(HojasNotas, SinGrupoCadaGrupoTieneSusHojasYSuNumeracion) {

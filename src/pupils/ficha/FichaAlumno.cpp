@@ -13,6 +13,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "pupils/oficina/Etiquetas.h"
 
 namespace tav::pupils {
 
@@ -104,6 +105,55 @@ const QList<CampoFicha>& camposFicha() {
       {FieldDef::C("SUBMODALI", 40), ""},
   };
   return campos;
+}
+
+// The card's words for what the pupil row keeps as codes, after the fields above: the school year
+// of ANO, the country of CODIGOPAIS, the street type of TIPOVIA and the enrolment type of OFLIB.
+// The templates print these, never the codes.
+const QList<CampoFicha>& camposEnPalabras() {
+  static const QList<CampoFicha> campos = {
+      {FieldDef::C("CURSOACAD", 9), ""},   // "2026-2027"; blank without a year
+      {FieldDef::C("NOMPAIS", 40), ""},    // PAIS of PAISES
+      {FieldDef::C("NOMVIA", 20), ""},     // VIATIPO of VIASTIPO
+      {FieldDef::C("NOMMATRIC", 30), ""},  // DESCRIPCIO of T_MATRIC
+  };
+  return campos;
+}
+
+// The name a code table gives `codigo` in its field `nombre`; the code itself when the table
+// does not hold it (a code typed before the table had it still prints something), blank for a
+// blank code.
+QString nombreDeCodigo(common::ContextoPrincipal& principal, const QString& tabla,
+                       const QString& clave, const QString& codigo, const QString& nombre) {
+  if (codigo.isEmpty()) return {};
+  auto t = data::openTable(principal.Bases, data::kTavDatos, tabla);
+  const QString encontrado = t->lookup(clave, codigo, nombre).toString().trimmed();
+  return encontrado.isEmpty() ? codigo : encontrado;
+}
+
+// The values of camposEnPalabras() for the pupil row. The country: the name PAISES gives the code;
+// for a code PAISES does not hold, the nation as the row names it (the code box follows it).
+QVariantMap enPalabras(common::ContextoPrincipal& principal, const data::TableDataset& alumno) {
+  const int ano = alumno.field(QStringLiteral("ANO"))->asInteger();
+  const QString codigoPais = data::text(alumno, QStringLiteral("CODIGOPAIS")).trimmed();
+  QString pais = nombreDeCodigo(principal, QStringLiteral("PAISES"), QStringLiteral("CODIGO"),
+                                codigoPais, QStringLiteral("PAIS"));
+  const QString nacion = data::text(alumno, QStringLiteral("NACION")).trimmed();
+  if (pais == codigoPais && !nacion.isEmpty()) pais = nacion;
+  return {
+      {QStringLiteral("CURSOACAD"), ano > 0 ? CursoAcademico(ano) : QString()},
+      {QStringLiteral("NOMPAIS"), pais.left(40)},
+      {QStringLiteral("NOMVIA"),
+       nombreDeCodigo(principal, QStringLiteral("VIASTIPO"), QStringLiteral("CODIGO"),
+                      data::text(alumno, QStringLiteral("TIPOVIA")).trimmed(),
+                      QStringLiteral("VIATIPO"))
+           .left(20)},
+      {QStringLiteral("NOMMATRIC"),
+       nombreDeCodigo(principal, QStringLiteral("T_MATRIC"), QStringLiteral("TIPO"),
+                      data::text(alumno, QStringLiteral("OFLIB")).trimmed(),
+                      QStringLiteral("DESCRIPCIO"))
+           .left(30)},
+  };
 }
 
 // The kind of disability as the card prints it; a code not in the list is printed as it is.
@@ -229,9 +279,10 @@ void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlu
     }
   }
 
-  escribirTempAlum(principal, alumno, camposFicha(),
-                   {{QStringLiteral("MODALIDAD"), datos.modalidad.left(40)},
-                    {QStringLiteral("SUBMODALI"), datos.submodalidad.left(40)}});
+  QVariantMap otros = enPalabras(principal, alumno);
+  otros.insert(QStringLiteral("MODALIDAD"), datos.modalidad.left(40));
+  otros.insert(QStringLiteral("SUBMODALI"), datos.submodalidad.left(40));
+  escribirTempAlum(principal, alumno, camposFicha() + camposEnPalabras(), otros);
 }
 
 void LlenarTempAlumExpediente(common::ContextoPrincipal& principal,

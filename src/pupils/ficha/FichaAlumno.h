@@ -30,7 +30,10 @@ struct DatosFichaAlumno {
 // Rebuilds TempAlu2 and TempAlum of the workstation folder for the pupil: subject names from
 // ASIGNOM (an unknown code gives an empty name, still a line), pending subjects as "name de
 // CURSOº" (those without a name left out), the i-th pending subject beside the i-th subject. A
-// date the pupil does not have is written blank. Throws the engine's error.
+// date the pupil does not have is written blank. After the pupil's fields TempAlum carries in
+// words what the row keeps as codes (the school year of ANO, the names of the country, the street
+// type and the enrolment type, from PAISES, VIASTIPO and T_MATRIC), which is what the templates
+// print. Throws the engine's error.
 void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos);
 
 // The record book's TempAlum (a layout of its own under the same name: every print makes the

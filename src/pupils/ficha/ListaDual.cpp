@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
@@ -40,6 +42,7 @@ ListaDual::ListaDual(QListWidget* origen, QListWidget* destino, const QString& s
       destino_(destino) {
   for (QListWidget* l : {origen_, destino_})
     l->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  AnchoParaNombres();
   connect(Incluir, &QPushButton::clicked, this, [this] { MoverSeleccion(origen_, destino_); });
   connect(IncluirTodas, &QPushButton::clicked, this, [this] { MoverTodas(origen_, destino_); });
   connect(Excluir, &QPushButton::clicked, this, [this] { MoverSeleccion(destino_, origen_); });
@@ -53,6 +56,18 @@ QVBoxLayout* ListaDual::Columna() const {
   for (QPushButton* b : {Incluir, IncluirTodas, Excluir, ExcluirTodas}) c->addWidget(b);
   c->addStretch();
   return c;
+}
+
+void ListaDual::AnchoParaNombres() {
+  if (origen_->count() == 0) return;
+  // Room for the list's frame, its vertical scroll bar and the item's own margins.
+  const int ancho = origen_->sizeHintForColumn(0) + 2 * origen_->frameWidth() +
+                    origen_->verticalScrollBar()->sizeHint().width() + 8;
+  // Two lists side by side, and the buttons between them, still on the screen.
+  const QScreen* pantalla = origen_->screen();
+  const int tope = pantalla ? (pantalla->availableGeometry().width() - 160) / 2 : ancho;
+  for (QListWidget* l : {origen_, destino_})
+    l->setMinimumWidth(std::max(l->minimumWidth(), std::min(ancho, tope)));
 }
 
 void ListaDual::ActualizarBotones() {

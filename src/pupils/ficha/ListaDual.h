@@ -44,6 +44,10 @@ class ListaDual : public QObject {
   static QStringList Entradas(common::ContextoPrincipal& principal, const QStringList& codigos);
 
  private:
+  // Both lists at least as wide as the longest name the source offers (the destination receives
+  // the same entries), so that long subject names show whole; within half the screen, beyond
+  // which the list scrolls sideways.
+  void AnchoParaNombres();
   void MoverSeleccion(QListWidget* de, QListWidget* a);
   void MoverTodas(QListWidget* de, QListWidget* a);
   void Movido();

@@ -428,9 +428,13 @@ void TDatosAlumnoForm::ValoresDeAlta() {
     pon("CP", m.cp);
     pon("PROVINCIA", m.provDom);
   }
-  pon("NACION", QStringLiteral("ESPAÑA"));
+  // The code first: setting the nation then puts the countries table's own code for it in its
+  // place, so that the code always names a row of PAISES when the table has the nation.
   pon("CODIGOPAIS", QStringLiteral("011"));
+  pon("NACION", QStringLiteral("ESPAÑA"));
   pon("TIPODOC", QStringLiteral("1"));
+  // A pupil entered now is enrolled in the year open: the card prints his school year from it.
+  pon("ANO", Principal.Ano);
   pon("F_MATRICUL", QDate::currentDate());
   Asignaturas_->CargarAsignaturasAlumno();
   HabilitarIdentidad(true);
