@@ -1,6 +1,7 @@
 #include "ContenidoBoletin.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "DatosBoletin.h"
 #include "TQRDesignGridBolet.h"
@@ -12,6 +13,7 @@ namespace tav::designer {
 using common::Clipper::AllTrim;
 using common::Clipper::Left;
 using common::Clipper::RTrim;
+using report::FontSpec;
 
 namespace {
 
@@ -28,21 +30,116 @@ void vaciar(TQRDesignGridBolet& g) {
     for (int c = 0; c < g.Columns; ++c) PonerCelda(g, c, kEstiloNormal, QString(), r);
 }
 
+// The fonts of a grid are never brought below this many points (nor below three quarters of
+// their size) to fit its box: past that a text wraps in its cell instead.
+constexpr double kPuntosMinimos = 5.0;
+constexpr double kParteMinima = 0.75;
+
+// One kind of column of a grid as its widths are fitted: how many the grid has, the width the
+// model gives each (pixels), and what each must show whole.
+struct ClaseColumna {
+  int cuantas = 0;
+  int dada = 0;
+  QStringList textos;   // written in FuenteTexto
+  QStringList titulos;  // written in FuenteTitulos
+  // Titles written across `n` columns of this kind: each column holds its share of them.
+  QList<QPair<QString, int>> repartidos;
+  int minima = 0;  // a column of text that wraps: the least it is given
+};
+
+double puntos(const FontSpec& f) { return f.size > 0 ? f.size : 10; }
+
+FontSpec aEscala(FontSpec f, double escala) {
+  f.size = puntos(f) * escala;
+  return f;
+}
+
+// The width a column of the kind needs to show its texts whole in the grid's fonts at `escala`.
+int necesaria(const ClaseColumna& k, const TQRDesignGridBolet& g, double escala) {
+  const FontSpec texto = aEscala(g.FuenteTexto, escala), titulo = aEscala(g.FuenteTitulos, escala);
+  int w = k.minima;
+  for (const QString& t : k.textos) w = std::max(w, AnchoCelda(texto, t.trimmed()));
+  for (const QString& t : k.titulos) w = std::max(w, AnchoCelda(titulo, t.trimmed()));
+  for (const auto& [t, n] : k.repartidos)
+    w = std::max(w, int(std::ceil(double(AnchoCelda(titulo, t.trimmed())) / std::max(1, n))));
+  return w;
+}
+
+// The widths of the kinds (in their order) that let every text be written whole and keep the
+// grid inside `caja` pixels: each kind as wide as the model gives it or as its texts need,
+// whichever is wider; then, when that is too wide for the box, the room above what the texts
+// need taken back; then the grid's fonts made smaller; and when even the smallest fonts do not
+// fit, the columns shared out in proportion to what they need: their texts wrap in their cells.
+// The fonts of `g` are left at the size the widths were found for.
+std::vector<int> AnchosEnLaCaja(TQRDesignGridBolet& g, const std::vector<ClaseColumna>& clases,
+                                int caja) {
+  auto total = [&](const std::vector<int>& anchos) {
+    int t = 0;
+    for (size_t i = 0; i < clases.size(); ++i) t += clases[i].cuantas * anchos[i];
+    return t;
+  };
+  auto necesarias = [&](double escala) {
+    std::vector<int> n;
+    for (const ClaseColumna& k : clases) n.push_back(necesaria(k, g, escala));
+    return n;
+  };
+  std::vector<int> necesita = necesarias(1);
+  std::vector<int> anchos;
+  for (size_t i = 0; i < clases.size(); ++i) anchos.push_back(std::max(clases[i].dada, necesita[i]));
+  if (caja <= 0 || total(anchos) <= caja) return anchos;
+
+  if (total(necesita) <= caja) {
+    const double sobra = total(anchos) - total(necesita), exceso = total(anchos) - caja;
+    for (size_t i = 0; i < clases.size(); ++i)
+      anchos[i] -= int(std::ceil((anchos[i] - necesita[i]) * exceso / sobra));
+    return anchos;
+  }
+
+  const double tamano = puntos(g.FuenteTexto);
+  const double minimo = std::min(tamano, std::max(kPuntosMinimos, tamano * kParteMinima));
+  double escala = 1;
+  for (double p = tamano - 0.25; p >= minimo - 1e-9; p -= 0.25) {
+    escala = p / tamano;
+    necesita = necesarias(escala);
+    if (total(necesita) <= caja) break;
+  }
+  g.FuenteTexto = aEscala(g.FuenteTexto, escala);
+  g.FuenteTitulos = aEscala(g.FuenteTitulos, escala);
+  if (total(necesita) <= caja) return necesita;
+  const double parte = double(caja) / total(necesita);
+  for (int& n : necesita) n = std::max(1, int(std::floor(n * parte)));
+  return necesita;
+}
+
+// The pixels of a box `mm` millimetres wide (none when it has no width).
+int PixelesDe(double mm) { return mm > 0 ? int(std::floor(mm / 25.4 * 96.0 + 1e-6)) : 0; }
+
+// A grid of one text column is as wide as the model says, up to its box: its texts wrap.
+void TextoEnLaCaja(TQRDesignGridBolet& g, double caja) {
+  g.sustituirTamanos(false);
+  if (caja > 0) g.LongTextoObs = std::min(g.LongTextoObs, PixelesDe(caja));
+}
+
 }  // namespace
 
 struct ContenidoBoletin::Impl {
   Impl(const data::Databases& bases, const SeleccionInforme& seleccion) : datos(bases, seleccion) {}
 
+  // `caja`: the width of each grid's box as drawn, in millimetres.
   void NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
-                           TQRDesignGridBolet* observaciones);
-  void Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a);
-  void Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a);
-  void ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a);
-  void ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a);
+                           TQRDesignGridBolet* observaciones, double cajaNotas,
+                           double cajaObservaciones);
+  void Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
+  void Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
+  void ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
+  void ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
   void Grafico(report::Element& grafico, const AlumnoBoletin& a);
-  // The column widths the model leaves unset become those of the level's longest texts, so that
-  // no subject nor grade is cut; never narrower than the usual ones.
-  void AnchosDelNivel(TQRDesignGridBolet& g, const AlumnoBoletin& a) const;
+  // The widths of the subject, grade and observation columns of a grades or subject
+  // observations grid: as wide as the level's texts (subjects, grades and headings) and within
+  // the grid's box, `caja` millimetres wide (AnchosEnLaCaja).
+  void AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) const;
+  // The subject column of either grid.
+  ClaseColumna ColumnaAsignaturas(const TQRDesignGridBolet& g) const;
   // The text of a grade of column `columna` (1..6) in the k-th evaluation.
   QString TextoNota(const AlumnoBoletin& a, const QString& nota, int columna, bool ultima,
                     bool marcas) const;
@@ -83,10 +180,14 @@ void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
       rejillas[tipo]->plugin = copia;
     }
 
+  auto caja = [&](int tipo) { return rejillas[size_t(tipo)] ? rejillas[size_t(tipo)]->rect.width() : 0.0; };
   if (g[kRejillaNotas] || g[kRejillaObservaciones])
-    d_->NotasYObservaciones(a, g[kRejillaNotas], g[kRejillaObservaciones]);
-  if (g[kRejillaObsGenerales]) d_->ObservacionesGenerales(*g[kRejillaObsGenerales], a);
-  if (g[kRejillaComGenerales]) d_->ComentariosGenerales(*g[kRejillaComGenerales], a);
+    d_->NotasYObservaciones(a, g[kRejillaNotas], g[kRejillaObservaciones], caja(kRejillaNotas),
+                            caja(kRejillaObservaciones));
+  if (g[kRejillaObsGenerales])
+    d_->ObservacionesGenerales(*g[kRejillaObsGenerales], a, caja(kRejillaObsGenerales));
+  if (g[kRejillaComGenerales])
+    d_->ComentariosGenerales(*g[kRejillaComGenerales], a, caja(kRejillaComGenerales));
   if (grafico) d_->Grafico(*grafico, a);
   // A grid takes the size its rows and columns came to.
   for (size_t tipo = 1; tipo < rejillas.size(); ++tipo)
@@ -94,44 +195,87 @@ void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
 }
 
 void ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
-                                                 TQRDesignGridBolet* observaciones) {
+                                                 TQRDesignGridBolet* observaciones,
+                                                 double cajaNotas, double cajaObservaciones) {
   datos.LeerFilasAlumno(a);
-  if (observaciones) Observaciones(*observaciones, a);
-  if (notas) Notas(*notas, a);
+  if (observaciones) Observaciones(*observaciones, a, cajaObservaciones);
+  if (notas) Notas(*notas, a, cajaNotas);
 }
 
-void ContenidoBoletin::Impl::AnchosDelNivel(TQRDesignGridBolet& g, const AlumnoBoletin& a) const {
-  const TQRDesignGridBolet dado = g;
+ClaseColumna ContenidoBoletin::Impl::ColumnaAsignaturas(const TQRDesignGridBolet& g) const {
+  const TextosImpresion& t = datos.Textos();
+  ClaseColumna k;
+  k.cuantas = 1;
+  k.dada = g.LongNombreAsig;
+  // Every subject of the level's list, as a subject of an area is written, so that every card of
+  // the run has the same columns; and the pupil's pending ones.
+  for (const AsignaturaLista& l : datos.Lista())
+    k.textos << u("  -") + datos.NombreAsignatura(l.Codigo);
+  for (const FilaAlumno& f : datos.Actuales()) k.textos << u("  -") + f.Nombre;
+  for (const FilaAlumno& f : datos.Pendientes())
+    k.textos << u("(") + f.Curso + u(") ") + f.Nombre;
+  k.textos << t.Pendientes;  // the pending heading, emphasised below the title rows
+  k.titulos << t.Asignaturas << t.Evaluaciones << t.Pendientes;
+  return k;
+}
+
+void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                             double caja) const {
   g.sustituirTamanos(false);
   const TextosImpresion& t = datos.Textos();
-  auto ancho = [](const report::FontSpec& f, const QStringList& textos) {
-    int w = 0;
-    for (const QString& x : textos) w = std::max(w, AnchoCelda(f, x.trimmed()));
-    return w;
-  };
-  QStringList asignaturas{t.Asignaturas, t.Evaluaciones, t.Pendientes};
-  for (const AsignaturaLista& l : datos.Lista())
-    asignaturas << datos.NombreAsignatura(l.Codigo) + u("  -");
-  for (const FilaAlumno& f : datos.Pendientes())
-    asignaturas << u("(") + f.Curso + u(")") + f.Nombre;
-  QStringList largas{u("Convalidada"), u("Exento/a")}, cortas{u("Cnv"), u("Exe")};
-  for (const CodigoNota& c : datos.NotasNivel(a.Nivel)) {
-    largas << c.Descripcion;
-    cortas << c.Abreviatura;
+  const int cajaPx = PixelesDe(caja);
+  std::vector<ClaseColumna> clases{ColumnaAsignaturas(g)};
+  if (g.Tag == kRejillaObservaciones) {
+    // The observations take the room the subjects leave, and wrap when it is little.
+    ClaseColumna obs;
+    obs.cuantas = 1;
+    obs.dada = g.LongTextoObs;
+    obs.titulos << t.Observaciones;
+    obs.minima = std::min(g.LongTextoObs, 100);
+    clases.push_back(obs);
+    const std::vector<int> anchos = AnchosEnLaCaja(g, clases, cajaPx);
+    g.LongNombreAsig = anchos[0];
+    g.LongTextoObs = anchos[1];
+    return;
   }
-  for (const QString& x : t.NotasLargas) largas << x;
-  for (const QString& x : t.NotasCortas) cortas << x;
-  if (dado.LongNombreAsig < 10)
-    g.LongNombreAsig = std::max(g.LongNombreAsig, ancho(g.FuenteTexto, asignaturas));
-  if (dado.LongTextoNotas < 10)
-    g.LongTextoNotas = std::max(g.LongTextoNotas, ancho(g.FuenteTexto, largas));
-  if (dado.LongAbrevNotas < 5)
-    g.LongAbrevNotas = std::max(g.LongAbrevNotas, ancho(g.FuenteTexto, cortas));
+  // Grades grid: the subjects, the abbreviated columns of the earlier evaluations (and their
+  // recovery), the wide ones of the last evaluation; each evaluation's title over its columns.
+  const SeleccionInforme& s = datos.Seleccion();
+  const int marcadas = int(std::count(s.Notas.begin(), s.Notas.end(), true));
+  const int h = marcadas + (s.Recuperacion ? 1 : 0);
+  const int evaluaciones = int(datos.Evaluaciones().size());
+  ClaseColumna cortas, largas;
+  largas.cuantas = marcadas;
+  cortas.cuantas = std::max(0, (evaluaciones - 1) * h);
+  cortas.dada = g.LongAbrevNotas;
+  largas.dada = g.LongTextoNotas;
+  largas.textos << u("Convalidada") << u("Exento/a");
+  cortas.textos << u("Cnv") << u("Exe");
+  for (const CodigoNota& c : datos.NotasNivel(a.Nivel)) {
+    largas.textos << c.Descripcion;
+    cortas.textos << c.Abreviatura;
+  }
+  for (const QString& x : t.NotasLargas) largas.titulos << x;
+  for (const QString& x : t.NotasCortas) cortas.titulos << x;
+  cortas.titulos << t.Recuperacion;
+  for (int i = 0; i < g.Titulos.size(); ++i) {
+    if (i == g.Titulos.size() - 1)
+      largas.repartidos << qMakePair(g.Titulos[i], marcadas);
+    else
+      cortas.repartidos << qMakePair(g.Titulos[i], h);
+  }
+  clases.push_back(cortas);
+  clases.push_back(largas);
+  const std::vector<int> anchos = AnchosEnLaCaja(g, clases, cajaPx);
+  g.LongNombreAsig = anchos[0];
+  g.LongAbrevNotas = anchos[1];
+  g.LongTextoNotas = anchos[2];
 }
 
-void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a) {
+void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                           double caja) {
   const TextosImpresion& t = datos.Textos();
-  AnchosDelNivel(g, a);
+  AjustarColumnas(g, a, caja);
   const int n = int(datos.Actuales().size() + datos.Pendientes().size());
   // The pending heading is written whenever the option is ticked, pending subjects or not: the
   // grid is made tall enough for it then.
@@ -166,7 +310,7 @@ QString ContenidoBoletin::Impl::TextoNota(const AlumnoBoletin& a, const QString&
   return ultima ? codigo->Descripcion : codigo->Abreviatura;
 }
 
-void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a) {
+void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) {
   const TextosImpresion& t = datos.Textos();
   const SeleccionInforme& s = datos.Seleccion();
   const QStringList& evaluaciones = datos.Evaluaciones();
@@ -186,7 +330,7 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
     p += h;
   }
   if (s.Recuperacion) p -= 1;  // the last evaluation has no recovery column
-  AnchosDelNivel(g, a);
+  AjustarColumnas(g, a, caja);
   DimensionarRejilla(g, n + 2, p, marcadas);
   vaciar(g);
 
@@ -241,7 +385,9 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
   }
 }
 
-void ContenidoBoletin::Impl::ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a) {
+void ContenidoBoletin::Impl::ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                                    double caja) {
+  TextoEnLaCaja(g, caja);
   DimensionarRejilla(g, 5, 1);
   vaciar(g);
   PonerCelda(g, 0, kEstiloNormal, datos.Textos().ObsGenerales, 0);
@@ -251,8 +397,9 @@ void ContenidoBoletin::Impl::ObservacionesGenerales(TQRDesignGridBolet& g, const
   for (const QString& t : *textos) PonerCelda(g, 0, kEstiloNormal, t, r++);
 }
 
-void ContenidoBoletin::Impl::ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a) {
-  g.sustituirTamanos(false);  // a text width below its floor counts as the default one
+void ContenidoBoletin::Impl::ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                                  double caja) {
+  TextoEnLaCaja(g, caja);  // a text width below its floor counts as the default one
   const auto trozos = datos.Comentarios(a, CaracteresPorLinea(g));
   const int filas = trozos ? int(trozos->size()) : 1;
   DimensionarRejilla(g, std::max(filas, 4) + 1, 1);

@@ -15,6 +15,7 @@ namespace {
 constexpr double kPixelesPorPulgada = 96.0;
 // Room the designer's grid leaves between a cell's lines and its text.
 constexpr double kMargenTextoX = report::kFrameInset;
+constexpr double kMargenTextoY = 0.3;
 // The header pass of a grades grid keeps these distances (in tenths of a millimetre, the unit
 // the grid has always printed in) from the first row's edges.
 constexpr double kMargenCabeceraX = 0.5;
@@ -127,6 +128,108 @@ void TQRDesignGridBolet::setProperties(const QMap<QString, QString>& p) {
   DesignGrid::setProperties(p);
 }
 
+namespace {
+
+// A text as it is written: its font (smaller than the cell's when a word would not fit
+// otherwise) and its lines.
+struct TextoAjustado {
+  FontSpec fuente;
+  QStringList lineas;
+};
+
+// Where everything of a grid goes: its columns and rows in millimetres, each cell's text and
+// each evaluation title over the first row of a grades grid. A text wider than the room it has
+// is never cut: it wraps (in a smaller font when one of its words is wider than the room), and
+// its row grows to hold its lines.
+struct Trazado {
+  std::vector<double> ancho, alto;
+  std::vector<TextoAjustado> celdas;   // Celdas' order; lines empty: nothing written
+  std::vector<TextoAjustado> titulos;  // by column, row 0
+  std::vector<double> inicioTitulo, anchoTitulo;  // from the grid's left edge
+};
+
+Trazado trazar(const TQRDesignGridBolet& g, const report::PluginContext& ctx, const QRectF& box,
+               bool enLaCaja) {
+  Trazado t;
+  t.ancho = report::sizesMm(g.ColumnSizes, g.Columns, box.width());
+  t.alto = report::sizesMm(g.RowSizes, g.Rows, box.height());
+  if (enLaCaja) {
+    // Its columns and rows in their proportions over the whole box, so that the grid is
+    // exactly the element the designer moves and sizes.
+    auto repartir = [](std::vector<double>& medidas, double total) {
+      double suma = 0;
+      for (double m : medidas) suma += m;
+      if (suma <= 0) return;
+      for (double& m : medidas) m *= total / suma;
+    };
+    repartir(t.ancho, box.width());
+    repartir(t.alto, box.height());
+  }
+  const bool notas = g.Tag == kRejillaNotas;
+  // In the designer the texts are a sketch over the box: they are cut as the box cuts them.
+  auto ajustar = [&](const FontSpec& fuente, const QString& texto, double cabe) {
+    if (enLaCaja || ctx.measure.widthMm(fuente, texto) <= cabe + 1e-6)
+      return TextoAjustado{fuente, {texto}};
+    const report::TextMeasure::Fitted f = ctx.measure.fit(fuente, texto, qMax(cabe, 0.5), 0);
+    return TextoAjustado{f.font, f.lines};
+  };
+  t.celdas.resize(size_t(g.Rows) * size_t(g.Columns));
+  for (int r = 0; r < g.Rows; ++r)
+    for (int c = 0; c < g.Columns; ++c) {
+      const CeldaRejilla* celda = g.cell(c, r);
+      // The titles of a grades grid are written by the header pass.
+      if (!celda || celda->text.isEmpty() || (notas && r == 0 && c > 0)) continue;
+      TextoAjustado a = ajustar(celda->useGridFont ? g.Font : celda->font, celda->text,
+                                t.ancho[size_t(c)] - 2 * kMargenTextoX);
+      const double alto = a.lineas.size() * ctx.measure.lineHeightMm(a.fuente) + 2 * kMargenTextoY;
+      if (a.lineas.size() > 1) t.alto[size_t(r)] = qMax(t.alto[size_t(r)], alto);
+      t.celdas[size_t(r) * size_t(g.Columns) + size_t(c)] = std::move(a);
+    }
+  if (!notas) return t;
+
+  // Each title from its column up to the next title, the last one up to the grid's right edge.
+  // The grid has always counted its pen's width here as that many tenths of a millimetre.
+  const double P = qMax(1, g.PenWidth) * 0.1;
+  double derecha = 0;
+  for (double a : t.ancho) derecha += a;
+  derecha -= P + kMargenCabeceraX;
+  t.titulos.resize(size_t(g.Columns));
+  t.inicioTitulo.assign(size_t(g.Columns), 0);
+  t.anchoTitulo.assign(size_t(g.Columns), 0);
+  double X = t.ancho[0] + P + kMargenCabeceraX;
+  int anterior = -1;
+  for (int i = 1; i < g.Columns; ++i) {
+    const CeldaRejilla* celda = g.cell(i, 0);
+    if (celda && !celda->text.isEmpty()) {
+      if (anterior > 0) t.anchoTitulo[size_t(anterior)] = X - t.inicioTitulo[size_t(anterior)];
+      t.inicioTitulo[size_t(i)] = X;
+      anterior = i;
+    }
+    X += t.ancho[size_t(i)];
+  }
+  if (anterior > 0) t.anchoTitulo[size_t(anterior)] = derecha - t.inicioTitulo[size_t(anterior)];
+  for (int i = 1; i < g.Columns; ++i) {
+    const CeldaRejilla* celda = g.cell(i, 0);
+    if (!celda || celda->text.isEmpty()) continue;
+    TextoAjustado a = ajustar(celda->useGridFont ? g.Font : celda->font, celda->text,
+                              t.anchoTitulo[size_t(i)]);
+    const double alto =
+        P + kMargenCabeceraY + a.lineas.size() * ctx.measure.lineHeightMm(a.fuente) + kMargenTextoY;
+    if (a.lineas.size() > 1) t.alto[0] = qMax(t.alto[0], alto);
+    t.titulos[size_t(i)] = std::move(a);
+  }
+  return t;
+}
+
+}  // namespace
+
+double TQRDesignGridBolet::heightMm(const report::PluginContext& ctx, const QRectF& box) const {
+  if (Columns <= 0 || Rows <= 0) return box.height();
+  double alto = 0;
+  for (double h : trazar(*this, ctx, box, false).alto) alto += h;
+  return qMax(alto, box.height());
+}
+
 void TQRDesignGridBolet::layout(const report::PluginContext& ctx, const QRectF& box,
                                 std::vector<report::Primitive>& out) const {
   dibujar(ctx, box, out, false);
@@ -136,36 +239,43 @@ void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF&
                                  std::vector<report::Primitive>& out, bool enLaCaja) const {
   if (Columns <= 0 || Rows <= 0) return;
   const bool notas = Tag == kRejillaNotas;
-  // A grades grid always has its first row joined, and its titles are written whole by the
-  // header pass below, over a background that covers whatever the cells would show there.
-  const Drawn hecho = draw(ctx, box, out, enLaCaja, FirstRowJoined || notas,
-                           [notas](int c, int r) { return notas && r == 0 && c > 0; });
+  // A grades grid always has its first row joined: the evaluation titles run over it, written
+  // whole by the header pass below over a background that covers whatever the cells would show.
+  const Trazado trazado = trazar(*this, ctx, box, enLaCaja);
+  Fitted ajuste{trazado.ancho, trazado.alto, {}, {}};
+  for (const TextoAjustado& t : trazado.celdas) {
+    ajuste.fonts.push_back(t.fuente);
+    ajuste.lines.push_back(t.lineas);
+  }
+  const Drawn hecho = draw(ctx, box, out, enLaCaja, FirstRowJoined || notas, {}, &ajuste);
   if (!notas) return;
   const std::vector<double>& ancho = hecho.widths;
   const std::vector<double>& alto = hecho.heights;
   // The evaluation titles over the first row: its background once, then each title from its
-  // column on, not cut, so that a long one runs on over the columns that follow.
-  // The grid has always counted its pen's width here as that many tenths of a millimetre.
+  // column on, not cut: it runs on over the columns of its evaluation and, when even they are
+  // too narrow, wraps (its row grown for it) rather than run past the next title or the grid.
   const double P = qMax(1, PenWidth) * 0.1;
   const double L = box.left(), T = box.top(), W = box.width();
   fillAs(out,
          QRectF(QPointF(L + ancho[0] + 2 * P + kMargenCabeceraX, T + P + kMargenCabeceraY),
                 QPointF(L + W - P - kMargenCabeceraX, T + alto[0])),
          1, 0, hecho);
-  double X = ancho[0] + P + kMargenCabeceraX;
   for (int i = 1; i < Columns; ++i) {
-    const CeldaRejilla* celda = cell(i, 0);
-    if (celda && !celda->text.isEmpty()) {
-      report::TextItem t;
-      t.font = celda->useGridFont ? Font : celda->font;
-      t.lines = QStringList{celda->text};
-      t.lineHeight = ctx.measure.lineHeightMm(t.font);
-      // Its own width: the text is never cut by the column it starts in.
-      t.rect = QRectF(L + X, T + P + kMargenCabeceraY,
-                      ctx.measure.widthMm(t.font, celda->text) + 0.1, t.lineHeight);
-      out.emplace_back(t);
-    }
-    X += ancho[size_t(i)];
+    const TextoAjustado& titulo = trazado.titulos[size_t(i)];
+    if (titulo.lineas.isEmpty()) continue;
+    report::TextItem t;
+    t.font = titulo.fuente;
+    t.lines = titulo.lineas;
+    t.lineHeight = ctx.measure.lineHeightMm(t.font);
+    double anchoTexto = 0;
+    for (const QString& l : t.lines) anchoTexto = qMax(anchoTexto, ctx.measure.widthMm(t.font, l));
+    // Its own width, within the room it has: the text is never cut by the column it starts in.
+    t.rect = QRectF(L + trazado.inicioTitulo[size_t(i)], T + P + kMargenCabeceraY,
+                    enLaCaja ? anchoTexto + 0.1
+                             : qMax(qMin(anchoTexto + 0.1, trazado.anchoTitulo[size_t(i)]),
+                                    anchoTexto),
+                    t.lines.size() * t.lineHeight);
+    out.emplace_back(t);
   }
 }
 

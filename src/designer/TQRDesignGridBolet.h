@@ -64,6 +64,8 @@ class TQRDesignGridBolet : public report::DesignGrid {
   QString typeName() const override { return QString::fromLatin1(kTipo); }
   QMap<QString, QString> properties() const override;
   void setProperties(const QMap<QString, QString>& p) override;
+  // As tall as its rows, grown for the texts that wrap, when taller than the box.
+  double heightMm(const report::PluginContext& ctx, const QRectF& box) const override;
   // Prints as a grid of cells; a grades grid (Tag 1) joins its first row and writes the
   // evaluation titles over it, each one whole across the columns that follow. Nothing at all
   // with no column or no row.

@@ -1,5 +1,7 @@
 // The report card's grids and chart as they are filled for one pupil.
 #include <QMap>
+#include <algorithm>
+#include <variant>
 
 #include "EscuelaBoletin.h"
 #include "designer/ContenidoBoletin.h"
@@ -310,36 +312,55 @@ TEST_F(ContenidoBoletinTest, NothingIsFilledWithoutAnEvaluation) {
 namespace boletintest {
 namespace {
 
-// With the widths left to the program, every subject and grade of the level is written whole in
-// its column ("Sobresaliente", "Ciencias de la Naturaleza"), in the grades grid and in the
-// subject observations grid alike.
-TEST_F(ContenidoBoletinTest, ColumnsLeftToTheProgramHoldTheLevelsLongestTexts) {
+// Five evaluations of a level with long subjects and grades in a 100 mm box: the grid stays
+// within its box, and every subject and grade ("Sobresaliente", "Ciencias de la Naturaleza") is
+// printed whole, each of its lines within its cell, in the grades grid and in the subject
+// observations grid alike.
+TEST_F(ContenidoBoletinTest, ColumnsStayInTheBoxAndHoldTheLevelsLongestTextsWhole) {
   SeleccionInforme s = seleccion();
   s.Evaluaciones = {"1", "2", "3", "4", "F"};
   ContenidoBoletin contenido(p, s);
   auto e = banda();
+  const double caja = e[1].rect.width();
   rellenar(contenido, e, "2001");
   tav::report::TextMeasure medida;
+  const tav::report::PluginContext ctx{medida, {}, 0};
   for (int indice : {1, 2}) {
+    SCOPED_TRACE(indice);
     const TQRDesignGridBolet& g = rejilla(e, indice);
     ASSERT_GT(g.Rows, 2);
+    EXPECT_LE(e[size_t(indice)].rect.width(), caja + 1e-9);
+    std::vector<tav::report::Primitive> impreso;
+    g.layout(ctx, e[size_t(indice)].rect, impreso);
+    double derecha = 0;
     QStringList vistos;
-    for (int r = g.Tag == kRejillaNotas ? 1 : 0; r < g.Rows; ++r)
-      for (int c = 0; c < (g.Tag == kRejillaNotas ? g.Columns : 1); ++c) {
-        const CeldaRejilla* celda = g.cell(c, r);
-        if (!celda || celda->text.isEmpty()) continue;
-        vistos << celda->text;
-        const double cabe =
-            tav::report::pixelsToMm(g.ColumnSizes.value(c).toInt()) - 2 * tav::report::kFrameInset;
-        EXPECT_LE(medida.widthMm(celda->font, celda->text), cabe)
-            << celda->text.toStdString() << " in grid " << indice;
-      }
-    // The longest texts are there whole: a grid that cut them would fit its columns all the same.
-    EXPECT_TRUE(vistos.contains(u("Ciencias de la Naturaleza"))) << indice;
-    EXPECT_TRUE(vistos.contains(u("  -Física y Química"))) << indice;
-    if (indice == 1) {
-      EXPECT_TRUE(vistos.contains(u("Sobresaliente")));
+    for (const auto& p : impreso) {
+      if (const auto* l = std::get_if<tav::report::LineItem>(&p))
+        derecha = std::max({derecha, l->from.x(), l->to.x()});
+      const auto* t = std::get_if<tav::report::TextItem>(&p);
+      if (!t || t->lines.isEmpty()) continue;
+      vistos << t->lines.join(QLatin1Char(' '));
+      EXPECT_LE(t->rect.right(), caja + 1e-6) << vistos.last().toStdString();
+      for (const QString& linea : t->lines)
+        EXPECT_LE(medida.widthMm(t->font, linea), t->rect.width() + 1e-6)
+            << linea.toStdString();
     }
+    EXPECT_LE(derecha, caja + 1e-6);
+    auto visto = [&](const QString& texto) {
+      return std::any_of(vistos.begin(), vistos.end(),
+                         [&](const QString& v) { return v.simplified() == texto.simplified(); });
+    };
+    // What each cell holds, whole: printed as one text, wrapped at its spaces, nothing left out.
+    for (int r = 0; r < g.Rows; ++r)
+      for (int c = 0; c < g.Columns; ++c) {
+        const CeldaRejilla* celda = g.cell(c, r);
+        if (!celda || celda->text.trimmed().isEmpty()) continue;
+        EXPECT_TRUE(visto(celda->text)) << celda->text.toStdString();
+      }
+    // The longest texts are there: a grid that cut them would pass the checks above all the same.
+    EXPECT_TRUE(visto(u("Ciencias de la Naturaleza")));
+    EXPECT_TRUE(visto(u("  -Física y Química")));
+    if (indice == 1) EXPECT_TRUE(visto(u("Sobresaliente")));
   }
 }
 

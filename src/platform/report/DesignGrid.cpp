@@ -144,28 +144,6 @@ void cellsFromText(DesignGrid& g, const QString& s) {
 
 // ---- measures ----
 
-// Sizes in millimetres from a list of pixels: the entries given, and the room the element has
-// left shared equally by the entries missing.
-std::vector<double> sizesMm(const QStringList& pixels, int count, double total) {
-  std::vector<double> mm(size_t(std::max(0, count)), -1);
-  double given = 0;
-  int missing = 0;
-  for (int i = 0; i < count; ++i) {
-    bool ok = false;
-    const int px = i < pixels.size() ? pixels[i].trimmed().toInt(&ok) : 0;
-    if (ok) {
-      mm[size_t(i)] = pixelsToMm(std::max(0, px));
-      given += mm[size_t(i)];
-    } else {
-      ++missing;
-    }
-  }
-  const double rest = missing > 0 ? std::max(0.0, total - given) / missing : 0;
-  for (double& m : mm)
-    if (m < 0) m = rest;
-  return mm;
-}
-
 HAlign horizontal(int a) { return a == 2 ? HAlign::Center : a == 3 ? HAlign::Right : HAlign::Left; }
 VAlign vertical(int a) { return a == 2 ? VAlign::Center : a == 3 ? VAlign::Bottom : VAlign::Top; }
 
@@ -266,6 +244,28 @@ bool withBrush(const DesignGrid& g, int c, int r) {
 }  // namespace
 
 double pixelsToMm(double pixels) { return pixels * 25.4 / kPixelsPerInch; }
+
+// Sizes in millimetres from a list of pixels: the entries given, and the room the element has
+// left shared equally by the entries missing.
+std::vector<double> sizesMm(const QStringList& pixels, int count, double total) {
+  std::vector<double> mm(size_t(std::max(0, count)), -1);
+  double given = 0;
+  int missing = 0;
+  for (int i = 0; i < count; ++i) {
+    bool ok = false;
+    const int px = i < pixels.size() ? pixels[i].trimmed().toInt(&ok) : 0;
+    if (ok) {
+      mm[size_t(i)] = pixelsToMm(std::max(0, px));
+      given += mm[size_t(i)];
+    } else {
+      ++missing;
+    }
+  }
+  const double rest = missing > 0 ? std::max(0.0, total - given) / missing : 0;
+  for (double& m : mm)
+    if (m < 0) m = rest;
+  return mm;
+}
 
 DesignGrid::DesignGrid() { Frame = FrameLines::all(); }
 
@@ -408,12 +408,13 @@ void DesignGrid::layoutDesign(const PluginContext& ctx, const QRectF& box,
 
 DesignGrid::Drawn DesignGrid::draw(const PluginContext& ctx, const QRectF& box,
                                    std::vector<Primitive>& out, bool fitToBox, bool rowJoined,
-                                   const std::function<bool(int, int)>& skipText) const {
+                                   const std::function<bool(int, int)>& skipText,
+                                   const Fitted* fitted) const {
   Drawn drawn;
   if (Columns <= 0 || Rows <= 0) return drawn;
-  drawn.widths = sizesMm(ColumnSizes, Columns, box.width());
-  drawn.heights = sizesMm(RowSizes, Rows, box.height());
-  if (fitToBox) {
+  drawn.widths = fitted ? fitted->widths : sizesMm(ColumnSizes, Columns, box.width());
+  drawn.heights = fitted ? fitted->heights : sizesMm(RowSizes, Rows, box.height());
+  if (fitToBox && !fitted) {
     auto spread = [](std::vector<double>& sizes, double total) {
       double sum = 0;
       for (double m : sizes) sum += m;
@@ -441,10 +442,12 @@ DesignGrid::Drawn DesignGrid::draw(const PluginContext& ctx, const QRectF& box,
     for (int c = 0; c < Columns; ++c) {
       const GridCell* cell = this->cell(c, r);
       if (!cell || cell->text.isEmpty() || (skipText && skipText(c, r))) continue;
+      const size_t i = size_t(r) * size_t(Columns) + size_t(c);
+      if (fitted && (i >= fitted->lines.size() || fitted->lines[i].isEmpty())) continue;
       TextItem t;
       t.rect = cellRect(c, r).adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY);
-      t.font = cell->useGridFont ? Font : cell->font;
-      t.lines = QStringList{cell->text};
+      t.font = fitted ? fitted->fonts[i] : cell->useGridFont ? Font : cell->font;
+      t.lines = fitted ? fitted->lines[i] : QStringList{cell->text};
       t.lineHeight = ctx.measure.lineHeightMm(t.font);
       t.align = horizontal(cell->alignHoriz ? cell->alignHoriz : CellHorizAlignment);
       t.valign = vertical(cell->alignVert ? cell->alignVert : CellVertAlignment);

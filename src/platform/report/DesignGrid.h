@@ -89,11 +89,20 @@ class DesignGrid : public ElementPlugin {
     std::vector<double> widths, heights;     // mm
     std::shared_ptr<const PaintItem> hatch;  // the brush's hatch; null for a plain brush
   };
+  // What a grid built on this one may work out for itself before drawing: its columns and rows
+  // (mm) and, cell by cell in Cells' order, the font and lines each text is written in (no lines:
+  // nothing written). Given, it stands for the stored sizes and for `fitToBox`.
+  struct Fitted {
+    std::vector<double> widths, heights;
+    std::vector<FontSpec> fonts;
+    std::vector<QStringList> lines;
+  };
   // Draws backgrounds, then texts, then lines. `fitToBox`: the columns and rows spread over the
   // whole box. `firstRowJoined` stands for FirstRowJoined; `skipText` leaves a cell's text out.
   Drawn draw(const PluginContext& ctx, const QRectF& box, std::vector<Primitive>& out,
              bool fitToBox, bool firstRowJoined,
-             const std::function<bool(int column, int row)>& skipText = {}) const;
+             const std::function<bool(int column, int row)>& skipText = {},
+             const Fitted* fitted = nullptr) const;
   // Fills `rect` with the background of cell (c, r): its own colour, else that of its place
   // (first cell, first row, first column), else the grid's brush (in its hatch). Also for a cell
   // the grid does not have.
@@ -103,6 +112,9 @@ class DesignGrid : public ElementPlugin {
 
 // Millimetres of a size in screen pixels (96 per inch).
 double pixelsToMm(double pixels);
+// Sizes in millimetres from a list of pixels: the entries given, and the room `total` leaves
+// shared equally by the entries missing.
+std::vector<double> sizesMm(const QStringList& pixels, int count, double total);
 
 // The elements every report knows without a program's factory (the designer's grid): null for
 // another name. Readers and copies of templates try the program's factory first.
