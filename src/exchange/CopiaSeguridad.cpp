@@ -1,5 +1,6 @@
 #include "CopiaSeguridad.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +16,7 @@
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
 #include "core/FileLock.h"
+#include "core/Formats.h"
 #include "core/Paths.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
@@ -47,14 +49,16 @@ const QString kTablaAccesos = QStringLiteral("ACCESOS.DBF");
 
 QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 
-// Every file directly in `carpeta` (subfolders are not entered), by name.
-QList<zip::SourceFile> ficherosDe(const QString& carpeta) {
+// Every file of the year directly in `carpeta` (subfolders are not entered), by name: what the
+// program keeps there for its own work (lock files, plans, records) is not the year's, and a
+// restore would refuse it.
+QList<zip::SourceFile> ficherosDe(const QString& carpeta, ClaseCopia clase) {
   QList<zip::SourceFile> ficheros;
   const QDir dir(carpeta);
   if (!dir.exists()) return ficheros;
   for (const QFileInfo& f :
        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-    ficheros << zip::SourceFile{f.filePath(), f.fileName()};
+    if (FicheroDelAno(f.fileName(), clase)) ficheros << zip::SourceFile{f.filePath(), f.fileName()};
   return ficheros;
 }
 
@@ -263,9 +267,10 @@ void comprobarTablas(const QString& carpeta, const QString& archivo) {
     try {
       auto t = dbf::Table::open(f.filePath(), {dbf::OpenMode::ReadOnly});
       for (std::uint32_t n = 1; n <= t->recordCount(); ++n) (void)t->read(n);
-    } catch (const UserError& e) {
-      throw UserError(QStringLiteral("La tabla %1 de la copia %2 está dañada: %3")
-                          .arg(f.fileName(), nativa(archivo), e.message()));
+    } catch (const UserError&) {
+      // The table's name tells the user nothing he can act on: the copy as a whole is unusable.
+      throw UserError(QStringLiteral("La copia %1 está dañada: no se puede recuperar.")
+                          .arg(nativa(archivo)));
     }
   }
 }
@@ -361,6 +366,64 @@ QString cuanto(const ArchivoEscrito& a) {
            TextoBytes(a.bytes));
 }
 
+// When the copy was made: the date of the archive as its backup left it.
+QString cuandoSeHizo(const zip::ZipReader& archivo) {
+  const QDateTime hecha = QFileInfo(archivo.path()).lastModified();
+  return QStringLiteral("el %1 a las %2")
+      .arg(core::formatDate(hecha.date()), hecha.time().toString(QStringLiteral("HH:mm")));
+}
+
+// What an archive holds, for a person: its tables by number, the other files by name.
+QString queContiene(const zip::ZipReader& archivo) {
+  int tablas = 0;
+  QStringList otros;
+  for (const zip::EntryInfo& e : archivo.entries()) {
+    const QString extension = QFileInfo(e.name).suffix().toUpper();
+    if (extension == QLatin1String("DBF"))
+      ++tablas;
+    else if (!esTabla(extension))
+      otros << e.name;
+  }
+  if (tablas == 0 && otros.isEmpty()) return QStringLiteral("no contiene ningún fichero");
+  constexpr int kNombrados = 5;
+  QString nombres = otros.mid(0, kNombrados).join(QStringLiteral(", "));
+  if (otros.size() > kNombrados)
+    nombres += QStringLiteral(" y %1 más").arg(otros.size() - kNombrados);
+  QStringList partes;
+  if (tablas > 0)
+    partes << (tablas == 1 ? QStringLiteral("1 tabla") : QStringLiteral("%1 tablas").arg(tablas));
+  if (!otros.isEmpty()) {
+    const bool mas = tablas > 0;
+    partes << (otros.size() == 1
+                   ? (mas ? QStringLiteral("1 fichero más") : QStringLiteral("1 fichero"))
+                   : (mas ? QStringLiteral("%1 ficheros más") : QStringLiteral("%1 ficheros"))
+                         .arg(otros.size())) +
+                  QStringLiteral(" (%1)").arg(nombres);
+  }
+  return QStringLiteral("contiene %1, %2 en total")
+      .arg(partes.join(QStringLiteral(" y ")), TextoBytes(archivo.declaredSize()));
+}
+
+// The question asked before an archive replaces a folder of the year: when the copy was made,
+// what it holds, and that all that was saved since is lost.
+QString preguntaSustituir(const zip::ZipReader& archivo, bool fotos) {
+  const QString cuando = cuandoSeHizo(archivo);
+  const QString nombre = QFileInfo(archivo.path()).fileName();
+  if (fotos)
+    return QStringLiteral(
+               "La copia de seguridad de las fotos (%1) se hizo %2 y %3.\n\nSi la "
+               "recupera, las fotos de este curso volverán a ser las de la copia: se "
+               "perderá todo lo que se haya guardado en las fotos desde %2.\n\n"
+               "¿Recuperar la copia?")
+        .arg(nombre, cuando, queContiene(archivo));
+  return QStringLiteral(
+             "La copia de seguridad de los datos (%1) se hizo %2 y %3.\n\nSi la "
+             "recupera, los datos de este curso volverán a ser los de la copia: se "
+             "perderá todo lo que se haya guardado en este curso desde %2.\n\n"
+             "¿Recuperar la copia?")
+      .arg(nombre, cuando, queContiene(archivo));
+}
+
 }  // namespace
 
 QString CarpetaBak(const QString& carpetaDatos) {
@@ -385,10 +448,10 @@ ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& de
                            const Avance& avance) {
   const QDir dir(destinoExistente(destino));
   ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaDatos), ficherosDe(p.PathDatos), p.PathDatos, clave, avance,
-                  0.0, 0.8);
-  nuevos.escribir(dir.filePath(kCopiaRegistro), ficherosDe(p.PathRegistro), QString(), clave,
-                  avance, 0.8, 1.0);
+  nuevos.escribir(dir.filePath(kCopiaDatos), ficherosDe(p.PathDatos, ClaseCopia::Datos),
+                  p.PathDatos, clave, avance, 0.0, 0.8);
+  nuevos.escribir(dir.filePath(kCopiaRegistro), ficherosDe(p.PathRegistro, ClaseCopia::Registro),
+                  QString(), clave, avance, 0.8, 1.0);
   const ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
   common::DocIni(p.PathDatos).registrarBackup(hoy, unidad);
   return r;
@@ -398,8 +461,8 @@ ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& de
                            const QString& clave, const Avance& avance) {
   const QDir dir(destinoExistente(destino));
   ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaFotos), ficherosDe(p.PathFotos), p.PathDatos, clave, avance,
-                  0.0, 1.0);
+  nuevos.escribir(dir.filePath(kCopiaFotos), ficherosDe(p.PathFotos, ClaseCopia::Fotos),
+                  p.PathDatos, clave, avance, 0.0, 1.0);
   return nuevos.colocar(NombreParaUsuario(p, destino));
 }
 
@@ -473,8 +536,26 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     r.recuperadas << QFileInfo(archivo.path()).fileName();
   };
 
+  // An archive is refused for its names before anything is asked: first for where they would
+  // go, then for anything that is not a file of the year.
+  const auto comprobar = [&](const zip::ZipReader& archivo, const QString& destino,
+                             ClaseCopia clase) {
+    ComprobarNombres(archivo, destino, carpetasDelAno(p, destino));
+    ComprobarContenido(archivo, clase);
+  };
+  // Nothing is asked about an archive that is refused; nothing is replaced before the user has
+  // been told what the copy holds, from when, and what is lost.
+  const auto sustituir = [&](const zip::ZipReader& archivo, bool fotos) {
+    return preguntas.sustituir && preguntas.sustituir(preguntaSustituir(archivo, fotos));
+  };
+
   if (soloFotos) {
     const auto fotos = abrir(kCopiaFotos);
+    comprobar(*fotos, p.PathFotos, ClaseCopia::Fotos);
+    if (!sustituir(*fotos, true)) {
+      r.omitidas << kCopiaFotos;
+      return r;
+    }
     if (deEstaCarpeta(*fotos))
       recuperar(*fotos, p.PathFotos, false, 0.0, 1.0);
     else
@@ -483,6 +564,11 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
   }
   const auto datos = abrir(kCopiaDatos);
   const auto registro = abrirSiExiste(dir.filePath(kCopiaRegistro), clave);
+  comprobar(*datos, p.PathDatos, ClaseCopia::Datos);
+  if (registro) {
+    registro->checkOpened();
+    comprobar(*registro, p.PathRegistro, ClaseCopia::Registro);
+  }
   // The users table brings its users, passwords and rights: only one who may change those
   // here may put the archive's in their place, and he is told first.
   const bool conAccesos = tieneEntrada(*datos, kTablaAccesos);
@@ -491,6 +577,11 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
         "La copia de los datos sustituye los usuarios, las contraseñas y los permisos del curso: "
         "sólo puede recuperarla un usuario con acceso total a «Claves de acceso». No se ha "
         "recuperado nada."));
+  if (!sustituir(*datos, false)) {
+    r.omitidas << kCopiaDatos;
+    if (registro) r.omitidas << kCopiaRegistro;
+    return r;
+  }
   if (!deEstaCarpeta(*datos)) {
     r.omitidas << kCopiaDatos;
   } else if (conAccesos && !(preguntas.accesos && preguntas.accesos(kPreguntaAccesos))) {

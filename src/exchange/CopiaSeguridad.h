@@ -91,6 +91,9 @@ ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& de
 
 // What a restore asks the user. A question nobody answers (an empty function) is a No.
 struct PreguntasRecuperacion {
+  // Before anything is replaced (`pregunta` is the whole question: when the copy was made, what
+  // it holds, and that what was saved in the year since is lost). No: nothing is restored.
+  std::function<bool(const QString& pregunta)> sustituir;
   // The archive was made from another folder (`pregunta` is the whole question): go on?
   std::function<bool(const QString& pregunta)> otraCarpeta;
   // The data archive holds the users table: its users, passwords and rights will replace this

@@ -35,6 +35,9 @@ TFormularioCopia::TFormularioCopia(common::ContextoPrincipal& principal, QWidget
   todo->addWidget(MajorStat);
   todo->addWidget(MinorStat);
   todo->addWidget(ProgressText);
+  // Empty bars read as boxes to type in: they show only once a copy runs.
+  MajorStat->hide();
+  MinorStat->hide();
   Cuerpo = new QVBoxLayout;
   todo->addLayout(Cuerpo);
 
@@ -92,6 +95,8 @@ QString TFormularioCopia::Carpeta() const {
 }
 
 Avance TFormularioCopia::Progreso() {
+  MajorStat->show();
+  MinorStat->show();
   return {[this](double total, double paso, const QString& fichero) {
     MajorStat->setValue(static_cast<int>(std::lround(total * 100)));
     MinorStat->setValue(static_cast<int>(std::lround(paso * 100)));

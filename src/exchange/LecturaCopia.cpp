@@ -43,6 +43,52 @@ void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
   }
 }
 
+bool FicheroDelAno(const QString& nombre, ClaseCopia clase) {
+  const QFileInfo f(nombre);
+  const QString extension = f.suffix().toUpper();
+  // A name in a form of its own (a compatibility character, an accent in two pieces) is another
+  // name for the program, and no file it writes is named so.
+  if (!zip::isPlainFileName(nombre) || f.completeBaseName().isEmpty() ||
+      nombre != nombre.normalized(QString::NormalizationForm_KC))
+    return false;
+  static const QStringList tablas{QStringLiteral("DBF"), QStringLiteral("DBT"),
+                                  QStringLiteral("MDX"), QStringLiteral("JNL")};
+  if (tablas.contains(extension)) return true;
+  switch (clase) {
+    case ClaseCopia::Datos: {
+      static const QStringList propios{QStringLiteral("DOC.INI"), QStringLiteral("SOLIC.DAT"),
+                                       QStringLiteral("CENTRO.CLV")};
+      return propios.contains(nombre.toUpper()) || extension == QLatin1String("TXT");
+    }
+    case ClaseCopia::Fotos: {
+      static const QStringList imagenes{QStringLiteral("JPG"), QStringLiteral("JPEG"),
+                                        QStringLiteral("BMP"), QStringLiteral("PNG")};
+      return imagenes.contains(extension);
+    }
+    case ClaseCopia::Registro:
+      return false;
+  }
+  return false;
+}
+
+QString NombreDeCopiaComparable(const QString& nombre) {
+  return nombre.normalized(QString::NormalizationForm_KC).toCaseFolded().toUpper();
+}
+
+void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase) {
+  archivo.checkFlat();
+  QSet<QString> vistos;
+  for (const zip::EntryInfo& e : archivo.entries()) {
+    if (!FicheroDelAno(e.name, clase))
+      rechazar(archivo, e.name, QStringLiteral("no es un fichero del curso"));
+    const QString comparable = NombreDeCopiaComparable(e.name);
+    if (vistos.contains(comparable))
+      rechazar(archivo, e.name,
+               QStringLiteral("es el nombre de otro fichero de la copia escrito de otra forma"));
+    vistos.insert(comparable);
+  }
+}
+
 void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,
                      const LimitesRecuperacion& limites) {
   const std::uint64_t declarado = archivo.declaredSize();

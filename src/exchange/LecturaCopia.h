@@ -30,6 +30,25 @@ struct LimitesRecuperacion {
 void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
                       const QStringList& reservados);
 
+// The three archives, by the folder each comes from and goes back to.
+enum class ClaseCopia { Datos, Registro, Fotos };
+
+// Whether a folder of that kind holds a file named `nombre` as part of the school year: tables
+// with their memo, index and journal files anywhere; in the data folder also DOC.INI, SOLIC.DAT,
+// CENTRO.CLV and the texts the year exports (the bank file, the SICEP file); among the
+// photographs, pictures. Nothing the program keeps for its own work (lock files, remittance
+// plans, pending-work records) nor anything else is. A backup takes only these, and a restore
+// refuses an archive that holds anything else.
+bool FicheroDelAno(const QString& nombre, ClaseCopia clase);
+
+// The form under which two names are one name wherever the archive may be restored (case,
+// compatibility forms and composed accents folded): "ALUMNOS.DBF" and "alumnos.dbf" are one.
+QString NombreDeCopiaComparable(const QString& nombre);
+
+// Refuses, with core::UserError naming the entry, an archive holding a file that is not of the
+// year (FicheroDelAno) or two entries whose names are one (NombreDeCopiaComparable).
+void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase);
+
 // Refuses, with core::UserError, an archive whose declared sizes add up to more than the cap,
 // or to more than the free space of the disk of `carpeta` less the margin.
 void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,

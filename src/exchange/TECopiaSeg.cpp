@@ -3,10 +3,12 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
 #include "core/UserError.h"
@@ -18,10 +20,17 @@ namespace tav::exchange {
 TECopiaSeg::TECopiaSeg(common::ContextoPrincipal& principal, QWidget* parent)
     : TFormularioCopia(principal, parent, QStringLiteral("Efectuar copia de seguridad"),
                        QStringLiteral("Destino"), QStringLiteral("Efectuar copia")) {
-  CBSalvarFotos = new QCheckBox(QStringLiteral("Hacer copia de fotos"), this);
-  CBSalvarFotos->setObjectName(QStringLiteral("CBSalvarFotos"));
-  Cuerpo->addWidget(CBSalvarFotos);
-  Cuerpo->addWidget(new QLabel(QStringLiteral("(Solo se copian las fotos)"), this));
+  // What is copied, as a choice of two: a box to tick read as if it left the data out.
+  auto* que = new QGroupBox(QStringLiteral("Qué se copia"), this);
+  auto* opciones = new QVBoxLayout(que);
+  RadioDatosCurso = new QRadioButton(QStringLiteral("Los datos del curso"), que);
+  RadioDatosCurso->setObjectName(QStringLiteral("RadioDatosCurso"));
+  RadioSoloFotos = new QRadioButton(QStringLiteral("Solo las fotos"), que);
+  RadioSoloFotos->setObjectName(QStringLiteral("RadioSoloFotos"));
+  RadioDatosCurso->setChecked(true);
+  opciones->addWidget(RadioDatosCurso);
+  opciones->addWidget(RadioSoloFotos);
+  Cuerpo->addWidget(que);
   CBCifrar = new QCheckBox(QStringLiteral("Cifrar la copia con contraseña (AES-256)"), this);
   CBCifrar->setObjectName(QStringLiteral("CBCifrar"));
   Cuerpo->addWidget(CBCifrar);
@@ -55,7 +64,7 @@ void TECopiaSeg::BCopiarClick() {
   ResultadoCopia r;
   {
     ui::HourglassCursor reloj;
-    if (CBSalvarFotos->isChecked()) {
+    if (RadioSoloFotos->isChecked()) {
       r = CopiarFotos(p, destino, clave, Progreso());
     } else {
       // The BAK folder is recorded as drive "C:", as earlier versions did; another folder by

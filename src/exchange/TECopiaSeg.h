@@ -10,7 +10,8 @@ class TECopiaSeg : public TFormularioCopia {
  public:
   explicit TECopiaSeg(common::ContextoPrincipal& principal, QWidget* parent = nullptr);
 
-  QCheckBox* CBSalvarFotos;
+  QRadioButton* RadioDatosCurso;  // the default: the data and the document register
+  QRadioButton* RadioSoloFotos;   // the photographs alone
   QCheckBox* CBCifrar;
   QLineEdit* Clave2;  // the password typed again
 

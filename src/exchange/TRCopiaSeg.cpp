@@ -24,6 +24,11 @@ TRCopiaSeg::TRCopiaSeg(common::ContextoPrincipal& principal, QWidget* parent)
 
 void TRCopiaSeg::BCopiarClick() {
   PreguntasRecuperacion preguntas;
+  // Everything saved since the copy is lost: No is the answer a hasty Enter gives.
+  preguntas.sustituir = [this](const QString& pregunta) {
+    return ui::messageBox(this, pregunta, {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
+                          ui::Button::No) == ui::Button::Yes;
+  };
   preguntas.otraCarpeta = [this](const QString& pregunta) {
     return ui::messageBox(this, pregunta, {}, ui::Icon::Warning,
                           ui::Button::Yes | ui::Button::No) == ui::Button::Yes;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -45,6 +46,7 @@ std::map<std::string, std::string> contenido(const QString& carpeta) {
 
 PreguntasRecuperacion siATodo(QStringList* preguntas = nullptr) {
   PreguntasRecuperacion r;
+  r.sustituir = [](const QString&) { return true; };
   r.otraCarpeta = [preguntas](const QString& p) {
     if (preguntas) *preguntas << p;
     return true;
@@ -582,6 +584,138 @@ TEST_F(CopiaSeguridad, FailedCheckKeepsThePreviousBackup) {
     EXPECT_TRUE(cambiado);
     EXPECT_EQ(contenido(destino.path()), previa);
     EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaUltimoBackup(), QDate(2026, 1, 5));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A restore takes the files a school year holds and nothing else: an archive holding a
+// remittance plan, a pending-work record, a lock file, a key or a program, or two names that are
+// one name to the program, is refused whole before anything is asked or extracted, and the year,
+// the register and the photographs are as they were.
+TEST_F(CopiaSeguridad, ArchivesHoldingAnythingButTheYearsFilesAreRefused) {
+  using tavtest::EntradaZip;
+  const struct {
+    const char* caso;
+    const char* archivo;  // the archive the entries go into, the others being sound
+    QList<EntradaZip> entradas;
+  } casos[] = {
+      {"sólo un plan de remesa",
+       "Tav32Dat.zip",
+       {{"REMESA000001.PLN", "{\"numero\":1,\"fichero\":\"/tmp/x\",\"bytes\":\"eA==\"}"}}},
+      {"registro de un trabajo",
+       "Tav32Dat.zip",
+       {{"DOC.INI", "[Backup]"}, {"0001-x.PND", "Remesa\n1\n"}}},
+      {"fichero de bloqueo", "Tav32Dat.zip", {{"DOC.INI", "[Backup]"}, {"REMESAS.LCK", ""}}},
+      {"llave de un puesto", "Tav32Dat.zip", {{"TAVCORREO.KEY", "00"}}},
+      {"programa", "Tav32Dat.zip", {{"DOC.INI", "[Backup]"}, {"TAV32.EXE", "MZ"}}},
+      {"mayúsculas y minúsculas", "Tav32Dat.zip", {{"ALUMNOS.DBF", "a"}, {"alumnos.dbf", "b"}}},
+      {"signo de kelvin por K", "Tav32Dat.zip", {{"K.DBF", "a"}, {"\xE2\x84\xAA.DBF", "b"}}},
+      {"acento en dos piezas", "Tav32Dat.zip", {{"A\xC3\x91O.TXT", "a"}, {"AN\xCC\x83O.TXT", "b"}}},
+      {"plan en el registro", "Tav32Reg.zip", {{"REG.DBF", "r"}, {"REMESA000002.PLN", "{}"}}},
+      {"guion entre las fotos", "Tav32Fot.zip", {{"FOTO.JPG", "f"}, {"FOTO.SH", "rm -rf /"}}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tavtest::InstalacionTemporal vacia;
+    QTemporaryDir origen;
+    const QDir datos(vacia.p.PathDatos);
+    escribir(datos.filePath("DOC.INI"), "[Backup]\r\n");
+    escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "actual");
+    const QString comentario = vacia.p.PathDatos;
+    const bool fotos = QString::fromLatin1(c.archivo) == "Tav32Fot.zip";
+    escribir(QDir(origen.path()).filePath(fotos ? "Tav32Fot.zip" : "Tav32Dat.zip"),
+             tavtest::zipAMano(QString::fromLatin1(c.archivo) == "Tav32Reg.zip"
+                                   ? QList<EntradaZip>{{"DOC.INI", "[Backup]"}}
+                                   : c.entradas,
+                               comentario.toUtf8()));
+    if (QString::fromLatin1(c.archivo) == "Tav32Reg.zip")
+      escribir(QDir(origen.path()).filePath("Tav32Reg.zip"), tavtest::zipAMano(c.entradas));
+    const auto antes = todo(vacia.p.PathDatos), registro = todo(vacia.p.PathRegistro),
+               fotosAntes = todo(vacia.p.PathFotos);
+    QStringList preguntado;
+    PreguntasRecuperacion preguntas = siATodo(&preguntado);
+    preguntas.sustituir = [&](const QString& p) {
+      preguntado << p;
+      return true;
+    };
+    try {
+      tav::exchange::Recuperar(vacia.p, origen.path(), fotos, {}, preguntas);
+      ADD_FAILURE() << "an archive holding what is not the year's was restored";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_TRUE(e.message().contains("No se ha recuperado nada")) << e.what();
+    }
+    EXPECT_TRUE(preguntado.isEmpty()) << preguntado.join('\n').toStdString();
+    EXPECT_EQ(todo(vacia.p.PathDatos), antes);
+    EXPECT_EQ(todo(vacia.p.PathRegistro), registro);
+    EXPECT_EQ(todo(vacia.p.PathFotos), fotosAntes);
+    EXPECT_FALSE(QFileInfo::exists(vacia.p.PathDatos + ".RECUPERA"));
+  }
+}
+
+// Before anything is replaced the user is told when the copy was made, what it holds and that
+// everything saved since is lost, and asked; No changes nothing and asks nothing more.
+TEST_F(CopiaSeguridad, TheRestoreSaysWhenWhatAndWhatIsLostAndNoChangesNothing) {
+  using tavtest::EntradaZip;
+  const struct {
+    bool fotos;
+    const char* archivo;
+    QList<EntradaZip> entradas;
+    const char* pregunta;
+  } casos[] = {
+      {false,
+       "Tav32Dat.zip",
+       {{"ALUMNOS.DBF", "xx"}, {"ALUMNOS.MDX", "y"}, {"DOC.INI", "[Backup]"}, {"SOLIC.DAT", "1"}},
+       "La copia de seguridad de los datos (Tav32Dat.zip) se hizo el 02/03/2026 a las 10:15 y "
+       "contiene 1 tabla y 2 ficheros más (DOC.INI, SOLIC.DAT), 12 bytes en total.\n\nSi la "
+       "recupera, los datos de este curso volverán a ser los de la copia: se perderá todo lo que "
+       "se haya guardado en este curso desde el 02/03/2026 a las 10:15.\n\n¿Recuperar la copia?"},
+      {true,
+       "Tav32Fot.zip",
+       {{"FOTOS.DBF", "xx"}, {"A.JPG", "y"}, {"B.JPG", "z"}},
+       "La copia de seguridad de las fotos (Tav32Fot.zip) se hizo el 02/03/2026 a las 10:15 y "
+       "contiene 1 tabla y 2 ficheros más (A.JPG, B.JPG), 4 bytes en total.\n\nSi la recupera, "
+       "las fotos de este curso volverán a ser las de la copia: se perderá todo lo que se haya "
+       "guardado en las fotos desde el 02/03/2026 a las 10:15.\n\n¿Recuperar la copia?"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.archivo);
+    tavtest::InstalacionTemporal vacia;
+    QTemporaryDir origen;
+    escribir(QDir(vacia.p.PathDatos).filePath("DOC.INI"), "[Backup]\r\nFecha=05/03/2026\r\n");
+    escribir(QDir(vacia.p.PathFotos).filePath("A.JPG"), "nueva");
+    escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "actual");
+    const QString archivo = QDir(origen.path()).filePath(c.archivo);
+    escribir(archivo, tavtest::zipAMano(c.entradas, vacia.p.PathDatos.toUtf8()));
+    escribir(QDir(origen.path()).filePath("Tav32Reg.zip"),
+             tavtest::zipAMano({{"REG.DBF", "viejo"}}));
+    {
+      QFile f(archivo);
+      ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+      ASSERT_TRUE(f.setFileTime(QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30)),
+                                QFileDevice::FileModificationTime));
+    }
+    const auto datos = todo(vacia.p.PathDatos), registro = todo(vacia.p.PathRegistro),
+               fotos = todo(vacia.p.PathFotos);
+    QStringList preguntado;
+    PreguntasRecuperacion preguntas;
+    preguntas.sustituir = [&](const QString& p) {
+      preguntado << p;
+      return false;
+    };
+    int otras = 0;
+    preguntas.otraCarpeta = preguntas.accesos = [&](const QString&) { return ++otras, true; };
+    preguntas.registro = [&] { return ++otras, true; };
+    const auto r = tav::exchange::Recuperar(vacia.p, origen.path(), c.fotos, {}, preguntas);
+    EXPECT_EQ(preguntado, QStringList{QString::fromUtf8(c.pregunta)});
+    EXPECT_EQ(otras, 0);
+    EXPECT_TRUE(r.recuperadas.isEmpty());
+    EXPECT_EQ(todo(vacia.p.PathDatos), datos);
+    EXPECT_EQ(todo(vacia.p.PathRegistro), registro);
+    EXPECT_EQ(todo(vacia.p.PathFotos), fotos);
+    EXPECT_TRUE(tav::exchange::Resumen(r).contains("No se ha recuperado ninguna copia."));
   }
 }
 

@@ -105,6 +105,7 @@ class RecuperacionTrasMuerte : public tavtest::EscuelaDemoTest {
     try {
       auto p = puesto();
       tav::exchange::PreguntasRecuperacion si;
+      si.sustituir = [](const QString&) { return true; };
       si.otraCarpeta = [](const QString&) { return true; };
       si.accesos = [](const QString&) { return true; };
       si.registro = [] { return true; };

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
 
+#include "CapturaMensaje.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/DocIni.h"
@@ -88,6 +90,33 @@ TEST_F(Ventanas, BackupToBakOrAnotherFolder) {
   EXPECT_TRUE(sink.messages.last().text.contains("comprobado"));
 }
 
+// What is copied is a choice of two, the year's data by default; "Solo las fotos" writes the
+// photographs' archive alone. The progress bars show only once a copy runs.
+TEST_F(Ventanas, BackupOfTheDataOrOfThePhotographsAlone) {
+  auto c = contexto();
+  for (const bool soloFotos : {false, true}) {
+    SCOPED_TRACE(soloFotos);
+    QTemporaryDir destino;
+    tav::exchange::TECopiaSeg f(*c);
+    f.show();
+    EXPECT_TRUE(f.RadioDatosCurso->isChecked());
+    EXPECT_FALSE(f.RadioSoloFotos->isChecked());
+    EXPECT_FALSE(f.MajorStat->isVisible());
+    EXPECT_FALSE(f.MinorStat->isVisible());
+    if (!soloFotos) uitest::saveScreenshot(&f, "TECopiaSeg");
+    f.RadioSoloFotos->setChecked(soloFotos);
+    f.RadioOtra->setChecked(true);
+    f.CarpetaOtra->setText(destino.path());
+    f.BCopiar->click();
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_FALSE(f.MajorStat->isHidden());
+    const QDir d(destino.path());
+    EXPECT_EQ(QFileInfo::exists(d.filePath("Tav32Fot.zip")), soloFotos);
+    EXPECT_EQ(QFileInfo::exists(d.filePath("Tav32Dat.zip")), !soloFotos);
+    EXPECT_EQ(QFileInfo::exists(d.filePath("Tav32Reg.zip")), !soloFotos);
+  }
+}
+
 // A restore the year's hold refuses is shown as an error and the window stays open.
 TEST_F(Ventanas, RefusedRestoreIsAnErrorNotASuccess) {
   auto c = contexto();  // the suite's context holds the year too
@@ -104,25 +133,41 @@ TEST_F(Ventanas, RefusedRestoreIsAnErrorNotASuccess) {
   EXPECT_EQ(f.result(), QDialog::Rejected);
 }
 
-// The restore window asks before the archive's users, passwords and rights replace this
-// year's, with No as the answer Enter gives; No restores nothing, and the window says so.
-TEST_F(Ventanas, RestoreAsksBeforeReplacingTheUsers) {
+// The restore window asks first, with the copy's date and time, what it holds and what is lost,
+// then before the archive's users, passwords and rights replace this year's; No is the answer
+// Enter gives to both. No restores nothing, and the window says so.
+TEST_F(Ventanas, RestoreAsksBeforeReplacingTheYearAndTheUsers) {
   auto c = contexto();
   QTemporaryDir origen;
   tav::exchange::CopiarDatos(*c, origen.path(), "C:", {}, QDate(2026, 3, 2));
-  tavtest::InstalacionTemporal vacia;
-  vacia.sink.reset();  // the boxes go to this test's own recorder
-  sink.messages.clear();
-  sink.answers = {tav::ui::Button::Yes, tav::ui::Button::No};  // another folder: yes; users: no
-  tav::exchange::TRCopiaSeg f(vacia.p);
-  f.RadioOtra->setChecked(true);
-  f.CarpetaOtra->setText(origen.path());
-  f.BCopiar->click();
-  ASSERT_EQ(sink.messages.size(), 3);
-  EXPECT_EQ(sink.messages[1].text, tav::exchange::kPreguntaAccesos);
-  EXPECT_EQ(sink.messages[1].defaultButton, tav::ui::Button::No);
-  EXPECT_TRUE(sink.messages[2].text.contains("No se ha recuperado ninguna copia.")) << sink.messages[2].text.toStdString();
-  EXPECT_FALSE(QFileInfo::exists(QDir(vacia.p.PathDatos).filePath("ACCESOS.DBF")));
+  for (const bool sustituir : {true, false}) {
+    SCOPED_TRACE(sustituir);
+    tavtest::InstalacionTemporal vacia;
+    vacia.sink.reset();  // the boxes go to this test's own recorder
+    sink.messages.clear();
+    // The year: yes or no; another folder: yes; users: no.
+    sink.answers = {sustituir ? tav::ui::Button::Yes : tav::ui::Button::No, tav::ui::Button::Yes,
+                    tav::ui::Button::No};
+    tav::exchange::TRCopiaSeg f(vacia.p);
+    f.RadioOtra->setChecked(true);
+    f.CarpetaOtra->setText(origen.path());
+    f.BCopiar->click();
+    ASSERT_EQ(sink.messages.size(), sustituir ? 4 : 2);
+    EXPECT_TRUE(sink.messages[0].text.startsWith(
+        QString::fromUtf8("La copia de seguridad de los datos (Tav32Dat.zip) se hizo el ")))
+        << sink.messages[0].text.toStdString();
+    EXPECT_TRUE(sink.messages[0].text.contains(
+        QString::fromUtf8("se perderá todo lo que se haya guardado")));
+    EXPECT_EQ(sink.messages[0].defaultButton, tav::ui::Button::No);
+    if (!sustituir) uitest::saveMessageScreenshot(sink.messages[0], "TRCopiaSeg_pregunta");
+    if (sustituir) {
+      EXPECT_EQ(sink.messages[2].text, tav::exchange::kPreguntaAccesos);
+      EXPECT_EQ(sink.messages[2].defaultButton, tav::ui::Button::No);
+    }
+    EXPECT_TRUE(sink.messages.last().text.contains("No se ha recuperado ninguna copia."))
+        << sink.messages.last().text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(QDir(vacia.p.PathDatos).filePath("ACCESOS.DBF")));
+  }
 }
 
 }  // namespace

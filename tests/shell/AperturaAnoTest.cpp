@@ -56,6 +56,7 @@ class AperturaAno : public ::testing::Test {
   // The restore, as the restore window runs it, stopped by `trasPaso`.
   void recupera(const std::function<void(int)>& trasPaso) {
     tav::exchange::PreguntasRecuperacion preguntas;
+    preguntas.sustituir = [](const QString&) { return true; };
     preguntas.otraCarpeta = [](const QString&) { return true; };
     preguntas.accesos = [](const QString&) { return true; };  // the archive holds the users
     preguntas.registro = [] { return false; };
