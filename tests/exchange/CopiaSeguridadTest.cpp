@@ -655,6 +655,25 @@ TEST_F(CopiaSeguridad, ArchivesHoldingAnythingButTheYearsFilesAreRefused) {
   }
 }
 
+TEST_F(CopiaSeguridad, ABackupTakesOnlyTheYearsFilesAndRestores) {
+  tavtest::InstalacionTemporal vacia;
+  const QDir datos(vacia.p.PathDatos);
+  escribir(datos.filePath("DOC.INI"), "[Backup]\r\n");
+  escribir(datos.filePath("TAV32n19.TXT"), "5180");
+  for (const char* propio : {"REMESA000001.PLN", "REMESAS.LCK", "ABRIR.LCK", "CENTRO.CLV.tmp"})
+    escribir(datos.filePath(propio), "del programa");
+  tav::exchange::CopiarDatos(vacia.p, destino.path(), "C:", {}, QDate(2026, 3, 2));
+  QStringList nombres;
+  const tav::zip::ZipReader copia(QDir(destino.path()).filePath("Tav32Dat.zip"));
+  for (const auto& e : copia.entries()) nombres << e.name;
+  EXPECT_EQ(nombres, QStringList({"DOC.INI", "TAV32n19.TXT"}));
+
+  tavtest::InstalacionTemporal otra;
+  const auto r = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
+  EXPECT_EQ(r.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+  EXPECT_EQ(leer(QDir(otra.p.PathDatos).filePath("TAV32n19.TXT")), "5180");
+}
+
 // Before anything is replaced the user is told when the copy was made, what it holds and that
 // everything saved since is lost, and asked; No changes nothing and asks nothing more.
 TEST_F(CopiaSeguridad, TheRestoreSaysWhenWhatAndWhatIsLostAndNoChangesNothing) {
