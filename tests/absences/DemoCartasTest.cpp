@@ -46,7 +46,8 @@ TEST_F(DemoCartas, TheRecountOfAGroupKeepsThePupilsAtOrAboveTheMinimum) {
   // The periods of each pupil of ESO 1 A in the term, counted here from the rows themselves.
   QMap<QString, QString> grupo;  // EXPED -> name as the letters write it
   for (const auto& r : tavtest::rowsOf(QDir(p->PathDatos).filePath("ALUMNOS.DBF")))
-    if (r["TNCG"].toString() == "DESO1A")
+    // A pupil who has left gets no letter of the group's, nor a place in its recount.
+    if (r["TNCG"].toString() == "DESO1A" && r["BAJA"].toString().trimmed().isEmpty())
       grupo[r["EXPED"].toString()] = r["APELLIDO1"].toString() + ' ' +
                                      r["APELLIDO2"].toString() + ", " + r["NOMBRE"].toString();
   ASSERT_GT(grupo.size(), 10);

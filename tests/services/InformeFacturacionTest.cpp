@@ -110,6 +110,7 @@ TEST_F(Informe, WhatEachPaymentChoiceReportsAndTheVatBase) {
 TEST_F(Informe, UnpaidAfterARemittanceReportsOnlyWhatWasNotRemitted) {
   PeticionRemesa rem;
   rem.CarpetaDatos = p.PathDatos;
+  rem.CarpetaPuesto = p.PathTerminal;
   rem.Mes = 1;
   rem.Datos = {"Q2800001A", "001", "IES", "2100", "0001", QDate(2027, 1, 2),
                "Q2800001A", "001", "IES", "2100", "0001", "12", "9999999999"};
