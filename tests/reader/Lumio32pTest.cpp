@@ -184,7 +184,7 @@ TEST_F(Lumio32pTest, LaCarpetaDeDatosSoloAdmiteUnaConAlumnos) {
   });
   EXPECT_EQ(ejecutar({QStringLiteral("directorio")}), kSalidaCorrecta);
   ASSERT_EQ(messages().size(), 1);
-  EXPECT_TRUE(messages()[0].contains(QStringLiteral("alumnos.dbf")));
+  EXPECT_TRUE(messages()[0].contains(QStringLiteral("no hay alumnos")));
   EXPECT_EQ(ini(QStringLiteral("DirectorioDatos")), QStringLiteral("C:\\TAV\\B2026"));
 }
 
