@@ -22,14 +22,7 @@ MAIN_WINDOW = "src/shell/TPrincipal.cpp"
 
 # Differences there were when the check was written, still to mend (in the outline or the menu):
 # (code, where it is found alone). Delete a line when it is mended; never add one.
-KNOWN = {
-    # "&Facturación: Remesas y Reci&bos" has two "&": its code is GF, the same as "&Facturación
-    # Alumno", while the outline shows it as GB.
-    ("GB", "outline"),
-    # Two entries of the enrolment heading the outline does not show yet.
-    ("NH", "menu"),
-    ("NL", "menu"),
-}
+KNOWN = frozenset()
 
 
 def letter(caption):
@@ -41,8 +34,10 @@ def letter(caption):
 
 
 def menu_codes(text):
-    """{heading letter: {code: line}} of the menu's headings and the entries right below them."""
+    """({heading letter: {code: line}}, {codes of entries the program does not have}) of the
+    menu's headings and the entries right below them."""
     codes = {}
+    real = set()
     heading = None
     for number, line in enumerate(text.splitlines(), 1):
         if line.startswith("cabecera "):
@@ -59,7 +54,12 @@ def menu_codes(text):
             code = letter(m.group(1))
             if code:
                 codes[heading].setdefault(heading + code, number)
-    return codes
+                # An entry the program does not have stays disabled whatever the rights: the
+                # outline may name it, but nothing is lost when it does not.
+                if not re.search(r"\sno-disponible\b", line):
+                    real.add(heading + code)
+    unavailable = {c for h in codes.values() for c in h} - real
+    return codes, unavailable
 
 
 def outline_codes(text):
@@ -90,7 +90,7 @@ def walked_headings(text):
 
 
 def compare(menu_text, outline_text, headings, known=frozenset()):
-    menu = menu_codes(menu_text)
+    menu, unavailable = menu_codes(menu_text)
     outline = outline_codes(outline_text)
     problems = []
     for h in sorted(headings):
@@ -101,7 +101,7 @@ def compare(menu_text, outline_text, headings, known=frozenset()):
     for h in sorted(set(outline) - headings):
         problems.append(f"{OUTLINE}:{min(outline[h].values(), default=0)}: heading {h} takes no rights")
     for h in sorted(headings & set(menu) & set(outline)):
-        for code in sorted(set(menu[h]) - set(outline[h])):
+        for code in sorted(set(menu[h]) - set(outline[h]) - unavailable):
             if (code, "menu") in known:
                 continue
             problems.append(f"{MENU}:{menu[h][code]}: code {code} is missing from the outline of "

@@ -110,8 +110,9 @@ const Rama kRamas[] = {
       "GC, Comedor escolar",
       "GO, cOnceptos facturación",
       "GA, Asignación",
-      "GB, Facturación: remesas y recibos",
-      "GF, Facturación alumno",
+      // Both billing entries take their code from the letter after their first ampersand: one
+      // right covers the remittances and receipts and the per-pupil billing, so it shows once.
+      "GF, Facturación: remesas y recibos, y facturación alumno",
       "GZ, Informe de facturación (z)"}},
     {"D, Definiciones",
      {"DC, datos del Centro",

@@ -51,6 +51,15 @@ class CheckMenuRightsTest(unittest.TestCase):
                 problems = self.compare(menu, outline)
                 self.assertTrue(problems and any(named in p for p in problems), problems)
 
+    def test_an_entry_the_program_lacks_may_be_left_out(self):
+        unavailable = MENU.replace('  separador', '  item "&Notas"  no-disponible')
+        self.assertEqual(self.compare(unavailable, OUTLINE), [])
+        named = OUTLINE.replace('"MI, Informes"', '"MI, Informes", "MN, Notas"')
+        self.assertEqual(self.compare(unavailable, named), [])
+        # A real entry with the same letter still needs its line.
+        both = unavailable.replace('  item "Actas LOE"', '  item "&Nuevas"  formulario=TNuevas\n  item "Actas LOE"')
+        self.assertTrue(any("MN" in p for p in self.compare(both, OUTLINE)))
+
     def test_a_known_difference_passes_until_it_is_mended(self):
         outline = OUTLINE.replace('"MI, Informes"', '"MI, Informes", "MX, eXpediente"')
         self.assertEqual(self.compare(MENU, outline, {("MX", "outline")}), [])
