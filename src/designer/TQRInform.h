@@ -7,6 +7,7 @@
 // The report card's grade grid is the program's own element (element code 110); the window
 // reaches it through OperacionesRejilla, which AbrirInforme fills with OperacionesRejillaPrograma()
 // (the grid's own code), so that the window itself is built and tested without it.
+#include <QColor>
 #include <QDialog>
 #include <QMap>
 #include <functional>
@@ -90,6 +91,9 @@ class TQRInform : public QDialog {
   // Asks for the expression a group band groups the detail rows by, offering the present one;
   // empty when cancelled. Tests put their own answer here.
   std::function<QString(const QString& actual)> PedirExpresionGrupo;
+  // Asks for the colour of the selected texts, offering the present one; invalid when cancelled.
+  // Tests put their own answer here.
+  std::function<QColor(const QColor& actual)> PedirColor;
   // The name the model is known by: its own, or its file's for an older model without one.
   QString NombreModelo() const;
   // The property dialog opens right after an element is inserted (off in tests of the panel).
@@ -196,6 +200,7 @@ class TQRInform : public QDialog {
   QComboBox* tamano_ = nullptr;
   QToolButton *negrita_ = nullptr, *subrayado_ = nullptr, *cursiva_ = nullptr;
   QToolButton *izquierda_ = nullptr, *centro_ = nullptr, *derecha_ = nullptr;
+  QToolButton* color_ = nullptr;
   QLabel *estadoNombre_ = nullptr, *estadoX_ = nullptr, *estadoY_ = nullptr;
   QMap<QString, QToolButton*> botones_;
   QList<QAction*> acciones_;

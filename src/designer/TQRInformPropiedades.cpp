@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QSet>
 #include <QToolButton>
+#include <algorithm>
 
 #include "EjecucionInforme.h"
 #include "TQRInform.h"
@@ -49,6 +50,8 @@ bool esForma(const Element& e) {
          (e.kind == ElementKind::Label && e.text.isEmpty() && e.frame.any());
 }
 
+const QString kColorFuente = QStringLiteral("Color fuente");
+
 // "123 (3,25 cm)": pixels and their centimetres at 96 pixels per inch.
 QString pixelesYCm(int px) {
   return QStringLiteral("%1 (%2 cm)")
@@ -87,9 +90,9 @@ void TQRInform::crearPanelPropiedades() {
   negrita_ = conmutador(QStringLiteral("N"), QStringLiteral("Negrita"));
   subrayado_ = conmutador(QStringLiteral("S"), QStringLiteral("Subrayado"));
   cursiva_ = conmutador(QStringLiteral("K"), QStringLiteral("Cursiva"));
-  auto* color = new QToolButton(propiedades_);
+  auto* color = color_ = new QToolButton(propiedades_);
   color->setText(QStringLiteral("Color"));
-  color->setToolTip(QStringLiteral("Color fuente"));
+  color->setToolTip(kColorFuente);
   izquierda_ = conmutador(QStringLiteral("Izq"), QStringLiteral("Alinear a la izquierda"));
   centro_ = conmutador(QStringLiteral("Cen"), QStringLiteral("Centrar"));
   derecha_ = conmutador(QStringLiteral("Der"), QStringLiteral("Alinear a la derecha"));
@@ -165,11 +168,14 @@ void TQRInform::crearPanelPropiedades() {
     aplicarFuente([&](Element& e) { e.font.italic = on; }, QStringLiteral("Cursiva"));
   });
   connect(color, &QToolButton::clicked, this, [this] {
-    if (designer_->selection().isEmpty()) return;
+    const Element* texto = nullptr;
+    for (const ElementRef& r : designer_->selection())
+      if (const Element* e = designer_->element(r); e && !texto && e->kind != ElementKind::Plugin)
+        texto = e;
+    if (!texto) return;
     const QColor c =
-        QColorDialog::getColor(designer_->element(designer_->selection().front())->color, this);
-    if (c.isValid())
-      aplicarFuente([&](Element& e) { e.color = c; }, QStringLiteral("Color fuente"));
+        PedirColor ? PedirColor(texto->color) : QColorDialog::getColor(texto->color, this);
+    if (c.isValid()) aplicarFuente([&](Element& e) { e.color = c; }, kColorFuente);
   });
   auto alinear = [this](QToolButton* b, report::HAlign a) {
     connect(b, &QToolButton::clicked, this, [this, a] {
@@ -180,19 +186,7 @@ void TQRInform::crearPanelPropiedades() {
   alinear(izquierda_, report::HAlign::Left);
   alinear(centro_, report::HAlign::Center);
   alinear(derecha_, report::HAlign::Right);
-  connect(marco, &QToolButton::clicked, this, [this] {
-    const auto sel = designer_->selection();
-    if (sel.isEmpty()) return;
-    const bool poner = !designer_->element(sel.front())->frame.any();
-    designer_->changeElements(
-        sel,
-        [&](Element& e) {
-          const double w = e.frame.width;
-          e.frame = report::FrameLines::all(poner);
-          e.frame.width = w;
-        },
-        QStringLiteral("Poner marco"));
-  });
+  connect(marco, &QToolButton::clicked, designer_, &ReportDesigner::switchFrame);
 }
 
 void TQRInform::aplicarFuente(const std::function<void(Element&)>& cambio, const QString& texto) {
@@ -283,6 +277,17 @@ void TQRInform::SelectionChanged(bool preparar) {
   AllComboBox->hide();
   AllEdit->hide();
   AllComboBox->setEnabled(true);
+  // The font colour is that of texts; a grid has none of its own (its colours are those of its
+  // brush, pen, first row, column and cell), so with only grids selected the button says where
+  // they are chosen instead of doing nothing.
+  const bool soloRejillas = !sel.isEmpty() && std::all_of(sel.begin(), sel.end(), [&](auto& r) {
+    const Element* e = designer_->element(r);
+    return e && e->kind == ElementKind::Plugin;
+  });
+  color_->setEnabled(!soloRejillas);
+  color_->setToolTip(soloRejillas ? QStringLiteral("Los colores de la rejilla se eligen en sus "
+                                                   "propiedades (doble clic sobre ella)")
+                                  : kColorFuente);
   ElementRef rejilla, grafico;
   if (sel.isEmpty() && designer_->selectedBand() >= 0) {
     const report::BandKind tipo = designer_->band(designer_->selectedBand())->kind;

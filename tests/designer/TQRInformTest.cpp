@@ -297,6 +297,69 @@ TEST_F(TQRInformTest, PropertyPanelFollowsTheSelection) {
   EXPECT_TRUE(v->TextoEstado(0).isEmpty());
 }
 
+// "Color" and "Marco" of the property panel. A grid has no font colour (its colours are those of
+// its parts, chosen in its properties): with only grids selected "Color" is disabled and says so.
+// "Marco" switches the grid's own frame, the one its dialog shows, as one undo step. On an ordinary
+// element both act as before.
+TEST_F(TQRInformTest, ColourAndFrameButtonsWithAGridSelected) {
+  auto v = ventana(3);
+  v->show();
+  auto* d = v->Disenador();
+  auto boton = [&](const QString& texto) -> QToolButton* {
+    for (QToolButton* b : v->findChildren<QToolButton*>())
+      if (b->text() == texto) return b;
+    return nullptr;
+  };
+  QToolButton* color = boton(QStringLiteral("Color"));
+  QToolButton* marco = boton(QStringLiteral("Marco"));
+  ASSERT_NE(color, nullptr);
+  ASSERT_NE(marco, nullptr);
+  int pedidosColor = 0;
+  v->PedirColor = [&](const QColor&) {
+    ++pedidosColor;
+    return QColor(Qt::blue);
+  };
+  const ElementRef texto = soltar(*v, QStringLiteral("LabelSpeedButton"), {10, 5});
+  const ElementRef rejilla = soltar(*v, QStringLiteral("GridSpeedButton"), {80, 5});
+  auto marcoRejilla = [&] {
+    return dynamic_cast<const report::DesignGrid&>(*d->element(rejilla)->plugin).Frame;
+  };
+  ASSERT_TRUE(marcoRejilla().any());
+
+  d->setSelection({rejilla});
+  EXPECT_FALSE(color->isEnabled());
+  EXPECT_TRUE(color->toolTip().contains(QStringLiteral("propiedades")))
+      << color->toolTip().toStdString();
+  color->click();
+  EXPECT_EQ(pedidosColor, 0);
+  const int pasos = d->undoStack()->count();
+  marco->click();
+  EXPECT_FALSE(marcoRejilla().any());
+  EXPECT_FALSE(d->element(rejilla)->frame.any());  // nothing left to draw a frame around it
+  EXPECT_EQ(d->undoStack()->count(), pasos + 1);
+  marco->click();
+  const report::FrameLines puesto = marcoRejilla();
+  EXPECT_TRUE(puesto.top && puesto.bottom && puesto.left && puesto.right);
+  EXPECT_FALSE(d->element(rejilla)->frame.any());
+  d->undoStack()->undo();
+  EXPECT_FALSE(marcoRejilla().any());
+
+  // A text beside the grid: "Color" acts on the text, the grid keeps its frame switched alone.
+  d->setSelection({rejilla, texto});
+  EXPECT_TRUE(color->isEnabled());
+  d->setSelection({texto});
+  EXPECT_TRUE(color->isEnabled());
+  EXPECT_EQ(color->toolTip(), QStringLiteral("Color fuente"));
+  color->click();
+  EXPECT_EQ(pedidosColor, 1);
+  EXPECT_EQ(d->element(texto)->color, QColor(Qt::blue));
+  ASSERT_FALSE(d->element(texto)->frame.any());
+  marco->click();
+  const report::FrameLines f = d->element(texto)->frame;
+  EXPECT_TRUE(f.top && f.bottom && f.left && f.right);
+  EXPECT_FALSE(marcoRejilla().any());
+}
+
 TEST_F(TQRInformTest, GradeGridButtonsDropAGridOfTheirKind) {
   auto v = ventana(1);
   auto* d = v->Disenador();

@@ -132,19 +132,7 @@ ElementDialog::ElementDialog(const report::Element& e, const QStringList& fields
     row2->addWidget(stretch_);
     form->addRow(QString(), row2);
   }
-  if (!isShape_ && e.kind != ElementKind::Line) {
-    auto* frame = new QHBoxLayout;
-    top_ = new QCheckBox(QStringLiteral("Arriba"), this);
-    bottom_ = new QCheckBox(QStringLiteral("Abajo"), this);
-    left_ = new QCheckBox(QStringLiteral("Izquierda"), this);
-    right_ = new QCheckBox(QStringLiteral("Derecha"), this);
-    top_->setChecked(e.frame.top);
-    bottom_->setChecked(e.frame.bottom);
-    left_->setChecked(e.frame.left);
-    right_->setChecked(e.frame.right);
-    for (auto* c : {top_, bottom_, left_, right_}) frame->addWidget(c);
-    form->addRow(QStringLiteral("Marco:"), frame);
-  }
+  if (!isShape_ && e.kind != ElementKind::Line) frame_.emplace(form, e.frame, this);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
   buttons->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Aceptar"));
   buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Cancelar"));
@@ -184,12 +172,7 @@ void ElementDialog::apply(report::Element& e) const {
     e.wordWrap = wrap_->isChecked();
     e.stretch = stretch_->isChecked();
   }
-  if (top_) {
-    e.frame.top = top_->isChecked();
-    e.frame.bottom = bottom_->isChecked();
-    e.frame.left = left_->isChecked();
-    e.frame.right = right_->isChecked();
-  }
+  if (frame_) frame_->apply(e.frame);
 }
 
 }  // namespace tav::design

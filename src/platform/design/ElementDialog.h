@@ -3,7 +3,9 @@
 // format, font, alignment, frame, shape, system value, picture file. It edits a copy; apply()
 // writes the dialog's values into an element.
 #include <QDialog>
+#include <optional>
 
+#include "FrameRow.h"
 #include "report/Report.h"
 
 class QCheckBox;
@@ -46,7 +48,7 @@ class ElementDialog : public QDialog {
   QDoubleSpinBox* size_ = nullptr;
   QCheckBox *bold_ = nullptr, *italic_ = nullptr, *underline_ = nullptr;
   QComboBox* align_ = nullptr;
-  QCheckBox *top_ = nullptr, *bottom_ = nullptr, *left_ = nullptr, *right_ = nullptr;
+  std::optional<FrameRow> frame_;
   QCheckBox *wrap_ = nullptr, *stretch_ = nullptr;
   QComboBox* shape_ = nullptr;
   QComboBox* system_ = nullptr;

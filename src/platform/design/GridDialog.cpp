@@ -187,17 +187,7 @@ GridDialog::GridDialog(const report::Element& element, QWidget* parent) : QDialo
   alignV_->setCurrentIndex(std::clamp(grid_.CellVertAlignment - 1, 0, 2));
   textForm->addRow(QStringLiteral("Alineación horizontal:"), alignH_);
   textForm->addRow(QStringLiteral("Alineación vertical:"), alignV_);
-  auto* frame = new QHBoxLayout;
-  top_ = new QCheckBox(QStringLiteral("Arriba"), text);
-  bottom_ = new QCheckBox(QStringLiteral("Abajo"), text);
-  left_ = new QCheckBox(QStringLiteral("Izquierda"), text);
-  right_ = new QCheckBox(QStringLiteral("Derecha"), text);
-  top_->setChecked(grid_.Frame.top);
-  bottom_->setChecked(grid_.Frame.bottom);
-  left_->setChecked(grid_.Frame.left);
-  right_->setChecked(grid_.Frame.right);
-  for (QCheckBox* c : {top_, bottom_, left_, right_}) frame->addWidget(c);
-  textForm->addRow(QStringLiteral("Marco:"), frame);
+  frame_.emplace(textForm, grid_.Frame, text);
   layout->addWidget(text);
 
   auto* buttons = new QDialogButtonBox(this);
@@ -276,10 +266,7 @@ void GridDialog::apply(report::Element& element) const {
   grid->DrawFirstRowLine = drawFirstRowLine_->isChecked();
   grid->CellHorizAlignment = alignH_->currentIndex() + 1;
   grid->CellVertAlignment = alignV_->currentIndex() + 1;
-  grid->Frame.top = top_->isChecked();
-  grid->Frame.bottom = bottom_->isChecked();
-  grid->Frame.left = left_->isChecked();
-  grid->Frame.right = right_->isChecked();
+  frame_->apply(grid->Frame);
   element.plugin = grid;
   element.name = name_->text().trimmed().isEmpty() ? element.name : name_->text().trimmed();
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+#include "FrameRow.h"
 #include "report/DesignGrid.h"
 #include "report/Report.h"
 
@@ -66,7 +67,7 @@ class GridDialog : public QDialog {
   QSpinBox* penWidth_ = nullptr;
   QCheckBox *transparent_ = nullptr, *firstRowJoined_ = nullptr, *firstColumnJoined_ = nullptr,
             *drawFirstRowLine_ = nullptr;
-  QCheckBox *top_ = nullptr, *bottom_ = nullptr, *left_ = nullptr, *right_ = nullptr;
+  std::optional<FrameRow> frame_;
   QComboBox *alignH_ = nullptr, *alignV_ = nullptr;
   QList<QPushButton*> colorButtons_;
   QPushButton* fontButton_ = nullptr;

@@ -499,6 +499,38 @@ void ReportDesigner::align(Alignment how) {
   emitInfo();
 }
 
+void ReportDesigner::switchFrame() {
+  if (selection_.isEmpty() || !element(selection_.front())) return;
+  auto gridOf = [](const Element& e) {
+    return dynamic_cast<const report::DesignGrid*>(e.plugin.get());
+  };
+  auto setSides = [](report::FrameLines& f, bool on) { f.top = f.bottom = f.left = f.right = on; };
+  const Element& first = *element(selection_.front());
+  const bool on = !(first.frame.any() || (gridOf(first) && gridOf(first)->Frame.any()));
+  const QList<ElementRef> selected = selection_;
+  changeElements(
+      selected,
+      [&](Element& e) {
+        if (!gridOf(e)) {
+          setSides(e.frame, on);
+          return;
+        }
+        // A copy, so that the step undone keeps the grid as it was whatever the plug-in shares.
+        auto copy = clonePlugin(*e.plugin, factory_);
+        auto* grid = dynamic_cast<report::DesignGrid*>(copy.get());
+        if (!grid) {
+          setSides(e.frame, on);
+          return;
+        }
+        setSides(grid->Frame, on);
+        e.plugin = std::move(copy);
+        // A frame of the element around the grid would only double the grid's, or outlive it
+        // when the grid's is switched off.
+        setSides(e.frame, false);
+      },
+      QStringLiteral("Poner marco"));
+}
+
 bool ReportDesigner::editElementProperties(ElementRef ref, const QStringList& fields) {
   const Element* e = element(ref);
   if (!e) return false;

@@ -135,6 +135,11 @@ class ReportDesigner : public QScrollArea {
   void align(Alignment how);
   // Whether an alignment can be applied to the selection now.
   bool canAlign(Alignment how) const;
+  // The frame switch: all four sides of the selected elements' frames on, or all off when the
+  // first of them shows one; their width and colour stay. A grid (the designer's, or one built on
+  // it) draws a frame of its own, the one its dialog shows: that is the one switched. One undo
+  // step.
+  void switchFrame();
   // Opens the property dialog of an ordinary element (the grid's own dialog for the designer's
   // grid) and applies what the user changed as one undo step. `fields`: the names offered for a
   // field. True when something changed.

@@ -63,6 +63,38 @@ TEST_F(GridTest, TheGridToolInsertsAGridThatASavedModelKeeps) {
   EXPECT_TRUE(isDesignGrid(otro.band(0)->elements.at(0)));
 }
 
+// The frame switch on a text and a grid selected together: the first one decides on or off for
+// all; the grid's own frame (the one its dialog shows and the grid draws) is the one switched,
+// the text's keeps its width and colour; one undo step.
+TEST_F(GridTest, TheFrameSwitchSwitchesAGridsOwnFrame) {
+  ReportDesigner d;
+  Element texto = Element::label(QStringLiteral("Nota"), {{0, 0}, QSizeF(30, 6)});
+  texto.frame.width = 0.6;
+  texto.frame.color = Qt::red;
+  const ElementRef t = d.insertElement(0, texto);
+  d.arm(Tool::Grid);
+  const ElementRef g = d.insertArmed(0, {50, 2});
+  ASSERT_TRUE(rejilla(*d.element(g)).Frame.any());
+  auto lados = [](const report::FrameLines& f) {
+    return QList<bool>{f.top, f.bottom, f.left, f.right};
+  };
+  const QList<bool> todos(4, true), ninguno(4, false);
+
+  d.setSelection({t, g});
+  d.switchFrame();
+  EXPECT_EQ(lados(d.element(t)->frame), todos);
+  EXPECT_EQ(d.element(t)->frame.width, 0.6);
+  EXPECT_EQ(d.element(t)->frame.color, QColor(Qt::red));
+  EXPECT_EQ(lados(rejilla(*d.element(g)).Frame), todos);
+  EXPECT_FALSE(d.element(g)->frame.any());
+  d.switchFrame();
+  EXPECT_EQ(lados(d.element(t)->frame), ninguno);
+  EXPECT_EQ(lados(rejilla(*d.element(g)).Frame), ninguno);
+  d.undoStack()->undo();
+  EXPECT_EQ(lados(d.element(t)->frame), todos);
+  EXPECT_EQ(lados(rejilla(*d.element(g)).Frame), todos);
+}
+
 TEST_F(GridTest, TheDialogSetsRowsColumnsSizesTextsAndLook) {
   auto g = std::make_shared<DesignGrid>();
   g->insertionValues();
