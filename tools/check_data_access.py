@@ -60,12 +60,8 @@ ALLOWED_OPENERS = {
     ("src/exchange/ExportacionWeb.cpp", "abrir"),
     ("src/exchange/GeneradorGrupos.cpp", "abrir"),
     ("src/exchange/TablasIntercambio.cpp", "abrir"),
-    ("src/services/Inventario.cpp", "Abre"),
     ("src/services/Recibos.cpp", "AbreLineas"),
-    ("src/services/RejillaTraspasos.cpp", "Abre"),
     ("src/services/Remesas.cpp", "AbreFacturac"),
-    ("src/services/TArticulosPorFamiliasForm.cpp", "Abre"),
-    ("src/services/TInventarioAltasForm.cpp", "Abre"),
     ("src/services/Transporte.cpp", "Abre"),
 }
 
@@ -84,9 +80,6 @@ ALLOWED_READERS = {
     ("src/exchange/ExportacionWeb.cpp", "texto"),
     ("src/exchange/GeneradorGrupos.cpp", "texto"),
     ("src/exchange/TablasIntercambio.cpp", "texto"),
-    ("src/services/Inventario.cpp", "Texto"),
-    ("src/services/RejillaTraspasos.cpp", "Cadena"),
-    ("src/services/TArticulosPorFamiliasForm.cpp", "Valor"),
     ("src/shell/Clave.cpp", "texto"),
 }
 
