@@ -60,9 +60,6 @@ ALLOWED_OPENERS = {
     ("src/exchange/ExportacionWeb.cpp", "abrir"),
     ("src/exchange/GeneradorGrupos.cpp", "abrir"),
     ("src/exchange/TablasIntercambio.cpp", "abrir"),
-    ("src/services/Recibos.cpp", "AbreLineas"),
-    ("src/services/Remesas.cpp", "AbreFacturac"),
-    ("src/services/Transporte.cpp", "Abre"),
 }
 
 ALLOWED_READERS = {
