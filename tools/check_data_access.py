@@ -180,15 +180,13 @@ ALLOWED_ENGINE = {
     # records
     "src/records/MarcoActa.cpp",
     "src/records/TActaLOE.cpp",
-    # services
-    "src/services/Actividades.cpp",
+    # services: these stay
+    # The billing listing and the receipts: one walk of every pupil and their payers on cursors,
+    # the work tables filled row after row on an exclusive open.
     "src/services/InformeFacturacion.cpp",
     "src/services/Inventario.cpp",  # locks the stock rows a movement changes (RecordLocks)
     "src/services/Recibos.cpp",
-    "src/services/Remesas.cpp",
-    "src/services/SeleccionAlumnos.cpp",
-    "src/services/TActividadesForm.cpp",
-    "src/services/TFacturaInformeForm.cpp",
+    "src/services/Remesas.cpp",  # marks the billed lines under RecordLocks, writes with Batch
     # setup
     "src/setup/TDatosCentro2Form.cpp",
     "src/setup/TNivelesEducativosForm.cpp",
