@@ -379,6 +379,12 @@ class BloqueoDeRejilla : public QObject {
   void Toma() {
     bloqueo_.reset();
     bloqueo_ = std::make_unique<BloqueoInventario>(p_);
+    // The write follows at once, and the lock goes after it (afterPost, afterDelete). A write the
+    // disk refuses calls neither: its row stays being edited, maybe for long, and the error goes
+    // to the user. No dialog stands between this lock and its write, so a lock still held when
+    // the program is back in its event loop (the error's message, at the latest) is that of a
+    // failed write: it goes then, and the other workstations go on.
+    QMetaObject::invokeMethod(this, [this] { Suelta(); }, Qt::QueuedConnection);
   }
   void Suelta() { bloqueo_.reset(); }
 
