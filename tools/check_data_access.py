@@ -60,19 +60,6 @@ ALLOWED_OPENERS = {
     ("src/exchange/ExportacionWeb.cpp", "abrir"),
     ("src/exchange/GeneradorGrupos.cpp", "abrir"),
     ("src/exchange/TablasIntercambio.cpp", "abrir"),
-    ("src/services/AsignacionLibros.cpp", "Abrir"),
-    ("src/services/Existencias.cpp", "Abre"),
-    ("src/services/Inventario.cpp", "Abre"),
-    ("src/services/Recibos.cpp", "AbreLineas"),
-    ("src/services/RejillaTraspasos.cpp", "Abre"),
-    ("src/services/Remesas.cpp", "AbreFacturac"),
-    ("src/services/TAlumnosServiciosForm.cpp", "Abrir"),
-    ("src/services/TArticulosPorFamiliasForm.cpp", "Abre"),
-    ("src/services/TAsignarLibrosForm.cpp", "Abrir"),
-    ("src/services/TInventarioAltasForm.cpp", "Abre"),
-    ("src/services/TLibrosAlumnosForm.cpp", "Abrir"),
-    ("src/services/TLibrosExistenciasNivCurForm.cpp", "Abrir"),
-    ("src/services/Transporte.cpp", "Abre"),
 }
 
 ALLOWED_READERS = {
@@ -90,17 +77,6 @@ ALLOWED_READERS = {
     ("src/exchange/ExportacionWeb.cpp", "texto"),
     ("src/exchange/GeneradorGrupos.cpp", "texto"),
     ("src/exchange/TablasIntercambio.cpp", "texto"),
-    ("src/services/AsignacionLibros.cpp", "Texto"),
-    ("src/services/Existencias.cpp", "Texto"),
-    ("src/services/IncorporarCatalogos.cpp", "Texto"),
-    ("src/services/Inventario.cpp", "Texto"),
-    ("src/services/LineasFacturacion.cpp", "texto"),
-    ("src/services/RejillaTraspasos.cpp", "Cadena"),
-    ("src/services/TAlumnosServiciosForm.cpp", "Texto"),
-    ("src/services/TArticulosPorFamiliasForm.cpp", "Valor"),
-    ("src/services/TFacturacionAlumnoForm.cpp", "Texto"),
-    ("src/services/TLibrosForm.cpp", "Texto"),
-    ("src/services/TPagadoresForm.cpp", "Texto"),
     ("src/shell/Clave.cpp", "texto"),
 }
 
@@ -204,15 +180,13 @@ ALLOWED_ENGINE = {
     # records
     "src/records/MarcoActa.cpp",
     "src/records/TActaLOE.cpp",
-    # services
-    "src/services/Actividades.cpp",
+    # services: these stay
+    # The billing listing and the receipts: one walk of every pupil and their payers on cursors,
+    # the work tables filled row after row on an exclusive open.
     "src/services/InformeFacturacion.cpp",
     "src/services/Inventario.cpp",  # locks the stock rows a movement changes (RecordLocks)
     "src/services/Recibos.cpp",
-    "src/services/Remesas.cpp",
-    "src/services/SeleccionAlumnos.cpp",
-    "src/services/TActividadesForm.cpp",
-    "src/services/TFacturaInformeForm.cpp",
+    "src/services/Remesas.cpp",  # marks the billed lines under RecordLocks, writes with Batch
     # setup
     "src/setup/TDatosCentro2Form.cpp",
     "src/setup/TNivelesEducativosForm.cpp",

@@ -1,14 +1,13 @@
 #include "services/Actividades.h"
 
-#include <QDir>
-
 #include "common/Clipper.h"
 #include "common/TableSchema.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
 #include "services/LineasFacturacion.h"
 
 namespace tav::services {
@@ -91,55 +90,53 @@ Condition CondicionProgramadas(bool lectivo, const QDate& desde, const QDate& ha
 int PreparaActividadesProgramadas(const QString& carpetaDatos, const QString& carpetaPuesto,
                                   bool lectivo, const QDate& desde, const QDate& hasta) {
   using dbf::FieldDef;
-  using dbf::Table;
-  const auto crea = [&](const QString& nombre, const dbf::TableDef& def) {
-    const QString r = QDir(carpetaPuesto).filePath(nombre);
-    if (Table::exists(r)) Table::remove(r);
-    Table::create(r, def);
-    return Table::open(r, {dbf::OpenMode::Exclusive});
-  };
-  dbf::TableDef d0;
-  d0.fields = {FieldDef::L(QStringLiteral("PLECTIVO")), FieldDef::D(QStringLiteral("DESDE")),
-               FieldDef::D(QStringLiteral("HASTA"))};
-  auto t0 = crea(QStringLiteral("TempAcP0"), d0);
-  dbf::Record r0 = t0->blank();
-  r0.setValue(QStringLiteral("PLECTIVO"), lectivo);
+  const data::Databases carpetas;  // both folders are named by their paths
+  data::createScratchTable(
+      carpetas, carpetaPuesto, QStringLiteral("TempAcP0"),
+      {FieldDef::L(QStringLiteral("PLECTIVO")), FieldDef::D(QStringLiteral("DESDE")),
+       FieldDef::D(QStringLiteral("HASTA"))});
+  auto t0 = data::openTable(carpetas, carpetaPuesto, QStringLiteral("TempAcP0"), {},
+                            data::Access::Writable);
+  t0->append();
+  t0->field(QStringLiteral("PLECTIVO"))->setValue(lectivo);
   if (lectivo) {
-    r0.setValue(QStringLiteral("DESDE"), desde);
-    r0.setValue(QStringLiteral("HASTA"), hasta);
+    t0->field(QStringLiteral("DESDE"))->setValue(desde);
+    t0->field(QStringLiteral("HASTA"))->setValue(hasta);
   }
-  t0->append(r0);
+  t0->post();
 
-  dbf::TableDef d1;
-  d1.fields = {FieldDef::C(QStringLiteral("CODIGO"), 4),     FieldDef::C(QStringLiteral("DESCRIPCIO"), 40),
-               FieldDef::L(QStringLiteral("PLECTIVO")),      FieldDef::D(QStringLiteral("DESDE")),
-               FieldDef::D(QStringLiteral("HASTA")),         FieldDef::C(QStringLiteral("PROF"), 4),
-               FieldDef::C(QStringLiteral("OBSERVACIO"), 40)};
-  d1.tags << common::makeTag(QStringLiteral("DESDE"), QStringLiteral("DESDE"), false, false);
-  auto t1 = crea(QStringLiteral("TempAcP1"), d1);
+  data::createScratchTable(
+      carpetas, carpetaPuesto, QStringLiteral("TempAcP1"),
+      {FieldDef::C(QStringLiteral("CODIGO"), 4), FieldDef::C(QStringLiteral("DESCRIPCIO"), 40),
+       FieldDef::L(QStringLiteral("PLECTIVO")), FieldDef::D(QStringLiteral("DESDE")),
+       FieldDef::D(QStringLiteral("HASTA")), FieldDef::C(QStringLiteral("PROF"), 4),
+       FieldDef::C(QStringLiteral("OBSERVACIO"), 40)},
+      {common::makeTag(QStringLiteral("DESDE"), QStringLiteral("DESDE"), false, false)});
+  auto t1 = data::openTable(carpetas, carpetaPuesto, QStringLiteral("TempAcP1"), {},
+                            data::Access::Writable);
 
-  TableDataset tarifas;
-  tarifas.setDatabaseName(carpetaDatos);
-  tarifas.setTableName(QStringLiteral("TARIFAS"));
-  tarifas.setTagName(QStringLiteral("DESDE"));
-  tarifas.setReadOnly(true);
-  tarifas.open();
-  tarifas.setFilter(CondicionProgramadas(lectivo, desde, hasta));
+  auto tarifas =
+      data::openTable(carpetas, carpetaDatos, QStringLiteral("TARIFAS"), QStringLiteral("DESDE"));
+  tarifas->setFilter(CondicionProgramadas(lectivo, desde, hasta));
   int n = 0;
-  for (bool hay = tarifas.first(); hay && !tarifas.eof(); hay = tarifas.next()) {
-    dbf::Record r = t1->blank();
+  tarifas->forEachRow([&] {
+    t1->append();
     for (const char* f : {"CODIGO", "DESCRIPCIO", "PROF"})
-      r.setValue(QLatin1String(f), tarifas.field(QLatin1String(f))->asString());
-    r.setValue(QStringLiteral("OBSERVACIO"), tarifas.field(QStringLiteral("OBSERVACIO"))->asString().left(40));
-    const bool suyo = tarifas.field(QStringLiteral("PLECTIVO"))->asBoolean();
-    r.setValue(QStringLiteral("PLECTIVO"), suyo);
+      t1->field(core::u(f))->setValue(tarifas->field(core::u(f))->asString());
+    t1->field(QStringLiteral("OBSERVACIO"))
+        ->setValue(tarifas->field(QStringLiteral("OBSERVACIO"))->asString().left(40));
+    const bool suyo = tarifas->field(QStringLiteral("PLECTIVO"))->asBoolean();
+    t1->field(QStringLiteral("PLECTIVO"))->setValue(suyo);
     if (suyo) {
-      r.setValue(QStringLiteral("DESDE"), tarifas.field(QStringLiteral("DESDE"))->asDate());
-      r.setValue(QStringLiteral("HASTA"), tarifas.field(QStringLiteral("HASTA"))->asDate());
+      t1->field(QStringLiteral("DESDE"))
+          ->setValue(tarifas->field(QStringLiteral("DESDE"))->asDate());
+      t1->field(QStringLiteral("HASTA"))
+          ->setValue(tarifas->field(QStringLiteral("HASTA"))->asDate());
     }
-    t1->append(r);
+    t1->post();
     ++n;
-  }
+    return true;
+  });
   return n;
 }
 

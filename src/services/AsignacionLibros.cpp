@@ -8,10 +8,11 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/AsignacionServicios.h"
-#include "services/LineasFacturacion.h"
 #include "services/Existencias.h"
+#include "services/LineasFacturacion.h"
 
 namespace tav::services {
 
@@ -20,26 +21,16 @@ using data::TableDataset;
 
 namespace {
 
-std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& tabla,
-                                    const QString& tag, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
-}
-
-QString Texto(const TableDataset& t, const QString& campo) {
-  return t.field(campo)->asString().trimmed();
-}
-
 // The book's number as its fare gives it (CODIGO), or a user error when it is not a number.
 int NumeroDeTarifa(const TableDataset& tarifas) {
   bool ok = false;
-  const QString codigo = Texto(tarifas, QStringLiteral("CODIGO"));
+  const QString codigo = data::text(tarifas, QStringLiteral("CODIGO")).trimmed();
   const int n = codigo.toInt(&ok);
   if (!ok)
     throw core::UserError(
         QString::fromUtf8("La tarifa %1 tiene el código «%2», que no es un número de libro. "
                           "No se ha asignado ni anulado ningún libro.")
-            .arg(Texto(tarifas, QStringLiteral("CC")), codigo));
+            .arg(data::text(tarifas, QStringLiteral("CC")).trimmed(), codigo));
   return n;
 }
 
@@ -70,10 +61,12 @@ QStringList LibrosDelAlumno(const QList<LibroCurso>& libros, const QStringList& 
 QList<LibroCurso> LibrosDelCurso(common::ContextoPrincipal& p, const QString& nivel,
                                  const QString& curso) {
   QList<LibroCurso> libros;
-  auto t = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"), true);
+  auto t =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NIVCUR"));
   t->setFilter(Condition::equal(QStringLiteral("NIVCUR"), nivel.trimmed() + curso.trimmed()));
   t->forEachRow([&] {
-    libros << LibroCurso{Texto(*t, QStringLiteral("CODASIG")), Texto(*t, QStringLiteral("GRUPOS")),
+    libros << LibroCurso{data::text(*t, QStringLiteral("CODASIG")).trimmed(),
+                         data::text(*t, QStringLiteral("GRUPOS")).trimmed(),
                          t->field(QStringLiteral("NUMERO"))->asInteger()};
     return true;
   });
@@ -84,7 +77,7 @@ QStringList AsignaturasDelAlumno(TableDataset& alumasg, const QString& exped) {
   QStringList asignaturas;
   alumasg.setRange(exped.trimmed(), exped.trimmed());
   alumasg.forEachRow([&] {
-    asignaturas << Texto(alumasg, QStringLiteral("ASIG"));
+    asignaturas << data::text(alumasg, QStringLiteral("ASIG")).trimmed();
     return true;
   });
   alumasg.cancelRange();
@@ -119,18 +112,24 @@ TrabajoLibros PlanLibros(common::ContextoPrincipal& p, const QString& nivel, con
   trabajo.Fecha = QDate::currentDate();
 
   const QList<LibroCurso> libros = LibrosDelCurso(p, nivel, curso);
-  auto alumnos = Abrir(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   alumnos->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
                                      Condition::equal(QStringLiteral("CURSO"), curso)}));
-  auto alumasg = Abrir(p, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"), true);
-  auto tarifas = Abrir(p, QStringLiteral("TARIFAS"), QStringLiteral("CC"), true);
-  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
-  auto libros2 = Abrir(p, QStringLiteral("LIBROS_2"), QStringLiteral("ID_LIBRO"), true);
+  auto alumasg =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
+  auto tarifas =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+  auto facturac = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"));
+  auto libros2 = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS_2"),
+                                 QStringLiteral("ID_LIBRO"));
 
   alumnos->forEachRow([&] {
-    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
-    for (const QString& cc : LibrosDelAlumno(libros, AsignaturasDelAlumno(*alumasg, exped),
-                                             Texto(*alumnos, QStringLiteral("GRUPO")))) {
+    const QString exped = data::text(*alumnos, QStringLiteral("EXPED")).trimmed();
+    for (const QString& cc :
+         LibrosDelAlumno(libros, AsignaturasDelAlumno(*alumasg, exped),
+                         data::text(*alumnos, QStringLiteral("GRUPO")).trimmed())) {
       if (!tarifas->findKey(cc)) continue;  // not billable: skipped
       const int numero = NumeroDeTarifa(*tarifas);
       if (facturac->findKey(exped + cc) != anular) continue;
@@ -143,7 +142,8 @@ TrabajoLibros PlanLibros(common::ContextoPrincipal& p, const QString& nivel, con
 
 int LineasConMesesPagados(common::ContextoPrincipal& p, const TrabajoLibros& trabajo) {
   if (!trabajo.Anular) return 0;
-  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
+  auto facturac = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"));
   int n = 0;
   for (const PasoLibro& paso : trabajo.Pasos)
     if (TieneMesesPagados(*facturac, paso.Exped, paso.CC)) ++n;
@@ -153,12 +153,18 @@ int LineasConMesesPagados(common::ContextoPrincipal& p, const TrabajoLibros& tra
 int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
                    const AvanceLibros& avance) {
   const TrabajoLibros t = TrabajoLibros::DeArgumentos(argumentos);
-  auto facturac = Abrir(p, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), false);
-  auto libros2 = Abrir(p, QStringLiteral("LIBROS_2"), QStringLiteral("ID_LIBRO"), false);
-  auto tarifas = Abrir(p, QStringLiteral("TARIFAS"), QStringLiteral("CC"), true);
-  auto pagador = Abrir(p, QStringLiteral("PAGADOR"), QStringLiteral("EXPED"), true);
-  auto libros = Abrir(p, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"), true);
-  auto alumnos = Abrir(p, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+  auto facturac = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"), data::Access::Writable);
+  auto libros2 = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS_2"),
+                                 QStringLiteral("ID_LIBRO"), data::Access::Writable);
+  auto tarifas =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+  auto pagador =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("PAGADOR"), QStringLiteral("EXPED"));
+  auto libros =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
 
   int hechos = 0, pasos = 0;
   for (const PasoLibro& paso : t.Pasos) {
@@ -180,12 +186,14 @@ int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
     if (SaldoAlumno(*libros2, AlmacenLibros(), numero, paso.Exped) == paso.Saldo) {
       Movimiento m;
       m.Numero = numero;
-      m.Nombre = libros->findKey(numero) ? Texto(*libros, QStringLiteral("EDITORNUE")) : QString();
+      m.Nombre = libros->findKey(numero)
+                     ? data::text(*libros, QStringLiteral("EDITORNUE")).trimmed()
+                     : QString();
       m.Fecha = t.Fecha;
       if (alumnos->findKey(paso.Exped))
-        m.Concepto = NombreMovimiento(Texto(*alumnos, QStringLiteral("APELLIDO1")),
-                                      Texto(*alumnos, QStringLiteral("APELLIDO2")),
-                                      Texto(*alumnos, QStringLiteral("NOMBRE")));
+        m.Concepto = NombreMovimiento(data::text(*alumnos, QStringLiteral("APELLIDO1")).trimmed(),
+                                      data::text(*alumnos, QStringLiteral("APELLIDO2")).trimmed(),
+                                      data::text(*alumnos, QStringLiteral("NOMBRE")).trimmed());
       m.Cantidad = t.Anular ? 1 : -1;
       m.Exped = paso.Exped;
       AnotaMovimiento(*libros2, AlmacenLibros(), m);

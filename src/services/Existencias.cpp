@@ -19,16 +19,6 @@ using data::TableDataset;
 
 namespace {
 
-std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const QString& tabla,
-                                   const QString& tag, bool soloLectura) {
-  return data::openTable(bases, data::kTavDatos, tabla, tag,
-                         soloLectura ? data::Access::ReadOnly : data::Access::Writable);
-}
-
-QString Texto(const TableDataset& t, const QString& campo) {
-  return t.field(campo)->asString().trimmed();
-}
-
 bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 // The stock's lock file; `terminaAbandonados` false for the start-up, which holds the record it
@@ -46,7 +36,8 @@ std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal&
 
 // The lines of pupil billing key `expedCC`.
 int LineasDeClave(const data::Databases& bases, const QString& expedCC) {
-  auto facturac = Abre(bases, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"), true);
+  auto facturac = data::openTable(bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"));
   facturac->setRange(expedCC, expedCC);
   int n = 0;
   facturac->forEachRow([&] {
@@ -134,7 +125,7 @@ EntregaAlumno::EntregaAlumno(common::ContextoPrincipal& p, const Almacen& almace
                              const QString& exped, const QString& expedCC, bool devolucion,
                              const QDate& fecha)
     : p_(p), bloqueo_(std::make_unique<BloqueoExistencias>(p)) {
-  auto mov = Abre(p.Bases, almacen.movimientos, almacen.campoId, true);
+  auto mov = data::openTable(p.Bases, data::kTavDatos, almacen.movimientos, almacen.campoId);
   argumentos_ = {&almacen == &AlmacenMaterial() ? QStringLiteral("M") : QStringLiteral("L"),
                  QString::number(numero),
                  exped.trimmed(),
@@ -178,18 +169,20 @@ bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos) {
   // Only a line that was written (or deleted) has a copy to move.
   const int lineas = LineasDeClave(p.Bases, expedCC);
   if (devolucion ? lineas >= lineasAntes : lineas <= lineasAntes) return false;
-  auto mov = Abre(p.Bases, almacen.movimientos, almacen.campoId, false);
+  auto mov = data::openTable(p.Bases, data::kTavDatos, almacen.movimientos, almacen.campoId,
+                             data::Access::Writable);
   if (SaldoAlumno(*mov, almacen, numero, exped) != saldoAntes) return false;  // already written
 
   QString nombre, alumno;
   {
-    auto cat = Abre(p.Bases, almacen.catalogo, almacen.tagNumero, true);
-    if (cat->findKey(numero)) nombre = Texto(*cat, almacen.campoNombreCatalogo);
-    auto alumnos = Abre(p.Bases, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"), true);
+    auto cat = data::openTable(p.Bases, data::kTavDatos, almacen.catalogo, almacen.tagNumero);
+    if (cat->findKey(numero)) nombre = data::text(*cat, almacen.campoNombreCatalogo).trimmed();
+    auto alumnos = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("EXPED"));
     if (alumnos->findKey(exped))
-      alumno = Texto(*alumnos, QStringLiteral("APELLIDO1")) + u' ' +
-               Texto(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
-               Texto(*alumnos, QStringLiteral("NOMBRE"));
+      alumno = data::text(*alumnos, QStringLiteral("APELLIDO1")).trimmed() + u' ' +
+               data::text(*alumnos, QStringLiteral("APELLIDO2")).trimmed() + QStringLiteral(", ") +
+               data::text(*alumnos, QStringLiteral("NOMBRE")).trimmed();
   }
   AnotaMovimiento(*mov, almacen,
                   {numero, nombre, fecha,

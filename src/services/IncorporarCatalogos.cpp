@@ -5,6 +5,7 @@
 #include "common/Clipper.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/Tarifas.h"
 
@@ -15,10 +16,6 @@ using data::TableDataset;
 namespace {
 
 constexpr qint64 kMayorCodigo = 9999;  // TARIFAS.CODIGO is four characters
-
-QString Texto(const TableDataset& t, const QString& campo) {
-  return t.field(campo)->asString().trimmed();
-}
 
 }  // namespace
 
@@ -38,7 +35,7 @@ Incorporacion IncorporaCatalogo(const data::Databases& bases, TableDataset& tari
   Incorporacion r;
   tarifas.checkBrowseMode();
   for (cat->first(); !cat->eof(); cat->next()) {
-    const QString nombre = Texto(*cat, campoNombre);
+    const QString nombre = data::text(*cat, campoNombre).trimmed();
     if (nombre.isEmpty()) continue;
     const qint64 numero = cat->field(QStringLiteral("NUMERO"))->asFloat();
     const QString codigo = QString::number(numero);
@@ -47,10 +44,10 @@ Incorporacion IncorporaCatalogo(const data::Databases& bases, TableDataset& tari
       r.rechazadas << codigo + QLatin1Char(' ') + nombre;
       continue;
     }
-    const QString descripcion =
-        libros ? nombre + QStringLiteral(" (") + Texto(*cat, QStringLiteral("NIVCUR")) +
-                     QLatin1Char(')')
-               : cat->field(campoNombre)->asString();
+    const QString descripcion = libros ? nombre + QStringLiteral(" (") +
+                                             data::text(*cat, QStringLiteral("NIVCUR")).trimmed() +
+                                             QLatin1Char(')')
+                                       : cat->field(campoNombre)->asString();
     tarifas.append();
     tarifas.field(QStringLiteral("CONCEPTO"))->setValue(concepto);
     tarifas.field(QStringLiteral("CODIGO"))->setValue(codigo);

@@ -11,6 +11,7 @@
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
@@ -24,16 +25,6 @@ namespace {
 const QString kInventex = QStringLiteral("INVENTEX");
 const QString kInventab = QStringLiteral("INVENTAB");
 
-std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const QString& tabla,
-                                   const QString& tag, bool soloLectura = false) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(
-      &p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = soloLectura}));
-}
-
-QString Texto(const TableDataset& t, const QString& campo) {
-  return t.field(campo)->asString().trimmed();
-}
-
 [[noreturn]] void Rechaza(const QString& mensaje) { throw data::ValidationError(mensaje); }
 
 // Units of every (article, room, department) of the stock, repeated rows added up.
@@ -41,10 +32,12 @@ using Clave = std::tuple<QString, QString, QString>;
 
 QMap<Clave, int> LeeExistencias(common::ContextoPrincipal& p) {
   QMap<Clave, int> out;
-  auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"), true);
+  auto inventex =
+      data::openTable(p.Bases, data::kTavDatos, kInventex, QStringLiteral("CODARTICUL"));
   inventex->forEachRow([&] {
-    out[{Texto(*inventex, QStringLiteral("CODARTICUL")), Texto(*inventex, QStringLiteral("CODLOCAL")),
-         Texto(*inventex, QStringLiteral("DEPART"))}] +=
+    out[{data::text(*inventex, QStringLiteral("CODARTICUL")).trimmed(),
+         data::text(*inventex, QStringLiteral("CODLOCAL")).trimmed(),
+         data::text(*inventex, QStringLiteral("DEPART")).trimmed()}] +=
         inventex->field(QStringLiteral("NUMARTICUL"))->asInteger();
     return true;
   });
@@ -54,7 +47,7 @@ QMap<Clave, int> LeeExistencias(common::ContextoPrincipal& p) {
 bool Existe(common::ContextoPrincipal& p, const QString& tabla, const QString& tag,
             const QString& codigo) {
   if (codigo.trimmed().isEmpty()) return false;
-  auto t = Abre(p, tabla, tag, true);
+  auto t = data::openTable(p.Bases, data::kTavDatos, tabla, tag);
   return t->findKey(codigo.trimmed());
 }
 
@@ -113,10 +106,10 @@ int CuentaHistoria(TableDataset& inventab, const QString& articulo, const QDate&
                    int unidades, const QString& obs) {
   int n = 0;
   inventab.forEachRow([&] {
-    if (Texto(inventab, QStringLiteral("CODARTAB")) == articulo &&
+    if (data::text(inventab, QStringLiteral("CODARTAB")).trimmed() == articulo &&
         inventab.field(QStringLiteral("FECHAAB"))->asDate() == fecha &&
         inventab.field(QStringLiteral("NUMAB"))->asInteger() == unidades &&
-        Texto(inventab, QStringLiteral("OBSAB")) == obs)
+        data::text(inventab, QStringLiteral("OBSAB")).trimmed() == obs)
       ++n;
     return true;
   });
@@ -140,8 +133,8 @@ QList<std::uint32_t> FilasDe(TableDataset& inventex, const QString& articulo, co
   int hay = 0;
   inventex.setRange(articulo, articulo);
   inventex.forEachRow([&] {
-    if (Texto(inventex, QStringLiteral("CODLOCAL")) == local &&
-        Texto(inventex, QStringLiteral("DEPART")) == depart) {
+    if (data::text(inventex, QStringLiteral("CODLOCAL")).trimmed() == local &&
+        data::text(inventex, QStringLiteral("DEPART")).trimmed() == depart) {
       filas << inventex.recno();
       hay += inventex.field(QStringLiteral("NUMARTICUL"))->asInteger();
     }
@@ -190,7 +183,8 @@ class Movimiento {
                    .join(u'|');
   }
   void Historia(const QString& articulo, const QDate& fecha, int unidades, const QString& texto) {
-    auto inventab = Abre(p_, kInventab, QStringLiteral("CODARTAB"), true);
+    auto inventab =
+        data::openTable(p_.Bases, data::kTavDatos, kInventab, QStringLiteral("CODARTAB"));
     const QString obs = Observacion(texto);
     const int antes = CuentaHistoria(*inventab, articulo.trimmed(), fecha, unidades, obs) +
                       historias_[{articulo.trimmed(), fecha.toString(QStringLiteral("yyyyMMdd")),
@@ -208,7 +202,8 @@ class Movimiento {
   // are no longer what the movement read refuses it too. Nothing is written then.
   void Hazlo() {
     if (lineas_.isEmpty()) return;
-    auto inventex = Abre(p_, kInventex, QStringLiteral("CODARTICUL"));
+    auto inventex = data::openTable(p_.Bases, data::kTavDatos, kInventex,
+                                    QStringLiteral("CODARTICUL"), data::Access::Writable);
     dbf::Table::RecordLocks filas(*inventex->table());
     for (const QString& linea : lineas_) {
       const QStringList c = linea.split(u'|');
@@ -296,9 +291,12 @@ void Recodifica(TableDataset& t, const QString& campo, const QString& viejo, con
 void Aplica(common::ContextoPrincipal& p, const QStringList& argumentos, TableDataset* deVivo,
             bool enVivo) {
   std::unique_ptr<TableDataset> propio;
-  if (!deVivo) propio = Abre(p, kInventex, QStringLiteral("CODARTICUL"));
+  if (!deVivo)
+    propio = data::openTable(p.Bases, data::kTavDatos, kInventex, QStringLiteral("CODARTICUL"),
+                             data::Access::Writable);
   TableDataset* inventex = deVivo ? deVivo : propio.get();
-  auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
+  auto inventab = data::openTable(p.Bases, data::kTavDatos, kInventab, QStringLiteral("CODARTAB"),
+                                  data::Access::Writable);
   for (const QString& linea : argumentos) {
     const QStringList c = linea.split(u'|');
     const QString tipo = c.value(0);
@@ -316,23 +314,27 @@ void Aplica(common::ContextoPrincipal& p, const QStringList& argumentos, TableDa
       inventex->setTagName(QStringLiteral("CODLOCAL"));
       BorraFilas(*inventex, c.value(1));
       inventex->setTagName(QStringLiteral("CODARTICUL"));
-      auto locales = Abre(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"));
+      auto locales = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LOCALES"),
+                                     QStringLiteral("CODLOCAL"), data::Access::Writable);
       BorraFilas(*locales, c.value(1));
     } else if (tipo == QLatin1String("BA")) {
       BorraFilas(*inventex, c.value(1));
       BorraFilas(*inventab, c.value(1));
-      auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
+      auto articulos = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ARTICULO"),
+                                       QStringLiteral("CODIGO"), data::Access::Writable);
       BorraFilas(*articulos, c.value(1));
     } else if (tipo == QLatin1String("CL")) {
       inventex->setTagName(QStringLiteral("CODLOCAL"));
       Recodifica(*inventex, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
       inventex->setTagName(QStringLiteral("CODARTICUL"));
-      auto locales = Abre(p, QStringLiteral("LOCALES"), QStringLiteral("CODLOCAL"));
+      auto locales = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LOCALES"),
+                                     QStringLiteral("CODLOCAL"), data::Access::Writable);
       Recodifica(*locales, QStringLiteral("CODLOCAL"), c.value(1), c.value(2));
     } else if (tipo == QLatin1String("CA")) {
       Recodifica(*inventex, QStringLiteral("CODARTICUL"), c.value(1), c.value(2));
       Recodifica(*inventab, QStringLiteral("CODARTAB"), c.value(1), c.value(2));
-      auto articulos = Abre(p, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"));
+      auto articulos = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ARTICULO"),
+                                       QStringLiteral("CODIGO"), data::Access::Writable);
       Recodifica(*articulos, QStringLiteral("CODIGO"), c.value(1), c.value(2));
     }
   }
@@ -377,6 +379,12 @@ class BloqueoDeRejilla : public QObject {
   void Toma() {
     bloqueo_.reset();
     bloqueo_ = std::make_unique<BloqueoInventario>(p_);
+    // The write follows at once, and the lock goes after it (afterPost, afterDelete). A write the
+    // disk refuses calls neither: its row stays being edited, maybe for long, and the error goes
+    // to the user. No dialog stands between this lock and its write, so a lock still held when
+    // the program is back in its event loop (the error's message, at the latest) is that of a
+    // failed write: it goes then, and the other workstations go on.
+    QMetaObject::invokeMethod(this, [this] { Suelta(); }, Qt::QueuedConnection);
   }
   void Suelta() { bloqueo_.reset(); }
 
@@ -493,7 +501,8 @@ void CompletaAltaArticulo(common::ContextoPrincipal& p, const QStringList& argum
       Existe(p, kInventab, QStringLiteral("CODARTAB"), articulo))
     return;
   // One row, written whole or not at all: finishing this again finds it there.
-  auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"));
+  auto inventab = data::openTable(p.Bases, data::kTavDatos, kInventab, QStringLiteral("CODARTAB"),
+                                  data::Access::Writable);
   AnadeHistoria(*inventab, articulo,
                 QDate::fromString(argumentos.value(1), QStringLiteral("yyyyMMdd")),
                 argumentos.value(2).toInt(), QString::fromUtf8("nueva adquisición"));
@@ -595,8 +604,10 @@ void BorraArticulo(common::ContextoPrincipal& p, const QString& articulo, bool c
   const QString a = articulo.trimmed();
   BloqueoInventario bloqueo(p);
   if (!confirmado) {
-    auto inventex = Abre(p, kInventex, QStringLiteral("CODARTICUL"), true);
-    auto inventab = Abre(p, kInventab, QStringLiteral("CODARTAB"), true);
+    auto inventex =
+        data::openTable(p.Bases, data::kTavDatos, kInventex, QStringLiteral("CODARTICUL"));
+    auto inventab =
+        data::openTable(p.Bases, data::kTavDatos, kInventab, QStringLiteral("CODARTAB"));
     if (inventex->findKey(a) || inventab->findKey(a))
       Rechaza(QStringLiteral("El artículo %1 tiene existencias o altas y bajas: confirme que "
                              "desea borrarlas con él.")

@@ -116,9 +116,10 @@ void CambiaCodigoArticulo(common::ContextoPrincipal& p, const QString& viejo,
 
 // The stock rows a form's grid shows and corrects by hand (`inventex`, the form's own dataset over
 // INVENTEX) are written as a movement writes them: each post and each deletion takes the
-// inventory's lock right before its write and lets it go once written (or given up), so that a
-// correction never falls between a movement's reading of the stock and its writing, nor a
-// movement between the rows the grid holds and its write. A negative count is refused. The
+// inventory's lock right before its write and lets it go once written, given up or failed (a
+// write the disk refuses leaves the row being edited, and the other workstations free to go on),
+// so that a correction never falls between a movement's reading of the stock and its writing,
+// nor a movement between the rows the grid holds and its write. A negative count is refused. The
 // row being edited keeps its record lock while it is typed: a movement that needs it then is
 // refused, saying so, and the correction stands.
 void CorreccionesBajoBloqueo(common::ContextoPrincipal& p, data::TableDataset& inventex);

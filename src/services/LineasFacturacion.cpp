@@ -4,6 +4,7 @@
 
 #include "core/Text.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::services {
@@ -16,10 +17,6 @@ const std::array<QString, kMeses>& abreviaturas() {
       QStringLiteral("MAY"), QStringLiteral("JUN"), QStringLiteral("JUL"), QStringLiteral("AGO"),
       QStringLiteral("SEP"), QStringLiteral("OCT"), QStringLiteral("NOV"), QStringLiteral("DIC")};
   return a;
-}
-
-QString texto(const data::TableDataset& ds, const QString& campo) {
-  return core::trimRight(ds.field(campo)->asString());
 }
 
 }  // namespace
@@ -54,9 +51,9 @@ const std::array<int, kMeses>& MesesCurso() {
 Tarifa LeerTarifa(const data::TableDataset& tarifas) {
   Tarifa t;
   t.Concepto = tarifas.field(QStringLiteral("CONCEPTO"))->asInteger();
-  t.Codigo = texto(tarifas, QStringLiteral("CODIGO"));
-  t.CC = texto(tarifas, QStringLiteral("CC"));
-  t.Descripcion = texto(tarifas, QStringLiteral("DESCRIPCIO"));
+  t.Codigo = data::text(tarifas, QStringLiteral("CODIGO"));
+  t.CC = data::text(tarifas, QStringLiteral("CC"));
+  t.Descripcion = data::text(tarifas, QStringLiteral("DESCRIPCIO"));
   t.Facturacion = ACentimos(tarifas.field(QStringLiteral("FACTURACIO"))->asFloat());
   for (int mes = 1; mes <= kMeses; ++mes)
     t.Meses[mes - 1] = tarifas.field(AbreviaturaMes(mes))->asBoolean();

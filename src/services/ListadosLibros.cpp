@@ -4,6 +4,7 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/AsignacionLibros.h"
 
@@ -35,13 +36,13 @@ QVector<FieldDef> CamposAlumno() {
 }
 
 void CopiaAlumno(TableDataset& destino, const TableDataset& alumnos) {
-  auto texto = [&](const char* campo) {
-    return alumnos.field(QString::fromLatin1(campo))->asString().trimmed();
-  };
   for (const char* c : {"EXPED", "TURNO", "NIVEL", "CURSO", "GRUPO"})
-    destino.field(QString::fromLatin1(c))->setValue(texto(c));
+    destino.field(QString::fromLatin1(c))->setValue(data::text(alumnos, c).trimmed());
   destino.field(QStringLiteral("ALUMNO"))
-      ->setValue(NombreMovimiento(texto("APELLIDO1"), texto("APELLIDO2"), texto("NOMBRE")).left(45));
+      ->setValue(NombreMovimiento(data::text(alumnos, "APELLIDO1").trimmed(),
+                                  data::text(alumnos, "APELLIDO2").trimmed(),
+                                  data::text(alumnos, "NOMBRE").trimmed())
+                     .left(45));
 }
 
 }  // namespace tav::services

@@ -8,6 +8,7 @@
 #include "common/TableSchema.h"
 #include "core/Formats.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -101,16 +102,6 @@ void AnadeRecibo(Table& t, int casillas, bool puntos, const Record& alumno, cons
   t.append(r);
 }
 
-std::unique_ptr<data::TableDataset> AbreLineas(const QString& carpeta) {
-  auto ds = std::make_unique<data::TableDataset>();
-  ds->setDatabaseName(carpeta);
-  ds->setTableName(QStringLiteral("FACTURAC"));
-  ds->setTagName(QStringLiteral("EXPED"));
-  ds->setReadOnly(true);
-  ds->open();
-  return ds;
-}
-
 // The pupil's lines of month `mes` that are the payer's (PAG_ compared as stored), with their
 // total; `pendientes`: only months not paid; `concepto` 0: any.
 QList<ConceptoRecibo> ItemsDelPagador(data::TableDataset& lineas, const QString& exped, int num,
@@ -183,7 +174,9 @@ int PreparaRecibosCaja(const PeticionRecibosCaja& p) {
   auto pagador = Table::open(ruta(p.CarpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
   auto alumnos = Table::open(ruta(p.CarpetaDatos, QStringLiteral("ALUMNOS")), {OpenMode::ReadOnly});
   dbf::Cursor alumno(*alumnos, QStringLiteral("EXPED"));
-  auto lineas = AbreLineas(p.CarpetaDatos);
+  const data::Databases carpetas;  // the data folder is named by its path
+  auto lineas = data::openTable(carpetas, p.CarpetaDatos, QStringLiteral("FACTURAC"),
+                                QStringLiteral("EXPED"));
   const auto fuera = [](const QString& elegido, const QString& valor) {
     return !elegido.trimmed().isEmpty() && elegido.trimmed() != valor;
   };
@@ -235,7 +228,9 @@ int PreparaRecibosAlumno(const QString& carpetaDatos, const QString& carpetaPues
   auto pagador = Table::open(ruta(carpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
   dbf::Cursor pagadores(*pagador, QStringLiteral("EXPED"));
   pagadores.setRange(exped.trimmed(), exped.trimmed());
-  auto lineas = AbreLineas(carpetaDatos);
+  const data::Databases carpetas;  // the data folder is named by its path
+  auto lineas =
+      data::openTable(carpetas, carpetaDatos, QStringLiteral("FACTURAC"), QStringLiteral("EXPED"));
   int hechos = 0;
   for (std::uint32_t n : pagadores.snapshot()) {
     const Record pr = pagador->read(n);

@@ -9,7 +9,6 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
-
 #include <algorithm>
 #include <memory>
 
@@ -17,6 +16,7 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/Forms.h"
 #include "ui/GridTitle.h"
@@ -30,17 +30,6 @@ using data::TableDataset;
 
 namespace {
 
-std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const char* tabla,
-                                   const char* tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                           QString::fromLatin1(tag), {.readOnly = true}));
-}
-
-QString Cadena(const TableDataset& t, const char* campo) {
-  return t.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 // The stock rows whose `tag` key holds `valor`, with the description `campoDescripcion` of
 // `tablaDescripcion` looked up along `tagDescripcion`.
 QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const QString& valor,
@@ -48,14 +37,14 @@ QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const
                             const char* campoDescripcion, bool porArticulo) {
   QList<FilaTraspaso> filas;
   if (valor.trimmed().isEmpty()) return filas;
-  auto inventex = Abre(p, "INVENTEX", tag);
-  auto otra = Abre(p, tablaDescripcion, tagDescripcion);
+  auto inventex = data::openTable(p.Bases, data::kTavDatos, "INVENTEX", tag);
+  auto otra = data::openTable(p.Bases, data::kTavDatos, tablaDescripcion, tagDescripcion);
   inventex->setRange(valor.trimmed(), valor.trimmed());
   inventex->forEachRow([&] {
     FilaTraspaso f;
-    f.Articulo = Cadena(*inventex, "CODARTICUL");
-    f.Local = f.Destino = Cadena(*inventex, "CODLOCAL");
-    f.Depart = Cadena(*inventex, "DEPART");
+    f.Articulo = data::text(*inventex, "CODARTICUL").trimmed();
+    f.Local = f.Destino = data::text(*inventex, "CODLOCAL").trimmed();
+    f.Depart = data::text(*inventex, "DEPART").trimmed();
     f.Unidades = f.ATraspasar = inventex->field(QStringLiteral("NUMARTICUL"))->asInteger();
     f.Descripcion = otra->lookup(QString::fromLatin1(tagDescripcion),
                                  porArticulo ? f.Local : f.Articulo,
@@ -74,7 +63,7 @@ QList<FilaTraspaso> FilasDe(common::ContextoPrincipal& p, const char* tag, const
 }  // namespace
 
 QString Buscar(QWidget* padre, common::ContextoPrincipal& p, const Busqueda& b) {
-  auto tabla = Abre(p, b.tabla, b.campoDescripcion);
+  auto tabla = data::openTable(p.Bases, data::kTavDatos, b.tabla, b.campoDescripcion);
   // "Buscar por: Descripción", not the stored field name.
   tabla->field(QString::fromLatin1(b.campoDescripcion))
       ->setDisplayLabel(QString::fromUtf8("Descripción"));
@@ -83,7 +72,7 @@ QString Buscar(QWidget* padre, common::ContextoPrincipal& p, const Busqueda& b) 
   dialogo->setWindowTitle(QString::fromUtf8(b.titulo));
   dialogo->setUpperCase(true);
   if (ui::execAndDelete(dialogo) != QDialog::Accepted || tabla->isEmpty()) return {};
-  return Cadena(*tabla, b.campoCodigo);
+  return data::text(*tabla, b.campoCodigo).trimmed();
 }
 
 QString TextoUnidades(int n) {
@@ -91,8 +80,8 @@ QString TextoUnidades(int n) {
 }
 
 QStringList DescribeTraspasos(common::ContextoPrincipal& p, const QList<Traspaso>& traspasos) {
-  auto articulos = Abre(p, "ARTICULO", "CODIGO");
-  auto locales = Abre(p, "LOCALES", "CODLOCAL");
+  auto articulos = data::openTable(p.Bases, data::kTavDatos, "ARTICULO", "CODIGO");
+  auto locales = data::openTable(p.Bases, data::kTavDatos, "LOCALES", "CODLOCAL");
   const auto descripcion = [](TableDataset& t, const char* tag, const char* campo,
                               const QString& codigo) {
     const QString d = t.lookup(QString::fromLatin1(tag), codigo.trimmed(), QString::fromLatin1(campo))
@@ -114,9 +103,10 @@ QStringList DescribeTraspasos(common::ContextoPrincipal& p, const QList<Traspaso
 
 QList<QPair<QString, QString>> LocalesPorCodigo(common::ContextoPrincipal& p) {
   QList<QPair<QString, QString>> out;
-  auto locales = Abre(p, "LOCALES", "CODLOCAL");
+  auto locales = data::openTable(p.Bases, data::kTavDatos, "LOCALES", "CODLOCAL");
   locales->forEachRow([&] {
-    out << qMakePair(Cadena(*locales, "CODLOCAL"), Cadena(*locales, "DESLOCAL").toUpper());
+    out << qMakePair(data::text(*locales, "CODLOCAL").trimmed(),
+                     data::text(*locales, "DESLOCAL").trimmed().toUpper());
     return true;
   });
   return out;

@@ -29,6 +29,7 @@
 #include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -82,16 +83,6 @@ std::unique_ptr<Table> AbreRemesas(const QString& carpeta) {
   if (!Table::exists(r))
     Table::create(r, common::loadTableSchema(kTablaRemesas, common::FolderKind::Data).def);
   return Table::open(r, {OpenMode::Shared});
-}
-
-std::unique_ptr<data::TableDataset> AbreFacturac(const QString& carpeta, bool soloLectura) {
-  auto ds = std::make_unique<data::TableDataset>();
-  ds->setDatabaseName(carpeta);
-  ds->setTableName(QStringLiteral("FACTURAC"));
-  ds->setTagName(QStringLiteral("EXPED"));
-  ds->setReadOnly(soloLectura);
-  ds->open();
-  return ds;
 }
 
 // One month of one line that a remittance marks paid.
@@ -569,7 +560,9 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
       },
       true, MensajesBloqueo());
   // Opened for writing now: a table that cannot be written stops the run before anything.
-  auto facturac = AbreFacturac(p.CarpetaDatos, false);
+  const data::Databases carpetas;  // the data folder is named by its path
+  auto facturac = data::openTable(carpetas, p.CarpetaDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPED"), data::Access::Writable);
   auto pagador = Table::open(ruta(p.CarpetaDatos, QStringLiteral("PAGADOR")), {OpenMode::ReadOnly});
   auto alumnos = Table::open(ruta(p.CarpetaDatos, QStringLiteral("ALUMNOS")), {OpenMode::ReadOnly});
   dbf::Cursor alumno(*alumnos, QStringLiteral("EXPED"));

@@ -8,26 +8,28 @@
 #include <QRegularExpressionValidator>
 #include <QSet>
 
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
+#include "data/Rows.h"
+#include "dbf/Errors.h"
 
 namespace tav::services {
 
 namespace {
 
-// The distinct values of `campo` in the rows of `tabla` that `vale` accepts, sorted.
+// The distinct values of `campo` in the rows of `tabla` that `vale` accepts, sorted; none when
+// the folder has no such table.
 QStringList Valores(const QString& carpeta, const QString& tabla, const QString& campo,
-                    const std::function<bool(const dbf::Record&)>& vale) {
+                    const std::function<bool(const data::TableDataset&)>& vale) {
   QSet<QString> vistos;
-  const QString r = QDir(carpeta).filePath(tabla);
-  if (dbf::Table::exists(r)) {
-    auto t = dbf::Table::open(r, {dbf::OpenMode::ReadOnly});
-    for (std::uint32_t n = 1; n <= t->recordCount(); ++n) {
-      if (t->isDeleted(n)) continue;
-      const dbf::Record rec = t->read(n);
-      const QString v = rec.value(campo).toString().trimmed();
-      if (!v.isEmpty() && vale(rec)) vistos.insert(v);
-    }
+  try {
+    const data::Databases carpetas;  // the data folder is named by its path
+    auto t = data::openTable(carpetas, carpeta, tabla);
+    t->forEachRow([&] {
+      const QString v = data::text(*t, campo).trimmed();
+      if (!v.isEmpty() && vale(*t)) vistos.insert(v);
+      return true;
+    });
+  } catch (const dbf::DbfError& e) {
+    if (e.kind() != dbf::ErrorKind::NotFound) throw;
   }
   QStringList out(vistos.begin(), vistos.end());
   out.sort();
@@ -49,10 +51,6 @@ void Rellena(QComboBox* c, const QStringList& valores) {
   c->addItems(valores);
   c->setCurrentIndex(valores.indexOf(antes));
   c->setEditText(valores.contains(antes) ? antes : QString());
-}
-
-QString txt(const dbf::Record& r, const char* campo) {
-  return r.value(QLatin1String(campo)).toString().trimmed();
 }
 
 }  // namespace
@@ -82,9 +80,8 @@ SeleccionAlumnos::SeleccionAlumnos(const QString& carpetaDatos, QWidget* parent)
     fila->addWidget(new QLabel(QString::fromUtf8(texto), this));
     fila->addWidget(w);
   }
-  Rellena(NivelComboBox,
-          Valores(carpeta_, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
-                  [](const dbf::Record&) { return true; }));
+  Rellena(NivelComboBox, Valores(carpeta_, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"),
+                                 [](const data::TableDataset&) { return true; }));
   connect(NivelComboBox, &QComboBox::currentTextChanged, this, [this] { LlenaCursos(); });
   connect(CursoComboBox, &QComboBox::currentTextChanged, this, [this] { LlenaGrupos(); });
 }
@@ -92,7 +89,9 @@ SeleccionAlumnos::SeleccionAlumnos(const QString& carpetaDatos, QWidget* parent)
 void SeleccionAlumnos::LlenaCursos() {
   const QString nivel = Nivel();
   Rellena(CursoComboBox, Valores(carpeta_, QStringLiteral("NIVCUR"), QStringLiteral("CURSO"),
-                                 [&](const dbf::Record& r) { return txt(r, "NIVEL") == nivel; }));
+                                 [&](const data::TableDataset& r) {
+                                   return data::text(r, "NIVEL").trimmed() == nivel;
+                                 }));
   LlenaGrupos();
 }
 
@@ -102,9 +101,12 @@ void SeleccionAlumnos::LlenaGrupos() {
     return;
   }
   Rellena(GrupoComboBox,
-          Valores(carpeta_, QStringLiteral("ALUMNOS"), QStringLiteral("GRUPO"), [&](const dbf::Record& r) {
-            return (Turno().isEmpty() || txt(r, "TURNO") == Turno()) && txt(r, "NIVEL") == Nivel() && txt(r, "CURSO") == Curso();
-          }));
+          Valores(carpeta_, QStringLiteral("ALUMNOS"), QStringLiteral("GRUPO"),
+                  [&](const data::TableDataset& r) {
+                    return (Turno().isEmpty() || data::text(r, "TURNO").trimmed() == Turno()) &&
+                           data::text(r, "NIVEL").trimmed() == Nivel() &&
+                           data::text(r, "CURSO").trimmed() == Curso();
+                  }));
 }
 
 QString SeleccionAlumnos::Turno() const { return TurnoEdit->text().trimmed(); }

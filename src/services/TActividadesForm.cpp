@@ -17,10 +17,11 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
+#include "core/Text.h"
 #include "data/Field.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "dbf/Errors.h"
 #include "services/Actividades.h"
 #include "services/LineasFacturacion.h"
 #include "ui/DbEdit.h"
@@ -36,8 +37,6 @@ using ui::GridColumn;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 GridColumn Columna(const QString& campo, int ancho, const QString& titulo, const QString& grupo = {}) {
   GridColumn c;
   c.field = campo;
@@ -48,7 +47,7 @@ GridColumn Columna(const QString& campo, int ancho, const QString& titulo, const
 }
 
 QPushButton* Boton(QWidget* parent, const char* nombre, const char* texto) {
-  auto* b = new QPushButton(t(texto), parent);
+  auto* b = new QPushButton(core::u(texto), parent);
   b->setObjectName(QLatin1String(nombre));
   return b;
 }
@@ -70,7 +69,7 @@ data::TableDataset* AbreTarifas(common::ContextoPrincipal& p, QObject* owner, co
 TActividadesForm::TActividadesForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("ActividadesForm"));
-  setWindowTitle(t("Actividades Extraescolares y Complementarias"));
+  setWindowTitle(core::u("Actividades Extraescolares y Complementarias"));
   wwTarifasTable = AbreTarifas(Principal, this, QStringLiteral("CONCEPTO"));
   ReglasActividades(*wwTarifasTable, [this] { return Lectivo(); });
 
@@ -97,7 +96,7 @@ TActividadesForm::TActividadesForm(common::ContextoPrincipal& principal, QWidget
                                                       {"desmarcar todos los meses", Meses::Ninguno},
                                                       {"excluir meses verano", Meses::SinVerano}};
     for (const auto& [texto, meses] : acciones)
-      connect(menu.addAction(t(texto)), &QAction::triggered, this, [this, m = meses] {
+      connect(menu.addAction(core::u(texto)), &QAction::triggered, this, [this, m = meses] {
         ui::guarded(this, [this, m] { MarcaMeses(*wwTarifasTable, m); });
       });
     menu.exec(Rejilla->mapToGlobal(en));
@@ -121,9 +120,9 @@ TActividadesForm::TActividadesForm(common::ContextoPrincipal& principal, QWidget
     });
     vm->addWidget(c);
   }
-  NotaMeses = new QLabel(
-      t("Pulse el botón derecho del ratón para establecer la periodicidad de facturación de la Actividad"),
-      this);
+  NotaMeses = new QLabel(core::u("Pulse el botón derecho del ratón para establecer la periodicidad "
+                                 "de facturación de la Actividad"),
+                         this);
   NotaMeses->setWordWrap(true);
 
   auto* nav = new ui::DbNavigator(this);
@@ -134,7 +133,7 @@ TActividadesForm::TActividadesForm(common::ContextoPrincipal& principal, QWidget
   auto* guardar = Boton(this, "ArchivarBoton", "&Guardar");
   ui::setWritesData(guardar);
   ValoracionBoton = Boton(this, "CancelarBtn", "Valoración");
-  ValoracionBoton->setToolTip(t("Introducir Observaciones, incidencias y valoración."));
+  ValoracionBoton->setToolTip(core::u("Introducir Observaciones, incidencias y valoración."));
   auto* salir = Boton(this, "SalirBoton", "&Salir");
   connect(guardar, &QPushButton::clicked, this, [this] {
     if (ui::guarded(this, [this] {
@@ -184,18 +183,23 @@ void TActividadesForm::MuestraVista() {
   if (Lectivo()) {
     const QString desde = QStringLiteral("Desde"), hasta = QStringLiteral("Hasta");
     const QString prof = QStringLiteral("Prof. responsables");
-    Rejilla->setColumns({Columna("CODIGO", 4, t("Cód.")), Columna("DESCRIPCIO", 24, t("Descripción")),
-                         Columna("PROF", 5, QStringLiteral("Prof.1"), prof),
-                         Columna("PROF2", 5, QStringLiteral("Prof.2"), prof),
-                         Columna("PROF3", 5, QStringLiteral("Prof.3"), prof),
-                         Columna("DESDE", 10, t("Día"), desde), Columna("D_HORA", 4, QStringLiteral("Hora"), desde),
-                         Columna("HASTA", 10, t("Día"), hasta), Columna("H_HORA", 4, QStringLiteral("Hora"), hasta),
-                         Columna("FACTURABLE", 4, facturar), Columna("IMPORTE", 8, QStringLiteral("Importe")),
-                         Columna("IVA", 3, QStringLiteral("IVA"))});
+    Rejilla->setColumns(
+        {Columna("CODIGO", 4, core::u("Cód.")), Columna("DESCRIPCIO", 24, core::u("Descripción")),
+         Columna("PROF", 5, QStringLiteral("Prof.1"), prof),
+         Columna("PROF2", 5, QStringLiteral("Prof.2"), prof),
+         Columna("PROF3", 5, QStringLiteral("Prof.3"), prof),
+         Columna("DESDE", 10, core::u("Día"), desde),
+         Columna("D_HORA", 4, QStringLiteral("Hora"), desde),
+         Columna("HASTA", 10, core::u("Día"), hasta),
+         Columna("H_HORA", 4, QStringLiteral("Hora"), hasta), Columna("FACTURABLE", 4, facturar),
+         Columna("IMPORTE", 8, QStringLiteral("Importe")),
+         Columna("IVA", 3, QStringLiteral("IVA"))});
   } else {
-    QList<GridColumn> cols{Columna("CODIGO", 4, t("Cód.")), Columna("DESCRIPCIO", 30, t("Descripción")),
+    QList<GridColumn> cols{Columna("CODIGO", 4, core::u("Cód.")),
+                           Columna("DESCRIPCIO", 30, core::u("Descripción")),
                            Columna("PROF", 6, QStringLiteral("Profesor~Respon.")),
-                           Columna("FACTURABLE", 4, facturar), Columna("IMPORTE", 8, QStringLiteral("Importe")),
+                           Columna("FACTURABLE", 4, facturar),
+                           Columna("IMPORTE", 8, QStringLiteral("Importe")),
                            Columna("IVA", 3, QStringLiteral("IVA"))};
     for (int mes : MesesCurso()) {
       QString titulo = AbreviaturaMes(mes).toLower();
@@ -224,7 +228,7 @@ TActividadesValoracionForm::TActividadesValoracionForm(common::ContextoPrincipal
                                                        QWidget* parent, const QString& descripcion)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("ActividadesValoracionForm"));
-  setWindowTitle(t("Actividades extraescolares: Valoración e Incidencias"));
+  setWindowTitle(core::u("Actividades extraescolares: Valoración e Incidencias"));
   Tarifas = AbreTarifas(Principal, this, QStringLiteral("CONCEPTO"));
   Tarifas->setFilter(data::Condition::equal(QStringLiteral("CONCEPTO"), kConceptoActividades));
   ActividadesComboBox = new QComboBox(this);
@@ -258,7 +262,7 @@ TActividadesValoracionForm::TActividadesValoracionForm(common::ContextoPrincipal
     auto* e = new ui::DbEdit(Detalle);
     e->setObjectName(QLatin1String(campo) + QStringLiteral("Edit"));
     e->setField(Tarifas, QLatin1String(campo));
-    f->addRow(t(etiqueta), e);
+    f->addRow(core::u(etiqueta), e);
   }
   auto* guardar = Boton(this, "BotonGuardar", "&Guardar");
   auto* imprimir = Boton(this, "BotonImprimir", "&Imprimir");
@@ -301,11 +305,15 @@ void TActividadesValoracionForm::ActividadesComboBoxChange() {
   Fechas->setVisible(Tarifas->field(QStringLiteral("PLECTIVO"))->asBoolean());
   const QString clave = Tarifas->field(QStringLiteral("PROF"))->asString().trimmed();
   QString nombre = clave;
-  const QString profesores = QDir(Principal.PathDatos).filePath(QStringLiteral("PROFESOR"));
-  if (!clave.isEmpty() && dbf::Table::exists(profesores)) {
-    auto tabla = dbf::Table::open(profesores, {dbf::OpenMode::ReadOnly});
-    dbf::Cursor c(*tabla, QStringLiteral("CLAVE"));
-    if (c.findKey(clave)) nombre = c.record().value(QStringLiteral("NOMBRE")).toString().trimmed();
+  // A school without the staff's table shows the teacher's code.
+  if (!clave.isEmpty()) {
+    try {
+      auto profesores = data::openTable(Principal.Bases, data::kTavDatos,
+                                        QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"));
+      if (profesores->findKey(clave)) nombre = data::text(*profesores, "NOMBRE").trimmed();
+    } catch (const dbf::DbfError& e) {
+      if (e.kind() != dbf::ErrorKind::NotFound) throw;
+    }
   }
   ProfesorLabel->setText(nombre);
   if (auto* e = findChild<ui::DbEdit*>(QStringLiteral("OBSERVACIOEdit"))) e->setFocus();

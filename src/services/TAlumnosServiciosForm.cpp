@@ -16,6 +16,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/AsignacionServicios.h"
 #include "ui/DbGrid.h"
@@ -31,16 +32,6 @@ using data::TableDataset;
 using dbf::FieldDef;
 
 namespace {
-
-std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& tabla,
-                                    const QString& tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
-
-QString Texto(const TableDataset& t, const QString& campo) {
-  return t.field(campo)->asString().trimmed();
-}
 
 // What a selector holds, without surrounding blanks or control characters.
 QString Limpio(const QString& s) {
@@ -89,19 +80,21 @@ TAsignacionAlumnosForm::TAsignacionAlumnosForm(common::ContextoPrincipal& princi
   CopiarPrimero->setChecked(true);
 
   {
-    auto niveles = Abrir(Principal, QStringLiteral("NIVELES"), QStringLiteral("NIVELES"));
+    auto niveles = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NIVELES"),
+                                   QStringLiteral("NIVELES"));
     NivelBox->addItem(QString());
     niveles->forEachRow([&] {
-      NivelBox->addItem(Texto(*niveles, QStringLiteral("NIVELES")));
+      NivelBox->addItem(data::text(*niveles, QStringLiteral("NIVELES")).trimmed());
       return true;
     });
   }
   if (servicios_) {
-    auto conceptos = Abrir(Principal, QStringLiteral("CONCEPT"), QStringLiteral("CONCEPTO"));
+    auto conceptos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CONCEPT"),
+                                     QStringLiteral("CONCEPTO"));
     ConceptosComboBox->addItem(QString());
     conceptos->forEachRow([&] {
       if (conceptos->field(QStringLiteral("CONCEPTO"))->asInteger() < 5)
-        ConceptosComboBox->addItem(Texto(*conceptos, QStringLiteral("DESCRIPCIO")));
+        ConceptosComboBox->addItem(data::text(*conceptos, QStringLiteral("DESCRIPCIO")).trimmed());
       return true;
     });
   } else {
@@ -205,10 +198,11 @@ void TAsignacionAlumnosForm::MostrarRejilla(bool ver) {
 void TAsignacionAlumnosForm::ElegirNivel(const QString& nivel) {
   const QString n = Limpio(nivel);
   QStringList cursos;
-  auto nivcur = Abrir(Principal, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
+  auto nivcur = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NIVCUR"),
+                                QStringLiteral("NIVEL"));
   nivcur->forEachRow([&] {
-    if (Texto(*nivcur, QStringLiteral("NIVEL")) == n)
-      cursos << Texto(*nivcur, QStringLiteral("CURSO"));
+    if (data::text(*nivcur, QStringLiteral("NIVEL")).trimmed() == n)
+      cursos << data::text(*nivcur, QStringLiteral("CURSO")).trimmed();
     return true;
   });
   cursos.sort();
@@ -224,12 +218,13 @@ void TAsignacionAlumnosForm::ElegirCurso(const QString& curso) {
   QStringList grupos;
   const QString nivel = Limpio(NivelBox->currentText()), c = Limpio(curso);
   if (!nivel.isEmpty() && !c.isEmpty()) {
-    auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+    auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("TNCG"));
     alumnos->setFilter(Condition::all({Condition::equal(QStringLiteral("TURNO"), Limpio(TurnoEdit->text())),
                                        Condition::equal(QStringLiteral("NIVEL"), nivel),
                                        Condition::equal(QStringLiteral("CURSO"), c)}));
     alumnos->forEachRow([&] {
-      const QString g = Texto(*alumnos, QStringLiteral("GRUPO"));
+      const QString g = data::text(*alumnos, QStringLiteral("GRUPO")).trimmed();
       if (!grupos.contains(g)) grupos << g;
       return true;
     });
@@ -245,11 +240,12 @@ void TAsignacionAlumnosForm::ElegirCurso(const QString& curso) {
 void TAsignacionAlumnosForm::RellenarTarifas() {
   tarifas_.clear();
   if (concepto_ > 0) {
-    auto tarifas = Abrir(Principal, QStringLiteral("TARIFAS"), QStringLiteral("CONCEPTO"));
+    auto tarifas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("TARIFAS"),
+                                   QStringLiteral("CONCEPTO"));
     tarifas->forEachRow([&] {
       if (tarifas->field(QStringLiteral("CONCEPTO"))->asInteger() == concepto_)
-        tarifas_ << qMakePair(Texto(*tarifas, QStringLiteral("DESCRIPCIO")),
-                              Texto(*tarifas, QStringLiteral("CC")));
+        tarifas_ << qMakePair(data::text(*tarifas, QStringLiteral("DESCRIPCIO")).trimmed(),
+                              data::text(*tarifas, QStringLiteral("CC")).trimmed());
       return true;
     });
   }
@@ -264,9 +260,10 @@ void TAsignacionAlumnosForm::ElegirConcepto(const QString& descripcion) {
   const int i = ConceptosComboBox->findText(Limpio(descripcion));
   concepto_ = 0;
   if (i > 0) {
-    auto conceptos = Abrir(Principal, QStringLiteral("CONCEPT"), QStringLiteral("CONCEPTO"));
+    auto conceptos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CONCEPT"),
+                                     QStringLiteral("CONCEPTO"));
     conceptos->forEachRow([&] {
-      if (Texto(*conceptos, QStringLiteral("DESCRIPCIO")) == Limpio(descripcion))
+      if (data::text(*conceptos, QStringLiteral("DESCRIPCIO")).trimmed() == Limpio(descripcion))
         concepto_ = conceptos->field(QStringLiteral("CONCEPTO"))->asInteger();
       return concepto_ == 0;
     });
@@ -302,7 +299,8 @@ void TAsignacionAlumnosForm::Contar() {
     seleccion_ << std::pair{campo, valor};
     if (!valor.isEmpty()) condiciones.push_back(Condition::equal(campo, valor));
   }
-  auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   alumnos->setFilter(Condition::all(condiciones));
   if (alumnos->isEmpty()) {
     ui::information(this, QStringLiteral("No existen alumnos con tales condiciones"));
@@ -334,18 +332,19 @@ void TAsignacionAlumnosForm::Contar() {
   Tabla = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal, nombreTabla,
                                QStringLiteral("NOMBRE"));
 
-  auto facturac = Abrir(Principal, QStringLiteral("FACTURAC"), QStringLiteral("EXPED"));
+  auto facturac = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPED"));
   const QString campoAlumno = CampoAlumnoDeConcepto(concepto_);
   Tabla->disableControls();
   alumnos->forEachRow([&] {
-    if (!Texto(*alumnos, QStringLiteral("BAJA")).isEmpty()) return true;
-    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+    if (!data::text(*alumnos, QStringLiteral("BAJA")).trimmed().isEmpty()) return true;
+    const QString exped = data::text(*alumnos, QStringLiteral("EXPED")).trimmed();
     // The pupil's line of the chosen fare or, with a concept and no fare chosen, of the concept.
     QString encontrada;
     facturac->findNearest(alumnos->field(QStringLiteral("EXPED"))->asString());
-    for (; !facturac->eof() && Texto(*facturac, QStringLiteral("EXPED")) == exped;
+    for (; !facturac->eof() && data::text(*facturac, QStringLiteral("EXPED")).trimmed() == exped;
          facturac->next()) {
-      const QString cc = Texto(*facturac, QStringLiteral("CC"));
+      const QString cc = data::text(*facturac, QStringLiteral("CC")).trimmed();
       const bool delConcepto =
           facturac->field(QStringLiteral("CONCEPTO"))->asInteger() == concepto_;
       if (delConcepto && (cc == tarifa_ || (servicios_ && tarifa_.isEmpty()))) {
@@ -355,12 +354,12 @@ void TAsignacionAlumnosForm::Contar() {
     }
     Tabla->append();
     auto pon = [&](const QString& campo, const QVariant& v) { Tabla->field(campo)->setValue(v); };
-    pon(QStringLiteral("NOMBRE"), Texto(*alumnos, QStringLiteral("APELLIDO1")) + u' ' +
-                                      Texto(*alumnos, QStringLiteral("APELLIDO2")) +
-                                      QStringLiteral(", ") +
-                                      Texto(*alumnos, QStringLiteral("NOMBRE")));
+    pon(QStringLiteral("NOMBRE"),
+        data::text(*alumnos, QStringLiteral("APELLIDO1")).trimmed() + u' ' +
+            data::text(*alumnos, QStringLiteral("APELLIDO2")).trimmed() + QStringLiteral(", ") +
+            data::text(*alumnos, QStringLiteral("NOMBRE")).trimmed());
     for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-      pon(QString::fromLatin1(c), Texto(*alumnos, QString::fromLatin1(c)));
+      pon(QString::fromLatin1(c), data::text(*alumnos, QString::fromLatin1(c)).trimmed());
     pon(QStringLiteral("EXPED"), exped);
     const bool tiene = !encontrada.isEmpty();
     pon(Marca(), tiene);
@@ -388,7 +387,8 @@ void TAsignacionAlumnosForm::Contar() {
     Tabla->field(QString::fromLatin1(c))->setReadOnly(true);
   data::Field* ncg = Tabla->ensureCalculatedField(QStringLiteral("NCG"), dbf::FieldType::Character, 6);
   Tabla->onCalcFields = [ncg](TableDataset& t) {
-    ncg->setValue(Texto(t, QStringLiteral("CURSO")) + u'-' + Texto(t, QStringLiteral("GRUPO")));
+    ncg->setValue(data::text(t, QStringLiteral("CURSO")).trimmed() + u'-' +
+                  data::text(t, QStringLiteral("GRUPO")).trimmed());
   };
   Tabla->first();
 
@@ -438,14 +438,16 @@ void TAsignacionAlumnosForm::Guardar() {
   GuardadoAsignacion g;
   g.Concepto = concepto_;
   int pagadas = 0;
-  auto facturac = Abrir(Principal, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"));
+  auto facturac = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"));
   Tabla->forEachRow([&] {
     CambioAsignacion c;
-    c.Exped = Texto(*Tabla, QStringLiteral("EXPED"));
+    c.Exped = data::text(*Tabla, QStringLiteral("EXPED")).trimmed();
     const bool antes = Tabla->field(Marca() + QStringLiteral("_OLD"))->asBoolean();
     const bool ahora = Tabla->field(Marca())->asBoolean();
-    const QString ccAntes = servicios_ ? Texto(*Tabla, QStringLiteral("TARIFA_OLD")) : tarifa_;
-    QString ccAhora = servicios_ ? Texto(*Tabla, QStringLiteral("TARIFA")) : tarifa_;
+    const QString ccAntes =
+        servicios_ ? data::text(*Tabla, QStringLiteral("TARIFA_OLD")).trimmed() : tarifa_;
+    QString ccAhora = servicios_ ? data::text(*Tabla, QStringLiteral("TARIFA")).trimmed() : tarifa_;
     if (ccAhora.isEmpty()) ccAhora = tarifa_;
     c.Antes = antes ? ccAntes : QString();
     c.Ahora = ahora ? ccAhora : QString();
@@ -493,41 +495,45 @@ void TAsignacionAlumnosForm::ImprimirInforme(Modo modo) {
     const bool delModo = (modo == PorGrupo) || (modo == PorCurso && i < 3);
     if (delModo || !valor.isEmpty()) condiciones.push_back(Condition::equal(campo, valor));
   }
-  auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("TNCG"));
   alumnos->setFilter(Condition::all(condiciones));
-  auto facturac = Abrir(Principal, QStringLiteral("FACTURAC"), QStringLiteral("EXPED"));
+  auto facturac = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPED"));
   std::unique_ptr<TableDataset> informe(TableDataset::openOn(
       &Principal.Bases, nullptr, data::kTavTerminal, base + u'1', QStringLiteral("TNCGAAN")));
   int filas = 0;
   alumnos->forEachRow([&] {
-    const QString exped = Texto(*alumnos, QStringLiteral("EXPED"));
+    const QString exped = data::text(*alumnos, QStringLiteral("EXPED")).trimmed();
     facturac->findNearest(alumnos->field(QStringLiteral("EXPED"))->asString());
-    for (; !facturac->eof() && Texto(*facturac, QStringLiteral("EXPED")) == exped;
+    for (; !facturac->eof() && data::text(*facturac, QStringLiteral("EXPED")).trimmed() == exped;
          facturac->next()) {
       const bool toca = servicios_
                             ? facturac->field(QStringLiteral("CONCEPTO"))->asInteger() == concepto_
-                            : Texto(*facturac, QStringLiteral("CC")) == tarifa_;
+                            : data::text(*facturac, QStringLiteral("CC")).trimmed() == tarifa_;
       if (!toca) continue;
       informe->append();
       auto pon = [&](const char* campo, const QString& v) {
         data::Field* f = informe->field(QString::fromLatin1(campo));
         f->setValue(v.left(f->size()));
       };
-      const QString tto = Texto(*alumnos, QStringLiteral("TTO"));
-      const QString nombre = Texto(*alumnos, QStringLiteral("APELLIDO1")) + u' ' +
-                             Texto(*alumnos, QStringLiteral("APELLIDO2")) + QStringLiteral(", ") +
-                             Texto(*alumnos, QStringLiteral("NOMBRE"));
+      const QString tto = data::text(*alumnos, QStringLiteral("TTO")).trimmed();
+      const QString nombre = data::text(*alumnos, QStringLiteral("APELLIDO1")).trimmed() + u' ' +
+                             data::text(*alumnos, QStringLiteral("APELLIDO2")).trimmed() +
+                             QStringLiteral(", ") +
+                             data::text(*alumnos, QStringLiteral("NOMBRE")).trimmed();
       pon("NOMBRE", servicios_ && !tto.isEmpty() ? tto + u' ' + nombre : nombre);
       for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO"})
-        pon(c, Texto(*alumnos, QString::fromLatin1(c)));
+        pon(c, data::text(*alumnos, QString::fromLatin1(c)).trimmed());
       pon("EXPED", exped);
-      pon("CC", Texto(*facturac, QStringLiteral("CC")));
-      pon("EXPEDCC", Texto(*facturac, QStringLiteral("EXPEDCC")));
+      pon("CC", data::text(*facturac, QStringLiteral("CC")).trimmed());
+      pon("EXPEDCC", data::text(*facturac, QStringLiteral("EXPEDCC")).trimmed());
       QString clave;
       for (const char* c : {"TURNO", "NIVEL", "CURSO", "GRUPO", "APELLIDO1", "APELLIDO2", "NOMBRE"})
         clave += alumnos->field(QString::fromLatin1(c))->asString();
       pon("TNCGAAN", clave);
-      if (servicios_) pon("DCONCEPTO", Texto(*facturac, QStringLiteral("DESCRIPCIO")));
+      if (servicios_)
+        pon("DCONCEPTO", data::text(*facturac, QStringLiteral("DESCRIPCIO")).trimmed());
       informe->post();
       ++filas;
     }

@@ -14,6 +14,7 @@
 #include "common/Servicios.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/EntradasInventario.h"
 #include "services/TInventarioArticulosForm.h"
@@ -28,23 +29,14 @@ using dbf::FieldDef;
 
 namespace {
 
-std::unique_ptr<TableDataset> Abre(common::ContextoPrincipal& p, const QString& base,
-                                   const QString& tabla, const QString& orden, bool lectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&p.Bases, nullptr, base, tabla, orden,
-                                                            {.readOnly = lectura}));
-}
-
-QString Valor(const TableDataset& t, const char* campo) {
-  return t.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 // The rows of a table as (code, description) in the order of `orden`, the first box entry empty.
 void Llena(QComboBox* caja, TableDataset& t, const char* codigo, const char* descripcion,
            const std::function<bool()>& acepta = {}) {
   caja->clear();
   caja->addItem(QString(), QString());
   t.forEachRow([&] {
-    if (!acepta || acepta()) caja->addItem(Valor(t, descripcion), Valor(t, codigo));
+    if (!acepta || acepta())
+      caja->addItem(data::text(t, descripcion).trimmed(), data::text(t, codigo).trimmed());
     return true;
   });
 }
@@ -65,11 +57,11 @@ TArticulosPorFamiliasForm::TArticulosPorFamiliasForm(common::ContextoPrincipal& 
   Subfamilia = new QComboBox(this);
   Departamento = new QComboBox(this);
   {
-    auto familias = Abre(Principal, data::kTavDatos, QStringLiteral("ART_FAM"),
-                         QStringLiteral("DESCRIPCIO"), true);
+    auto familias = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_FAM"),
+                                    QStringLiteral("DESCRIPCIO"));
     Llena(Familia, *familias, "FAMILIA", "DESCRIPCIO");
-    auto dptos = Abre(Principal, data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"),
-                      true);
+    auto dptos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("DPTOS"),
+                                 QStringLiteral("CODIGO"));
     Llena(Departamento, *dptos, "CODIGO", "DPTO");
   }
   LlenaSubfamilias();
@@ -128,10 +120,10 @@ void TArticulosPorFamiliasForm::ArticuloDobleClick() {
 // The subfamilies of the chosen family; every subfamily when no family is chosen.
 void TArticulosPorFamiliasForm::LlenaSubfamilias() {
   const QString familia = Familia->currentData().toString();
-  auto sfam = Abre(Principal, data::kTavDatos, QStringLiteral("ART_SFAM"),
-                   QStringLiteral("DESCRIPCIO"), true);
+  auto sfam = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_SFAM"),
+                              QStringLiteral("DESCRIPCIO"));
   Llena(Subfamilia, *sfam, "SUBFAMILIA", "DESCRIPCIO",
-        [&] { return familia.isEmpty() || Valor(*sfam, "FAMILIA") == familia; });
+        [&] { return familia.isEmpty() || data::text(*sfam, "FAMILIA").trimmed() == familia; });
 }
 
 void TArticulosPorFamiliasForm::ElegirFamilia(const QString& codigo) { Elige(Familia, codigo); }
@@ -158,7 +150,8 @@ void TArticulosPorFamiliasForm::CalcularClick() {
        FieldDef::C(QStringLiteral("COD_DPTO"), 5), FieldDef::C(QStringLiteral("DPTO"), 50)},
       {dbf::TagDef::on("COD_FAM"), dbf::TagDef::on("COD_SFAM")});
   {
-    auto cabecera = Abre(Principal, data::kTavTerminal, QStringLiteral("TempArF0"), {}, false);
+    auto cabecera = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArF0"),
+                                    {}, data::Access::Writable);
     cabecera->append();
     cabecera->field(QStringLiteral("COD_FAM"))->setValue(familia);
     cabecera->field(QStringLiteral("COD_SFAM"))->setValue(subfamilia);
@@ -183,37 +176,48 @@ void TArticulosPorFamiliasForm::CalcularClick() {
   // Look-ups read once: families, subfamilies (by their own code) and rooms.
   QMap<QString, QString> familias, subfamilias, locales;
   {
-    auto t = Abre(Principal, data::kTavDatos, QStringLiteral("ART_FAM"), {}, true);
-    t->forEachRow([&] { familias.insert(Valor(*t, "FAMILIA"), Valor(*t, "DESCRIPCIO")); return true; });
-    auto s = Abre(Principal, data::kTavDatos, QStringLiteral("ART_SFAM"), {}, true);
-    s->forEachRow([&] {
-      if (!subfamilias.contains(Valor(*s, "SUBFAMILIA")))
-        subfamilias.insert(Valor(*s, "SUBFAMILIA"), Valor(*s, "DESCRIPCIO"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_FAM"), {});
+    t->forEachRow([&] {
+      familias.insert(data::text(*t, "FAMILIA").trimmed(), data::text(*t, "DESCRIPCIO").trimmed());
       return true;
     });
-    auto l = Abre(Principal, data::kTavDatos, QStringLiteral("LOCALES"), {}, true);
-    l->forEachRow([&] { locales.insert(Valor(*l, "CODLOCAL"), Valor(*l, "DESLOCAL")); return true; });
+    auto s = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_SFAM"), {});
+    s->forEachRow([&] {
+      if (!subfamilias.contains(data::text(*s, "SUBFAMILIA").trimmed()))
+        subfamilias.insert(data::text(*s, "SUBFAMILIA").trimmed(),
+                           data::text(*s, "DESCRIPCIO").trimmed());
+      return true;
+    });
+    auto l = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("LOCALES"), {});
+    l->forEachRow([&] {
+      locales.insert(data::text(*l, "CODLOCAL").trimmed(), data::text(*l, "DESLOCAL").trimmed());
+      return true;
+    });
   }
-  auto articulos =
-      Abre(Principal, data::kTavDatos, QStringLiteral("ARTICULO"), QStringLiteral("CODIGO"), true);
-  auto existencias = Abre(Principal, data::kTavDatos, QStringLiteral("INVENTEX"),
-                          QStringLiteral("CODARTICUL"), true);
-  auto lineas = Abre(Principal, data::kTavTerminal, QStringLiteral("TempArF1"), {}, false);
+  auto articulos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ARTICULO"),
+                                   QStringLiteral("CODIGO"));
+  auto existencias = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("INVENTEX"),
+                                     QStringLiteral("CODARTICUL"));
+  auto lineas = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempArF1"), {},
+                                data::Access::Writable);
   articulos->forEachRow([&] {
-    if (!familia.isEmpty() && Valor(*articulos, "FAMILIA") != familia) return true;
-    if (!subfamilia.isEmpty() && Valor(*articulos, "SUBFAMILIA") != subfamilia) return true;
-    const QString codigo = Valor(*articulos, "CODIGO");
-    const QString fam = Valor(*articulos, "FAMILIA"), sfam = Valor(*articulos, "SUBFAMILIA");
+    if (!familia.isEmpty() && data::text(*articulos, "FAMILIA").trimmed() != familia) return true;
+    if (!subfamilia.isEmpty() && data::text(*articulos, "SUBFAMILIA").trimmed() != subfamilia)
+      return true;
+    const QString codigo = data::text(*articulos, "CODIGO").trimmed();
+    const QString fam = data::text(*articulos, "FAMILIA").trimmed(),
+                  sfam = data::text(*articulos, "SUBFAMILIA").trimmed();
     existencias->setRange(codigo, codigo);
     existencias->forEachRow([&] {
-      if (!dpto.isEmpty() && Valor(*existencias, "DEPART") != dpto) return true;
+      if (!dpto.isEmpty() && data::text(*existencias, "DEPART").trimmed() != dpto) return true;
       lineas->append();
-      lineas->field(QStringLiteral("CODIGO"))->setValue(Valor(*existencias, "CODARTICUL"));
+      lineas->field(QStringLiteral("CODIGO"))
+          ->setValue(data::text(*existencias, "CODARTICUL").trimmed());
       for (const char* c : {"DESCRIPCIO", "OBSERVACIO", "NUM_SERIE", "MARCA", "MODELO"})
-        lineas->field(QString::fromLatin1(c))->setValue(Valor(*articulos, c));
+        lineas->field(QString::fromLatin1(c))->setValue(data::text(*articulos, c).trimmed());
       lineas->field(QStringLiteral("MARCAMODEL"))
-          ->setValue(Valor(*articulos, "MARCA") + QStringLiteral(". ") +
-                     Valor(*articulos, "MODELO"));
+          ->setValue(data::text(*articulos, "MARCA").trimmed() + QStringLiteral(". ") +
+                     data::text(*articulos, "MODELO").trimmed());
       if (familias.contains(fam)) {
         lineas->field(QStringLiteral("COD_FAM"))->setValue(fam);
         lineas->field(QStringLiteral("FAMILIA"))->setValue(familias.value(fam));
@@ -222,10 +226,11 @@ void TArticulosPorFamiliasForm::CalcularClick() {
         lineas->field(QStringLiteral("COD_SFAM"))->setValue(sfam);
         lineas->field(QStringLiteral("SUBFAMILIA"))->setValue(subfamilias.value(sfam).left(20));
       }
-      const QString local = Valor(*existencias, "CODLOCAL");
+      const QString local = data::text(*existencias, "CODLOCAL").trimmed();
       lineas->field(QStringLiteral("CODLOCAL"))->setValue(local);
       lineas->field(QStringLiteral("LOCAL"))->setValue(locales.value(local).left(40));
-      lineas->field(QStringLiteral("COD_DPTO"))->setValue(Valor(*existencias, "DEPART"));
+      lineas->field(QStringLiteral("COD_DPTO"))
+          ->setValue(data::text(*existencias, "DEPART").trimmed());
       lineas->field(QStringLiteral("UNIDADES"))
           ->setValue(existencias->field(QStringLiteral("NUMARTICUL"))->asInteger());
       lineas->post();

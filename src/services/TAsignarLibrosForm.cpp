@@ -14,6 +14,7 @@
 #include "data/Condition.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/AsignacionLibros.h"
 #include "services/TListadoLibrosCursoForm.h"
@@ -27,12 +28,6 @@ using data::Condition;
 using data::TableDataset;
 
 namespace {
-
-std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& tabla,
-                                    const QString& tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
 
 QLabel* Nota(const char* texto, QWidget* parent) {
   auto* l = new QLabel(QString::fromUtf8(texto), parent);
@@ -147,7 +142,8 @@ void TAsignarLibrosForm::ElegirCurso(const QString& curso) {
 }
 
 int TAsignarLibrosForm::Contar() const {
-  auto alumnos = Abrir(Principal, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto alumnos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                 QStringLiteral("EXPED"));
   if (!nivel_.isEmpty())
     alumnos->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel_),
                                        Condition::equal(QStringLiteral("CURSO"), curso_)}));

@@ -13,8 +13,9 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
 #include "core/Formats.h"
-#include "dbf/Cursor.h"
-#include "dbf/Table.h"
+#include "core/Text.h"
+#include "data/Condition.h"
+#include "data/Rows.h"
 #include "services/InformeFacturacion.h"
 #include "services/SeleccionAlumnos.h"
 #include "ui/Guard.h"
@@ -23,10 +24,8 @@ namespace tav::services {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 QRadioButton* Radio(QWidget* parent, const char* nombre, const char* texto) {
-  auto* r = new QRadioButton(t(texto), parent);
+  auto* r = new QRadioButton(core::u(texto), parent);
   r->setObjectName(QLatin1String(nombre));
   return r;
 }
@@ -36,7 +35,7 @@ QRadioButton* Radio(QWidget* parent, const char* nombre, const char* texto) {
 TFacturaInformeForm::TFacturaInformeForm(common::ContextoPrincipal& principal, QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("FacturaInformeForm"));
-  setWindowTitle(t("Informe de Facturación"));
+  setWindowTitle(core::u("Informe de Facturación"));
 
   MesComboBox = new QComboBox(this);
   MesComboBox->setObjectName(QStringLiteral("MesComboBox"));
@@ -92,8 +91,8 @@ TFacturaInformeForm::TFacturaInformeForm(common::ContextoPrincipal& principal, Q
   const std::pair<const char*, Cobro> botones[] = {
       {"&Todos", Cobro::Todos}, {"&Pagados", Cobro::Pagados}, {"&Impagados", Cobro::Impagados}};
   for (const auto& [texto, cobro] : botones) {
-    auto* b = new QPushButton(t(texto), emitir);
-    b->setObjectName(QStringLiteral("Emitir") + t(texto).remove(u'&'));
+    auto* b = new QPushButton(core::u(texto), emitir);
+    b->setObjectName(QStringLiteral("Emitir") + core::u(texto).remove(u'&'));
     he->addWidget(b);
     connect(b, &QPushButton::clicked, this, [this, c = cobro] {
       if (ui::guarded(this, [this, c] { Emitir(c); })) accept();
@@ -122,17 +121,16 @@ void TFacturaInformeForm::LlenaConceptos() {
   claves_.clear();
   const int concepto = ServicioComboBox->currentIndex();  // the empty first item is 0
   if (concepto <= 0) return;
-  auto tarifas = dbf::Table::open(QDir(Principal.PathDatos).filePath(QStringLiteral("TARIFAS")),
-                                  {dbf::OpenMode::ReadOnly});
-  dbf::Cursor c(*tarifas, QStringLiteral("CONCEPTO"));
-  c.setRange(concepto, concepto);
+  auto tarifas = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("TARIFAS"),
+                                 QStringLiteral("CONCEPTO"));
+  tarifas->setFilter(data::Condition::equal(QStringLiteral("CONCEPTO"), concepto));
   ConceptoComboBox->addItem(QString());
   claves_ << QString();
-  for (std::uint32_t n : c.snapshot()) {
-    const dbf::Record r = tarifas->read(n);
-    ConceptoComboBox->addItem(r.value(QStringLiteral("DESCRIPCIO")).toString().trimmed());
-    claves_ << r.value(QStringLiteral("CC")).toString().trimmed();
-  }
+  tarifas->forEachRow([&] {
+    ConceptoComboBox->addItem(data::text(*tarifas, "DESCRIPCIO").trimmed());
+    claves_ << data::text(*tarifas, "CC").trimmed();
+    return true;
+  });
 }
 
 void TFacturaInformeForm::Emitir(Cobro cobro) {

@@ -19,6 +19,7 @@
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "services/AsignacionLibros.h"
@@ -48,10 +49,6 @@ constexpr int kLibros = 5, kMaterial = 7;
 
 const char* const kConceptos[] = {"Enseñanza",   "Transporte", "Comedor",    "Residencia",
                                   "Libros",      "Actividades", "M. Escolar", "Todos"};
-
-QString Texto(const TableDataset& t, const char* campo) {
-  return t.field(QString::fromLatin1(campo))->asString().trimmed();
-}
 
 }  // namespace
 
@@ -293,16 +290,19 @@ void TFacturacionAlumnoForm::BitBtn1Click() {
 
 void TFacturacionAlumnoForm::AlumnoCambiado() {
   const TableDataset& a = *Alumnos;
-  Nombre->setText(Texto(a, "APELLIDO1") + u' ' + Texto(a, "APELLIDO2") + QStringLiteral(", ") +
-                  Texto(a, "NOMBRE"));
+  Nombre->setText(data::text(a, "APELLIDO1").trimmed() + u' ' +
+                  data::text(a, "APELLIDO2").trimmed() + QStringLiteral(", ") +
+                  data::text(a, "NOMBRE").trimmed());
   Datos->setText(QString::fromUtf8("DNI: %1   nº Expediente: %2   %3 %4 %5-%6   %7")
-                     .arg(Texto(a, "DNI"), Texto(a, "EXPED"), Texto(a, "TURNO"),
-                          Texto(a, "NIVEL"), Texto(a, "CURSO"), Texto(a, "GRUPO"),
-                          Texto(a, "OPCION")));
+                     .arg(data::text(a, "DNI").trimmed(), data::text(a, "EXPED").trimmed(),
+                          data::text(a, "TURNO").trimmed(), data::text(a, "NIVEL").trimmed(),
+                          data::text(a, "CURSO").trimmed(), data::text(a, "GRUPO").trimmed(),
+                          data::text(a, "OPCION").trimmed()));
   // The lines of a pupil of a group the user may not open are neither shown nor changed.
   editables_ = Alumnos->isEmpty() ||
-               common::GrupoPermitido(Principal, Texto(a, "TURNO"), Texto(a, "NIVEL"),
-                                      Texto(a, "CURSO"), Texto(a, "GRUPO"));
+               common::GrupoPermitido(
+                   Principal, data::text(a, "TURNO").trimmed(), data::text(a, "NIVEL").trimmed(),
+                   data::text(a, "CURSO").trimmed(), data::text(a, "GRUPO").trimmed());
   Nombre->setVisible(editables_);
   Datos->setVisible(editables_);
   Rejilla->setVisible(editables_);
@@ -319,7 +319,7 @@ void TFacturacionAlumnoForm::RellenarPagadores() {
        .readOnly = true, .footer = ui::GridColumn::Footer::Sum, .footerThousands = true}};
   QList<QPair<QString, QString>> tarifas;
   Tarifas->forEachRow([&] {
-    const QString d = Texto(*Tarifas, "DESCRIPCIO");
+    const QString d = data::text(*Tarifas, "DESCRIPCIO").trimmed();
     tarifas << qMakePair(d, d);
     return true;
   });
@@ -327,7 +327,7 @@ void TFacturacionAlumnoForm::RellenarPagadores() {
   QList<QPair<QString, QString>> pagadores;
   Pagador->forEachRow([&] {
     const QString num = QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
-    pagadores << qMakePair(num + u' ' + Texto(*Pagador, "NOMBRE"), num);
+    pagadores << qMakePair(num + u' ' + data::text(*Pagador, "NOMBRE").trimmed(), num);
     return true;
   });
   for (int mes : MesesCurso()) {
@@ -416,7 +416,7 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
   bool hay = tarifaAnotada_.has_value();
   if (hay) tarifa = *tarifaAnotada_;
   Tarifas->forEachRow([&] {
-    if (!hay && Texto(*Tarifas, "DESCRIPCIO") == l.Descripcion) {
+    if (!hay && data::text(*Tarifas, "DESCRIPCIO").trimmed() == l.Descripcion) {
       tarifa = LeerTarifa(*Tarifas);
       hay = true;
     }
@@ -440,7 +440,7 @@ void TFacturacionAlumnoForm::AntesDeGuardarLinea() {
   l.CC = tarifa.CC;
   l.Codigo = tarifa.Codigo;
   if (nueva) {
-    l.Exped = Texto(*Alumnos, "EXPED");
+    l.Exped = data::text(*Alumnos, "EXPED").trimmed();
     const QString pagador =
         Pagador->isEmpty() ? QString()
                            : QString::number(Pagador->field(QStringLiteral("NUM"))->asInteger());
@@ -465,7 +465,7 @@ void TFacturacionAlumnoForm::AbreEntrega(qint64 numero, const QString& expedCC, 
   CierraEntrega();
   entrega_ = std::make_unique<EntregaAlumno>(
       Principal, concepto_ == kMaterial ? AlmacenMaterial() : AlmacenLibros(), numero,
-      Texto(*Alumnos, "EXPED"), expedCC, devolucion);
+      data::text(*Alumnos, "EXPED").trimmed(), expedCC, devolucion);
 }
 
 void TFacturacionAlumnoForm::CierraEntrega() {
@@ -478,15 +478,16 @@ void TFacturacionAlumnoForm::LibrosClick() {
   if (concepto_ != kLibros) ElegirConcepto(kLibros);  // the lines it adds are of that concept
   GuardarClick();
   if (Alumnos->isEmpty()) return;
-  const QString exped = Texto(*Alumnos, "EXPED");
+  const QString exped = data::text(*Alumnos, "EXPED").trimmed();
   QStringList codigos;
   {
     std::unique_ptr<TableDataset> alumasg(TableDataset::openOn(
         &Principal.Bases, nullptr, data::kTavDatos, QStringLiteral("ALUMASG"),
         QStringLiteral("EXPED"), {.readOnly = true}));
-    codigos = LibrosDelAlumno(LibrosDelCurso(Principal, Texto(*Alumnos, "NIVEL"),
-                                             Texto(*Alumnos, "CURSO")),
-                              AsignaturasDelAlumno(*alumasg, exped), Texto(*Alumnos, "GRUPO"));
+    codigos = LibrosDelAlumno(LibrosDelCurso(Principal, data::text(*Alumnos, "NIVEL").trimmed(),
+                                             data::text(*Alumnos, "CURSO").trimmed()),
+                              AsignaturasDelAlumno(*alumasg, exped),
+                              data::text(*Alumnos, "GRUPO").trimmed());
   }
   if (codigos.isEmpty()) {
     ui::information(this, QString::fromUtf8(
@@ -554,7 +555,7 @@ void TFacturacionAlumnoForm::LibrosClick() {
 void TFacturacionAlumnoForm::PagadoresClick() {
   GuardarClick();
   const QString antes = Principal.ExpedActual;
-  Principal.ExpedActual = Texto(*Alumnos, "EXPED");
+  Principal.ExpedActual = data::text(*Alumnos, "EXPED").trimmed();
   Principal.AbrirFormulario(QStringLiteral("TPagadoresForm"), this,
                             ui::isReadOnlyForm(this) ? common::AccesoLectura : common::AccesoTotal);
   if (antes.isEmpty()) Principal.ExpedActual.clear();

@@ -1,8 +1,8 @@
 #include "services/TFacturacionForm.h"
 
 #include <QCheckBox>
-#include <QCoreApplication>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFileDialog>
@@ -21,14 +21,15 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "services/InformeFacturacion.h"
 #include "services/Recibos.h"
 #include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
-#include "ui/DbEdit.h"
 #include "ui/DbDateEdit.h"
+#include "ui/DbEdit.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -38,12 +39,10 @@ namespace tav::services {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
-
 QPushButton* Boton(QWidget* parent, const char* nombre, const char* texto, const char* pista = nullptr) {
-  auto* b = new QPushButton(t(texto), parent);
+  auto* b = new QPushButton(core::u(texto), parent);
   b->setObjectName(QLatin1String(nombre));
-  if (pista) b->setToolTip(t(pista));
+  if (pista) b->setToolTip(core::u(pista));
   return b;
 }
 
@@ -92,13 +91,13 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
     // the NIF and the account numbers whole.
     e->setMinimumWidth(
         ui::widthForChars(e, RemDatTable->field(QLatin1String(c.campo))->displayWidth(), 12));
-    rejilla->addWidget(new QLabel(t(c.etiqueta), banco), c.fila, c.columna);
+    rejilla->addWidget(new QLabel(core::u(c.etiqueta), banco), c.fila, c.columna);
     rejilla->addWidget(e, c.fila, c.columna + 1);
   }
   auto* fecha = new ui::DbDateEdit(banco);
   fecha->setObjectName(QStringLiteral("P_FECHAEdit"));
   fecha->setField(RemDatTable, QStringLiteral("P_FECHA"));
-  rejilla->addWidget(new QLabel(t("Fecha confección"), banco), 0, 4);
+  rejilla->addWidget(new QLabel(core::u("Fecha confección"), banco), 0, 4);
   rejilla->addWidget(fecha, 0, 5);
   VencimientoEdit = new QDateEdit(QDate::currentDate(), banco);
   VencimientoEdit->setObjectName(QStringLiteral("VencimientoEdit"));
@@ -134,7 +133,8 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   BotonAnularRemesa = Boton(banco, "BotonAnularRemesa", "Anular Remesa ");
 
   auto* archivo = new QHBoxLayout;
-  archivo->addWidget(new QLabel(t("Los datos de la remesa electrónica se almacenarán en el archivo"), banco));
+  archivo->addWidget(new QLabel(
+      core::u("Los datos de la remesa electrónica se almacenarán en el archivo"), banco));
   archivo->addWidget(NombreArchivoEdit);
   auto* carpeta = new QHBoxLayout;
   carpeta->addWidget(new QLabel(QStringLiteral("dentro de la carpeta ...."), banco));
@@ -151,9 +151,9 @@ TFacturacionForm::TFacturacionForm(common::ContextoPrincipal& principal, QWidget
   vb->addWidget(CerosCheckBox);
   vb->addLayout(botones);
   auto* explicacion = new QLabel(
-      t("La facturación se efectúa a través de la Remesa Electrónica. Al mismo tiempo que se "
-        "realiza ésta, los conceptos a facturar el mes seleccionado se anotan como pagados a "
-        "todos los alumnos con domiciliación bancaria"),
+      core::u("La facturación se efectúa a través de la Remesa Electrónica. Al mismo tiempo que se "
+              "realiza ésta, los conceptos a facturar el mes seleccionado se anotan como pagados a "
+              "todos los alumnos con domiciliación bancaria"),
       banco);
   explicacion->setWordWrap(true);
   vb->addWidget(explicacion);
@@ -303,8 +303,8 @@ void TFacturacionForm::BotonAnularRemesaClick() {
     ui::showMessage(this, pregunta);
     return;
   }
-  if (ui::messageBox(this, pregunta, t("Atención Proceso de Anulación de Remesa/s"), ui::Icon::Warning,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+  if (ui::messageBox(this, pregunta, core::u("Atención Proceso de Anulación de Remesa/s"),
+                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
     return;
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const int anuladas = AnulaRemesas(Principal.PathDatos, Mes(), concepto,

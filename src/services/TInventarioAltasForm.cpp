@@ -19,6 +19,7 @@
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/RejillaTraspasos.h"
 #include "ui/Forms.h"
@@ -32,13 +33,6 @@ namespace {
 constexpr int kContextoAyuda = 50201;
 enum Columna { kLocal, kDescripcion, kUnid, kDpto };
 
-std::unique_ptr<data::TableDataset> Abre(common::ContextoPrincipal& p, const char* tabla,
-                                         const char* tag) {
-  return std::unique_ptr<data::TableDataset>(
-      data::TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                                 QString::fromLatin1(tag), {.readOnly = true}));
-}
-
 }  // namespace
 
 TInventarioAltasForm::TInventarioAltasForm(common::ContextoPrincipal& principal,
@@ -49,7 +43,7 @@ TInventarioAltasForm::TInventarioAltasForm(common::ContextoPrincipal& principal,
 
   locales_ = LocalesPorCodigo(Principal);
   {
-    auto dptos = Abre(Principal, "DPTOS", "CODIGO");
+    auto dptos = data::openTable(Principal.Bases, data::kTavDatos, "DPTOS", "CODIGO");
     dptos->forEachRow([&] {
       dptos_ << qMakePair(dptos->field(QStringLiteral("CODIGO"))->asString().trimmed(),
                           dptos->field(QStringLiteral("DPTO"))->asString().trimmed());
@@ -122,7 +116,7 @@ TInventarioAltasForm::TInventarioAltasForm(common::ContextoPrincipal& principal,
   layout->addLayout(botones);
   resize(640, 480);
 
-  auto articulos = Abre(Principal, "ARTICULO", "CODIGO");
+  auto articulos = data::openTable(Principal.Bases, data::kTavDatos, "ARTICULO", "CODIGO");
   const QVariant descripcion =
       articulos->lookup(QStringLiteral("CODIGO"), Codigo->text(), QStringLiteral("DESCRIPCIO"));
   if (descripcion.isNull())

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <filesystem>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +11,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <filesystem>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
@@ -21,6 +21,7 @@
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/EntradasInventario.h"
 #include "services/Inventario.h"
@@ -37,8 +38,8 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/LocateDialog.h"
-#include "ui/SearchDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/SearchDialog.h"
 
 namespace tav::services {
 
@@ -48,7 +49,6 @@ using ui::GridColumn;
 namespace {
 constexpr int kAyudaArticulos = 50200;
 
-QString Codigo(const TableDataset& t) { return t.field(QStringLiteral("CODIGO"))->asString().trimmed(); }
 }  // namespace
 
 TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& principal,
@@ -100,7 +100,9 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
     Unidades->setValue(1);
     MuestraUnidades();
   };
-  Articulos->beforeEdit = [this](TableDataset& t) { codigoAlEditar_ = Codigo(t); };
+  Articulos->beforeEdit = [this](TableDataset& t) {
+    codigoAlEditar_ = data::text(t, "CODIGO").trimmed();
+  };
   Articulos->afterScroll = [this](TableDataset&) {
     MuestraUnidades();
     RefrescaImagen();
@@ -126,7 +128,7 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
       *nuevo = individual ? 1 : Unidades->value();
       return;
     }
-    const QString codigo = Codigo(t);
+    const QString codigo = data::text(t, "CODIGO").trimmed();
     if (codigoAlEditar_.isEmpty() || codigo == codigoAlEditar_) return;
     if (ui::messageBox(this, QString::fromUtf8("¿Está seguro de querer cambiar el código del Artículo?"),
                        QString::fromUtf8("¡ATENCIÓN!. Cambio de código"), ui::Icon::Warning,
@@ -140,11 +142,11 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
   Articulos->beforeWrite = [this, nuevo](TableDataset& t) {
     alta_.reset();
     if (*nuevo > 0)
-      alta_ = std::make_unique<AltaDeArticulo>(
-          Principal, Codigo(t), t.field(QStringLiteral("FECHA"))->asDate(), *nuevo);
+      alta_ = std::make_unique<AltaDeArticulo>(Principal, data::text(t, "CODIGO").trimmed(),
+                                               t.field(QStringLiteral("FECHA"))->asDate(), *nuevo);
   };
   Articulos->afterPost = [this, nuevo, cambio](TableDataset& t) {
-    const QString codigo = Codigo(t);
+    const QString codigo = data::text(t, "CODIGO").trimmed();
     if (auto alta = std::move(alta_)) alta->Registra();
     if (!cambio->isEmpty()) {
       const QString nuevoCodigo = *cambio;
@@ -372,7 +374,7 @@ void TInventarioArticulosForm::showEvent(QShowEvent* e) {
 
 void TInventarioArticulosForm::ElCodigoCambia() {
   if (restaurando_ || Articulos->state() != data::DatasetState::Edit) return;
-  if (Codigo(*Articulos) == codigoAlEditar_) return;
+  if (data::text(*Articulos, "CODIGO").trimmed() == codigoAlEditar_) return;
   ui::warning(this, QString::fromUtf8(
                         "¡ATENCIÓN!: HA CAMBIADO EL CÓDIGO DEL ARTÍCULO\r\n, Si continúa se "
                         "cambiarán los códigos en los Locales que los contengan\r\nasí como en la "
@@ -401,7 +403,7 @@ void TInventarioArticulosForm::Refresca() {
 void TInventarioArticulosForm::BorrarClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
-  const QString codigo = Codigo(*Articulos);
+  const QString codigo = data::text(*Articulos, "CODIGO").trimmed();
   const bool conFilas = !Existencias->isEmpty() || !Historia->isEmpty();
   const QString pregunta =
       conFilas ? QString::fromUtf8("El artículo %1 tiene existencias o altas y bajas, que se "
@@ -421,14 +423,14 @@ void TInventarioArticulosForm::AbreMovimiento(QDialog& f) {
 void TInventarioArticulosForm::AltasClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
-  TInventarioAltasForm f(Principal, Codigo(*Articulos), this);
+  TInventarioAltasForm f(Principal, data::text(*Articulos, "CODIGO").trimmed(), this);
   AbreMovimiento(f);
 }
 
 void TInventarioArticulosForm::BajasClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
-  TInventarioBajasForm f(Principal, Codigo(*Articulos), this);
+  TInventarioBajasForm f(Principal, data::text(*Articulos, "CODIGO").trimmed(), this);
   AbreMovimiento(f);
 }
 
@@ -438,7 +440,7 @@ void TInventarioArticulosForm::TraspasosClick() {
   const int nivel = common::NivelParaAbrir(Principal, kEntradaTraspasoArticulos, this);
   TInventarioTraspasos2Form f(Principal, this);
   common::SoloLectura(nivel, &f);
-  f.ElegirArticulo(Codigo(*Articulos));
+  f.ElegirArticulo(data::text(*Articulos, "CODIGO").trimmed());
   AbreMovimiento(f);
 }
 
@@ -597,7 +599,7 @@ void TInventarioArticulosForm::PonFotoClick() {
   if (!kExtensionesImagen.contains(extension))
     throw data::ValidationError(
         QString::fromUtf8("Sólo se admiten imágenes JPEG (.jpg, .jpeg) o de mapa de bits (.bmp)"));
-  const QString nombre = NombreImagen(Codigo(*Articulos), extension);
+  const QString nombre = NombreImagen(data::text(*Articulos, "CODIGO").trimmed(), extension);
   QDir().mkpath(Principal.PathFotos);
   const QString destino = QDir(Principal.PathFotos).filePath(nombre);
   if (QFileInfo::exists(destino) &&

@@ -12,9 +12,10 @@
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
-#include "data/Helpers.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/EntradasInventario.h"
 #include "services/Inventario.h"
@@ -28,8 +29,8 @@
 #include "ui/Forms.h"
 #include "ui/Guard.h"
 #include "ui/LocateDialog.h"
-#include "ui/SearchDialog.h"
 #include "ui/MessageBox.h"
+#include "ui/SearchDialog.h"
 
 namespace tav::services {
 
@@ -389,14 +390,6 @@ void TInventarioLocalesForm::ImprimirClick() {
        FieldDef::C(QStringLiteral("MODELO"), 20), FieldDef::C(QStringLiteral("NUM_SERIE"), 20),
        FieldDef::C(QStringLiteral("FAMILIA"), 30), FieldDef::C(QStringLiteral("SUBFAMILIA"), 20)},
       {dbf::TagDef::on("CODLOCAL"), dbf::TagDef::on("CODARTICUL")});
-  auto abre = [this](const QString& baseDatos, const QString& tabla, const QString& orden,
-                     bool lectura) {
-    return std::unique_ptr<TableDataset>(TableDataset::openOn(
-        &Principal.Bases, nullptr, baseDatos, tabla, orden, {.readOnly = lectura}));
-  };
-  auto texto = [](const TableDataset& t, const QString& campo) {
-    return t.field(campo)->asString().trimmed();
-  };
   if (!Locales->isEmpty()) {
     static const QStringList kTipos = {
         QStringLiteral("1. AULA"),
@@ -404,27 +397,30 @@ void TInventarioLocalesForm::ImprimirClick() {
         QStringLiteral("3. INSTALACIONES DEPORTIVAS Y PATIOS"),
         QStringLiteral("4. LOCALES ESPECIALIZADOS"), QStringLiteral("5. OTROS"),
         QStringLiteral("6. BIBLIOTECA")};
-    auto sala = abre(data::kTavTerminal, QStringLiteral("TempLoc0"), {}, false);
+    auto sala = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempLoc0"), {},
+                                data::Access::Writable);
     sala->append();
     for (const char* c : {"CODLOCAL", "DESLOCAL", "ANCHO", "LARGO", "SUPERFICIE", "PUESTOS",
                           "OBSERVACIO"})
       sala->field(QString::fromLatin1(c))->setValue(Locales->field(QString::fromLatin1(c))->value());
     bool esNumero = false;
-    const int tipo = texto(*Locales, QStringLiteral("TIPO")).toInt(&esNumero);
+    const int tipo = data::text(*Locales, QStringLiteral("TIPO")).trimmed().toInt(&esNumero);
     if (esNumero && tipo >= 1 && tipo <= kTipos.size())
       sala->field(QStringLiteral("TIPO"))->setValue(kTipos[tipo - 1]);
     sala->post();
   }
-  auto lineas = abre(data::kTavTerminal, QStringLiteral("TempLoc1"), {}, false);
-  auto familias = abre(data::kTavDatos, QStringLiteral("ART_FAM"), QStringLiteral("FAMILIA"), true);
-  auto subfamilias =
-      abre(data::kTavDatos, QStringLiteral("ART_SFAM"), QStringLiteral("SUBFAMILIA"), true);
+  auto lineas = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TempLoc1"), {},
+                                data::Access::Writable);
+  auto familias = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_FAM"),
+                                  QStringLiteral("FAMILIA"));
+  auto subfamilias = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ART_SFAM"),
+                                     QStringLiteral("SUBFAMILIA"));
   Existencias->forEachRow([&] {
     lineas->append();
     for (const char* c : {"CODLOCAL", "CODARTICUL", "NUMARTICUL"})
       lineas->field(QString::fromLatin1(c))
           ->setValue(Existencias->field(QString::fromLatin1(c))->value());
-    const QString articulo = texto(*Existencias, QStringLiteral("CODARTICUL"));
+    const QString articulo = data::text(*Existencias, QStringLiteral("CODARTICUL")).trimmed();
     if (Articulos->findSavedRow({QStringLiteral("CODIGO")}, {articulo}) != 0) {
       for (const char* c : {"DESCRIPCIO", "PROVEEDOR", "OBSERVACIO", "VALOR", "MARCA", "MODELO",
                             "NUM_SERIE"})

@@ -14,6 +14,7 @@
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/ListadosLibros.h"
 #include "services/TListadoLibrosCursoForm.h"
@@ -29,12 +30,6 @@ using data::TableDataset;
 using dbf::FieldDef;
 
 namespace {
-
-std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& tabla,
-                                    const QString& tag) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, data::kTavDatos, tabla, tag, {.readOnly = true}));
-}
 
 }  // namespace
 
@@ -93,7 +88,8 @@ void TLibrosAlumnosForm::ElegirCurso(const QString& curso) {
   if (nivel.isEmpty() || curso.isEmpty()) return;
   MostrarRejilla(false);
   libros_.clear();
-  auto libros = Abrir(Principal, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
+  auto libros = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("LIBROS"),
+                                QStringLiteral("NUMERO"));
   libros->setFilter(Condition::all({Condition::equal(QStringLiteral("NIVEL"), nivel),
                                     Condition::equal(QStringLiteral("CURSO"), curso)}));
   libros->forEachRow([&] {
@@ -134,7 +130,8 @@ void TLibrosAlumnosForm::ElegirLibro(const QString& titulo) {
   Tabla = TableDataset::openOn(&Principal.Bases, this, data::kTavTerminal,
                                QStringLiteral("TempLiA1"), QStringLiteral("ALUMNO"));
   auto alumnos = AlumnosDelCurso(Principal, NivelBox->currentText(), CursoBox->currentText());
-  auto facturac = Abrir(Principal, QStringLiteral("FACTURAC"), QStringLiteral("EXPEDCC"));
+  auto facturac = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
+                                  QStringLiteral("EXPEDCC"));
   alumnos->forEachRow([&] {
     if (!TieneLibro(*facturac, alumnos->field(QStringLiteral("EXPED"))->asString(), libro_))
       return true;
@@ -170,7 +167,8 @@ void TLibrosAlumnosForm::Imprimir() {
   t->append();
   t->field(QStringLiteral("NIVEL"))->setValue(NivelBox->currentText());
   t->field(QStringLiteral("CURSO"))->setValue(CursoBox->currentText());
-  auto libros = Abrir(Principal, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
+  auto libros = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("LIBROS"),
+                                QStringLiteral("NUMERO"));
   if (libros->findKey(libro_)) {
     auto copia = [&](const char* a, const char* de) {
       t->field(QString::fromLatin1(a))->setValue(libros->field(QString::fromLatin1(de))->asString().trimmed());

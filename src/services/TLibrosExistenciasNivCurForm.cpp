@@ -7,6 +7,7 @@
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::services {
@@ -15,12 +16,6 @@ using data::TableDataset;
 using dbf::FieldDef;
 
 namespace {
-
-std::unique_ptr<TableDataset> Abrir(common::ContextoPrincipal& p, const QString& base,
-                                    const QString& tabla, const QString& tag, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&p.Bases, nullptr, base, tabla, tag, {.readOnly = soloLectura}));
-}
 
 }  // namespace
 
@@ -37,8 +32,8 @@ TLibrosExistenciasNivCurForm::TLibrosExistenciasNivCurForm(common::ContextoPrinc
 void TLibrosExistenciasNivCurForm::Imprime(Modo modo) {
   dbf::TagDef porNivCur;
   porNivCur.name = porNivCur.expression = QStringLiteral("NIVCUR");
-  auto libros = Abrir(Principal, data::kTavDatos, QStringLiteral("LIBROS"),
-                      QStringLiteral("NIVCUR"), true);
+  auto libros = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("LIBROS"),
+                                QStringLiteral("NIVCUR"));
 
   // The courses: the chosen one even without books; in the other modes, those with a book.
   data::createScratchTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TemLiNC0"),
@@ -47,7 +42,8 @@ void TLibrosExistenciasNivCurForm::Imprime(Modo modo) {
                             FieldDef::C(QStringLiteral("NIVCUR"), 8)},
                            {porNivCur});
   {
-    auto cursos = Abrir(Principal, data::kTavTerminal, QStringLiteral("TemLiNC0"), QString(), false);
+    auto cursos = data::openTable(Principal.Bases, data::kTavTerminal, QStringLiteral("TemLiNC0"),
+                                  QString(), data::Access::Writable);
     for (const CursoListado& c : CursosDelModo(modo)) {
       if (modo != CursoActual && !libros->findKey(c.NivCur)) continue;
       cursos->append();
@@ -69,17 +65,14 @@ void TLibrosExistenciasNivCurForm::Imprime(Modo modo) {
                             FieldDef::N(QStringLiteral("TOTAL"), 6),
                             FieldDef::N(QStringLiteral("Adquiridos"), 6)},
                            {porNivCur});
-  auto existencias =
-      Abrir(Principal, data::kTavTerminal, QStringLiteral("TemLiNC1"), QString(), false);
-  auto movimientos = Abrir(Principal, data::kTavDatos, QStringLiteral("LIBROS_2"),
-                           QStringLiteral("ID_LIBRO"), true);
+  auto existencias = data::openTable(Principal.Bases, data::kTavTerminal,
+                                     QStringLiteral("TemLiNC1"), QString(), data::Access::Writable);
+  auto movimientos = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("LIBROS_2"),
+                                     QStringLiteral("ID_LIBRO"));
   libros->forEachRow([&] {
-    auto texto = [&](const char* campo) {
-      return libros->field(QString::fromLatin1(campo))->asString().trimmed();
-    };
-    if (texto("TITULONUE").isEmpty()) return true;
-    if (modo != Todos && texto("NIVEL") != nivel_) return true;
-    if (modo == CursoActual && texto("CURSO") != curso_) return true;
+    if (data::text(*libros, "TITULONUE").trimmed().isEmpty()) return true;
+    if (modo != Todos && data::text(*libros, "NIVEL").trimmed() != nivel_) return true;
+    if (modo == CursoActual && data::text(*libros, "CURSO").trimmed() != curso_) return true;
     const int numero = libros->field(QStringLiteral("NUMERO"))->asInteger();
     int saldo = 0, recibidos = 0, entregados = 0;
     movimientos->setRange(numero, numero);
@@ -97,12 +90,12 @@ void TLibrosExistenciasNivCurForm::Imprime(Modo modo) {
       data::Field* f = existencias->field(QString::fromLatin1(campo));
       f->setValue(v.typeId() == QMetaType::QString ? QVariant(v.toString().left(f->size())) : v);
     };
-    pon("EDITORIAL", texto("EDITORNUE"));
-    pon("TITULO", texto("TITULONUE"));
-    pon("AUTOR", texto("AUTORNUE"));
-    pon("NIVEL", texto("NIVEL"));
-    pon("CURSO", texto("CURSO"));
-    pon("NIVCUR", texto("NIVCUR"));
+    pon("EDITORIAL", data::text(*libros, "EDITORNUE").trimmed());
+    pon("TITULO", data::text(*libros, "TITULONUE").trimmed());
+    pon("AUTOR", data::text(*libros, "AUTORNUE").trimmed());
+    pon("NIVEL", data::text(*libros, "NIVEL").trimmed());
+    pon("CURSO", data::text(*libros, "CURSO").trimmed());
+    pon("NIVCUR", data::text(*libros, "NIVCUR").trimmed());
     pon("numero", saldo);
     pon("TOTAL", recibidos);
     pon("Adquiridos", entregados);

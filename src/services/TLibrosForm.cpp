@@ -17,6 +17,7 @@
 #include "data/Condition.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/TEditorialesForm.h"
 #include "services/TLibrosExistenciasForm.h"
@@ -45,10 +46,6 @@ Tabla Abre(const common::ContextoPrincipal& p, const QString& base, const QStrin
                                     {.readOnly = soloLectura}));
 }
 
-QString Texto(const TableDataset& t, const char* campo) {
-  return t.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 void Pon(TableDataset& t, const char* campo, const QVariant& v) {
   t.field(QString::fromLatin1(campo))->setValue(v);
 }
@@ -67,12 +64,12 @@ TLibrosForm::TLibrosForm(common::ContextoPrincipal& principal, QWidget* parent)
     Pon(t, "NIVEL", nivel_);
     Pon(t, "CURSO", curso_);
     Pon(t, "NIVCUR", nivel_ + curso_);
-    const QString cod = Texto(t, "CODASIG");
+    const QString cod = data::text(t, "CODASIG").trimmed();
     QString materia = cod;
     if (Tabla asignom = Abre(Principal, data::kTavDatos, QStringLiteral("ASIGNOM"),
                              QStringLiteral("COD"));
         !cod.isEmpty() && asignom->findKey(cod))
-      materia = Texto(*asignom, "ASIGNATURA");
+      materia = data::text(*asignom, "ASIGNATURA").trimmed();
     Pon(t, "MATERIA", materia.left(20));
     if (t.state() == data::DatasetState::Insert) {
       Pon(t, "CURSOCAMB", Principal.Ano + 1);
@@ -96,8 +93,8 @@ TLibrosForm::TLibrosForm(common::ContextoPrincipal& principal, QWidget* parent)
     Tabla niveles = Abre(Principal, data::kTavDatos, QStringLiteral("NIVELES"),
                          QStringLiteral("NIVELES"));
     for (bool hay = niveles->first() && !niveles->isEmpty(); hay; hay = niveles->next()) {
-      niveles_ << Texto(*niveles, "NIVELES");
-      descripciones_ << Texto(*niveles, "DESCRIPCIO");
+      niveles_ << data::text(*niveles, "NIVELES").trimmed();
+      descripciones_ << data::text(*niveles, "DESCRIPCIO").trimmed();
       NivelBoxEdit->addItem(niveles_.last());
     }
   }
@@ -227,7 +224,7 @@ void TLibrosForm::CargaEditoriales() {
   Tabla editoria = Abre(Principal, data::kTavDatos, QStringLiteral("EDITORIA"),
                         QStringLiteral("EDITORIAL"));
   for (bool hay = editoria->first() && !editoria->isEmpty(); hay; hay = editoria->next())
-    nombres << Texto(*editoria, "EDITORIAL");
+    nombres << data::text(*editoria, "EDITORIAL").trimmed();
   EditorialCombo->setList(nombres);
 }
 
@@ -250,7 +247,7 @@ void TLibrosForm::ElegirNivel(const QString& nivel) {
   Tabla nivcur = Abre(Principal, data::kTavDatos, QStringLiteral("NIVCUR"), QStringLiteral("NIVEL"));
   nivcur->setRange(nivel, nivel);
   for (bool hay = nivcur->first() && !nivcur->isEmpty(); hay; hay = nivcur->next())
-    cursos << Texto(*nivcur, "CURSO");
+    cursos << data::text(*nivcur, "CURSO").trimmed();
   if (cursos.isEmpty()) {
     ui::information(this, QStringLiteral("No hay cursos definidos en el Nivel"));
     return;
@@ -274,7 +271,7 @@ void TLibrosForm::ElegirCurso(const QString& curso) {
   Tabla asigcur = Abre(Principal, data::kTavDatos, QStringLiteral("ASIGCUR"), {});
   asigcur->setFilter(Condition::equal(QStringLiteral("NIV_CUR"), nivel_ + curso_));
   for (bool hay = asigcur->first() && !asigcur->isEmpty(); hay; hay = asigcur->next())
-    asignaturas_ << Texto(*asigcur, "CODASIG");
+    asignaturas_ << data::text(*asigcur, "CODASIG").trimmed();
   QList<QPair<QString, QString>> lista;
   for (const QString& a : asignaturas_) lista << qMakePair(a, a);
   wwDBGrid1->setColumns({
@@ -309,8 +306,9 @@ void TLibrosForm::CambiarTextoClick() {
   if (Libros->isEmpty()) return;
   BotonTextoAnterior->hide();
   BotonCambiar->hide();
-  Label4->setText(Texto(*Libros, "TITULONUE") + QStringLiteral(". ") + Texto(*Libros, "AUTORNUE") +
-                  QStringLiteral(". ") + Texto(*Libros, "EDITORNUE"));
+  Label4->setText(data::text(*Libros, "TITULONUE").trimmed() + QStringLiteral(". ") +
+                  data::text(*Libros, "AUTORNUE").trimmed() + QStringLiteral(". ") +
+                  data::text(*Libros, "EDITORNUE").trimmed());
   Label4->show();
   Libros->edit();
   Pon(*Libros, "TITULOANT", Libros->field(QStringLiteral("TITULONUE"))->value());
@@ -327,18 +325,18 @@ void TLibrosForm::CambiarTextoClick() {
 }
 
 void TLibrosForm::TextoAnteriorClick() {
-  if (Texto(*Libros, "TITULOANT").isEmpty()) {
+  if (data::text(*Libros, "TITULOANT").trimmed().isEmpty()) {
     ui::information(this, QString::fromUtf8(
                               "No existe información sobre el libro al que sustituyó el actual"));
     return;
   }
   const QDate cambio = Libros->field(QStringLiteral("FECHACAMB"))->asDate();
-  ui::information(this, QString::fromUtf8("Título: ") + Texto(*Libros, "TITULOANT") +
-                            QStringLiteral("\n\rAutor : ") + Texto(*Libros, "AUTORANT") +
-                            QStringLiteral("\n\rEditorial: ") + Texto(*Libros, "EDITORANT") +
-                            QStringLiteral("\n\rF. cambio: ") +
-                            (cambio.isValid() ? cambio.toString(QStringLiteral("dd/MM/yyyy"))
-                                              : QString()));
+  ui::information(
+      this, QString::fromUtf8("Título: ") + data::text(*Libros, "TITULOANT").trimmed() +
+                QStringLiteral("\n\rAutor : ") + data::text(*Libros, "AUTORANT").trimmed() +
+                QStringLiteral("\n\rEditorial: ") + data::text(*Libros, "EDITORANT").trimmed() +
+                QStringLiteral("\n\rF. cambio: ") +
+                (cambio.isValid() ? cambio.toString(QStringLiteral("dd/MM/yyyy")) : QString()));
 }
 
 void TLibrosForm::EditorialesClick() {
@@ -354,7 +352,7 @@ void TLibrosForm::ExistenciasClick() {
   if (Libros->isEmpty()) return;
   TLibrosExistenciasForm f(Principal, this,
                            static_cast<qint64>(Libros->field(QStringLiteral("NUMERO"))->asFloat()),
-                           Texto(*Libros, "EDITORNUE"));
+                           data::text(*Libros, "EDITORNUE").trimmed());
   f.exec();
 }
 
@@ -387,7 +385,8 @@ void TLibrosForm::Imprimir(int modo) {
   Tabla t3 = Abre(Principal, data::kTavTerminal, QStringLiteral("TempLib3"), {}, false);
   QSet<QString> niveles, cursos;
   for (bool hay = libros->first() && !libros->isEmpty(); hay; hay = libros->next()) {
-    const QString n = Texto(*libros, "NIVEL"), c = Texto(*libros, "CURSO");
+    const QString n = data::text(*libros, "NIVEL").trimmed(),
+                  c = data::text(*libros, "CURSO").trimmed();
     if ((modo <= 2 && n != nivel) || (modo == 1 && c != curso)) continue;
     if (!niveles.contains(n)) {
       niveles.insert(n);

@@ -13,6 +13,7 @@
 #include "common/ContextoPrincipal.h"
 #include "data/Errors.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "services/CuentasBancarias.h"
 #include "ui/DbEdit.h"
@@ -29,12 +30,9 @@ using data::TableDataset;
 
 namespace {
 
-QString Texto(const TableDataset& t, const char* campo) {
-  return t.field(QString::fromLatin1(campo))->asString().trimmed();
-}
-
 CuentaBancaria CuentaDe(const TableDataset& p) {
-  return {Texto(p, "ENTIDAD"), Texto(p, "OFICINA"), Texto(p, "CONTROL"), Texto(p, "CUENTA")};
+  return {data::text(p, "ENTIDAD").trimmed(), data::text(p, "OFICINA").trimmed(),
+          data::text(p, "CONTROL").trimmed(), data::text(p, "CUENTA").trimmed()};
 }
 
 // The fields of a parent in ALUMNOS, father's and mother's.
@@ -94,11 +92,13 @@ TPagadoresForm::TPagadoresForm(common::ContextoPrincipal& principal, QWidget* pa
   Nombre->setObjectName(QStringLiteral("Nombre"));
   Curso = new QLabel(this);
   Curso->setObjectName(QStringLiteral("Curso"));
-  Nombre->setText(Texto(*Alumnos, "APELLIDO1") + u' ' + Texto(*Alumnos, "APELLIDO2") +
-                  QStringLiteral(", ") + Texto(*Alumnos, "NOMBRE"));
-  Curso->setText(QStringLiteral("Turno: %1   Nivel: %2   Curso: %3   Grupo: %4")
-                     .arg(Texto(*Alumnos, "TURNO"), Texto(*Alumnos, "NIVEL"),
-                          Texto(*Alumnos, "CURSO"), Texto(*Alumnos, "GRUPO")));
+  Nombre->setText(data::text(*Alumnos, "APELLIDO1").trimmed() + u' ' +
+                  data::text(*Alumnos, "APELLIDO2").trimmed() + QStringLiteral(", ") +
+                  data::text(*Alumnos, "NOMBRE").trimmed());
+  Curso->setText(
+      QStringLiteral("Turno: %1   Nivel: %2   Curso: %3   Grupo: %4")
+          .arg(data::text(*Alumnos, "TURNO").trimmed(), data::text(*Alumnos, "NIVEL").trimmed(),
+               data::text(*Alumnos, "CURSO").trimmed(), data::text(*Alumnos, "GRUPO").trimmed()));
 
   Rejilla = new ui::DbGrid(this);
   Rejilla->setObjectName(QStringLiteral("wwDBGrid1"));
@@ -244,28 +244,32 @@ void TPagadoresForm::IncluirFamiliar(bool padre) {
   const CamposFamiliar& f = padre ? kPadre : kMadre;
   GuardarClick();
   const TableDataset& a = *Alumnos;
-  const QString tto = Texto(a, f.tto);
+  const QString tto = data::text(a, f.tto).trimmed();
   const QString nombre =
-      (Texto(a, f.nombre) + u' ' + (tto.isEmpty() ? QString() : tto + u' ') +
-       Texto(a, f.apellidos))
+      (data::text(a, f.nombre).trimmed() + u' ' + (tto.isEmpty() ? QString() : tto + u' ') +
+       data::text(a, f.apellidos).trimmed())
           .left(40);
   int mayor = 0;
   bool yaEsta = false;
   Pagador->forEachRow([&] {
     mayor = std::max(mayor, Pagador->field(QStringLiteral("NUM"))->asInteger());
-    yaEsta = yaEsta || Texto(*Pagador, "NOMBRE") == nombre;
+    yaEsta = yaEsta || data::text(*Pagador, "NOMBRE").trimmed() == nombre;
     return true;
   });
   if (yaEsta) {
     ui::information(this, QString::fromUtf8(f.yaFigura));
     return;
   }
-  const bool propia = Texto(a, f.direc).isEmpty();
+  const bool propia = data::text(a, f.direc).trimmed().isEmpty();
   const QString direccion =
-      propia ? DireccionPagador(Texto(a, "DIRECCION"), Texto(a, "NUM_VIA"), Texto(a, "VIVIENDA"),
-                                Texto(a, "NUM_VIV"), Texto(a, "PISO"), Texto(a, "PUERTA"))
-             : DireccionPagador(Texto(a, f.direc), Texto(a, f.numVia), Texto(a, f.vivienda),
-                                Texto(a, f.numViv), Texto(a, f.piso), Texto(a, f.puerta));
+      propia
+          ? DireccionPagador(
+                data::text(a, "DIRECCION").trimmed(), data::text(a, "NUM_VIA").trimmed(),
+                data::text(a, "VIVIENDA").trimmed(), data::text(a, "NUM_VIV").trimmed(),
+                data::text(a, "PISO").trimmed(), data::text(a, "PUERTA").trimmed())
+          : DireccionPagador(data::text(a, f.direc).trimmed(), data::text(a, f.numVia).trimmed(),
+                             data::text(a, f.vivienda).trimmed(), data::text(a, f.numViv).trimmed(),
+                             data::text(a, f.piso).trimmed(), data::text(a, f.puerta).trimmed());
   Pagador->append();
   auto pon = [this](const char* campo, const QString& valor) {
     data::Field* c = Pagador->field(QString::fromLatin1(campo));
@@ -274,12 +278,13 @@ void TPagadoresForm::IncluirFamiliar(bool padre) {
   Pagador->field(QStringLiteral("NUM"))->setValue(mayor + 1);
   pon("SEXO", QString::fromLatin1(f.sexo));
   pon("NOMBRE", nombre);
-  pon("DNI", Texto(a, f.dni));
-  pon("TELEFONO", Texto(a, f.telefono));
+  pon("DNI", data::text(a, f.dni).trimmed());
+  pon("TELEFONO", data::text(a, f.telefono).trimmed());
   pon("DIRECCION", direccion);
-  pon("LOCALIDAD", propia ? Texto(a, "LOCALIDAD") : Texto(a, f.local));
-  pon("CP", propia ? Texto(a, "CP") : Texto(a, f.cp));
-  pon("PROVINCIA", propia ? Texto(a, "PROVINCIA") : Texto(a, f.prov));
+  pon("LOCALIDAD",
+      propia ? data::text(a, "LOCALIDAD").trimmed() : data::text(a, f.local).trimmed());
+  pon("CP", propia ? data::text(a, "CP").trimmed() : data::text(a, f.cp).trimmed());
+  pon("PROVINCIA", propia ? data::text(a, "PROVINCIA").trimmed() : data::text(a, f.prov).trimmed());
   Pagador->post();
 }
 

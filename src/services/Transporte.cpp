@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "common/TableSchema.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 
 namespace tav::services {
@@ -22,9 +24,9 @@ const char* const kRutas[4] = {"ID_RUTA_M", "ID_RUTA_MV", "ID_RUTA_T", "ID_RUTA_
 const char* const kClaves[4] = {"RUTAORD_M", "RUTAORD_MV", "RUTAORD_T", "RUTAORD_TV"};
 const char* const kNombres[4] = {"PARADA_M", "PARADA_MV", "PARADA_T", "PARADA_TV"};
 
-QString L(const char* s) { return QString::fromLatin1(s); }
-
-dbf::TagDef Tag(const char* campo) { return common::makeTag(L(campo), L(campo), false, false); }
+dbf::TagDef Tag(const char* campo) {
+  return common::makeTag(core::u(campo), core::u(campo), false, false);
+}
 
 // TempAPar and TempAPa4: the pupils found.
 void CreaTablaAlumnos(const data::Databases& bases, const QString& nombre) {
@@ -35,23 +37,19 @@ void CreaTablaAlumnos(const data::Databases& bases, const QString& nombre) {
                            FieldDef::C(QStringLiteral("GRUPO"), 2),
                            FieldDef::C(QStringLiteral("NOMBRE"), 50),
                            FieldDef::L(QStringLiteral("TRANSPORTE"))};
-  for (int i = 0; i < 4; ++i) campos << FieldDef::N(L(kRutas[i]), 4) << FieldDef::C(L(kClaves[i]), 6);
-  for (const char* n : kNombres) campos << FieldDef::C(L(n), 40);
+  for (int i = 0; i < 4; ++i)
+    campos << FieldDef::N(core::u(kRutas[i]), 4) << FieldDef::C(core::u(kClaves[i]), 6);
+  for (const char* n : kNombres) campos << FieldDef::C(core::u(n), 40);
   data::createScratchTable(bases, data::kTavTerminal, nombre, campos,
                            {Tag("TNCGAAN"), Tag("NOMBRE"), Tag("RUTAORD_M"), Tag("RUTAORD_MV"),
                             Tag("RUTAORD_T"), Tag("RUTAORD_TV")});
 }
 
-std::unique_ptr<TableDataset> Abre(const data::Databases& bases, const QString& base,
-                                   const QString& tabla, const QString& tag = {}) {
-  std::unique_ptr<TableDataset> t(TableDataset::openOn(&bases, nullptr, base, tabla, tag));
-  return t;
-}
-
 // The pupils who use the transport on that route, shift and trip (at stop `clave` when given).
 std::unique_ptr<TableDataset> AlumnosDelViaje(const data::Databases& bases, int ruta,
                                               const QString* clave, int turno, int viaje) {
-  auto alumnos = Abre(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  auto alumnos =
+      data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   const CamposViaje c = CamposDeViaje(turno, viaje);
   std::vector<data::Condition> condiciones{
       data::Condition::equal(QStringLiteral("TRANSPORTE"), true),
@@ -64,7 +62,7 @@ std::unique_ptr<TableDataset> AlumnosDelViaje(const data::Databases& bases, int 
 
 void CopiaAlumno(const TableDataset& a, TableDataset& t) {
   for (const char* f : {"TNCGAAN", "TURNO", "NIVEL", "CURSO", "GRUPO", "TRANSPORTE"})
-    t.field(L(f))->setValue(a.field(L(f))->value());
+    t.field(core::u(f))->setValue(a.field(core::u(f))->value());
   t.field(QStringLiteral("NOMBRE"))
       ->setValue(NombreAlumnoTransporte(a.field(QStringLiteral("TTO"))->asString(),
                                         a.field(QStringLiteral("APELLIDO1"))->asString(),
@@ -80,7 +78,7 @@ QString ClaveParada(int ruta, int orden) {
 
 CamposViaje CamposDeViaje(int turno, int viaje) {
   const int i = (turno == 0 ? 0 : 2) + (viaje == 0 ? 0 : 1);
-  return {L(kRutas[i]), L(kClaves[i])};
+  return {core::u(kRutas[i]), core::u(kClaves[i])};
 }
 
 QString NombreAlumnoTransporte(const QString& tto, const QString& apellido1,
@@ -95,19 +93,21 @@ QString NombreAlumnoTransporte(const QString& tto, const QString& apellido1,
 void BuscaAlumnosParada(const data::Databases& bases, int ruta, const QString& clave, int turno,
                         int viaje) {
   CreaTablaAlumnos(bases, QStringLiteral("TempAPar"));
-  auto temp = Abre(bases, data::kTavTerminal, QStringLiteral("TempAPar"));
-  auto paradas = Abre(bases, data::kTavDatos, QStringLiteral("PARADAS"), QStringLiteral("RUTAORDEN"));
+  auto temp = data::openTable(bases, data::kTavTerminal, QStringLiteral("TempAPar"), {},
+                              data::Access::Writable);
+  auto paradas = data::openTable(bases, data::kTavDatos, QStringLiteral("PARADAS"),
+                                 QStringLiteral("RUTAORDEN"));
   auto alumnos = AlumnosDelViaje(bases, ruta, &clave, turno, viaje);
   for (; !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
     temp->append();
     CopiaAlumno(*alumnos, *temp);
     for (int i = 0; i < 4; ++i) {
-      const QString k = alumnos->field(L(kClaves[i]))->asString().trimmed();
-      temp->field(L(kRutas[i]))->setValue(alumnos->field(L(kRutas[i]))->value());
-      temp->field(L(kClaves[i]))->setValue(k);
+      const QString k = alumnos->field(core::u(kClaves[i]))->asString().trimmed();
+      temp->field(core::u(kRutas[i]))->setValue(alumnos->field(core::u(kRutas[i]))->value());
+      temp->field(core::u(kClaves[i]))->setValue(k);
       const QVariant nombre =
           k.isEmpty() ? QVariant() : paradas->lookup(QStringLiteral("RUTAORDEN"), k, QStringLiteral("PARADA"));
-      temp->field(L(kNombres[i]))->setValue(nombre.isNull() ? kSinParada : nombre.toString());
+      temp->field(core::u(kNombres[i]))->setValue(nombre.isNull() ? kSinParada : nombre.toString());
     }
     temp->post();
   }
@@ -121,8 +121,10 @@ void EscribeCabeceraListado(const data::Databases& bases, const CabeceraListado&
        FieldDef::C(QStringLiteral("IDAVUELTA"), 10), FieldDef::C(QStringLiteral("HORA_IDA"), 5),
        FieldDef::C(QStringLiteral("HORA_VUELT"), 5)},
       {Tag("ID_RUTA")});
-  auto paradas = Abre(bases, data::kTavDatos, QStringLiteral("PARADAS"), QStringLiteral("RUTAORDEN"));
-  auto cab = Abre(bases, data::kTavTerminal, QStringLiteral("TempAPa2"));
+  auto paradas = data::openTable(bases, data::kTavDatos, QStringLiteral("PARADAS"),
+                                 QStringLiteral("RUTAORDEN"));
+  auto cab = data::openTable(bases, data::kTavTerminal, QStringLiteral("TempAPa2"), {},
+                             data::Access::Writable);
   cab->append();
   cab->field(QStringLiteral("ID_RUTA"))->setValue(c.ruta);
   cab->field(QStringLiteral("RUTA"))->setValue(c.textoRuta);
@@ -130,7 +132,8 @@ void EscribeCabeceraListado(const data::Databases& bases, const CabeceraListado&
   cab->field(QStringLiteral("TURNO"))->setValue(c.textoTurno);
   cab->field(QStringLiteral("IDAVUELTA"))->setValue(c.textoViaje);
   for (const char* h : {"HORA_IDA", "HORA_VUELT"})
-    cab->field(L(h))->setValue(paradas->lookup(QStringLiteral("RUTAORDEN"), c.clave, L(h)).toString());
+    cab->field(core::u(h))
+        ->setValue(paradas->lookup(QStringLiteral("RUTAORDEN"), c.clave, core::u(h)).toString());
   cab->post();
 }
 
@@ -141,9 +144,12 @@ void EscribeAlumnosRuta(const data::Databases& bases, int ruta, int turno, int v
        FieldDef::C(QStringLiteral("HORA_IDA"), 5), FieldDef::C(QStringLiteral("HORA_VUELT"), 5)},
       {Tag("RUTAORDEN")});
   CreaTablaAlumnos(bases, QStringLiteral("TempAPa4"));
-  auto temp3 = Abre(bases, data::kTavTerminal, QStringLiteral("TempAPa3"), QStringLiteral("RUTAORDEN"));
-  auto temp4 = Abre(bases, data::kTavTerminal, QStringLiteral("TempAPa4"), QStringLiteral("TNCGAAN"));
-  auto paradas = Abre(bases, data::kTavDatos, QStringLiteral("PARADAS"), QStringLiteral("RUTAORDEN"));
+  auto temp3 = data::openTable(bases, data::kTavTerminal, QStringLiteral("TempAPa3"),
+                               QStringLiteral("RUTAORDEN"), data::Access::Writable);
+  auto temp4 = data::openTable(bases, data::kTavTerminal, QStringLiteral("TempAPa4"),
+                               QStringLiteral("TNCGAAN"), data::Access::Writable);
+  auto paradas = data::openTable(bases, data::kTavDatos, QStringLiteral("PARADAS"),
+                                 QStringLiteral("RUTAORDEN"));
   const CamposViaje campos = CamposDeViaje(turno, viaje);
   auto alumnos = AlumnosDelViaje(bases, ruta, nullptr, turno, viaje);
   for (; !alumnos->eof() && !alumnos->isEmpty(); alumnos->next()) {
@@ -155,14 +161,15 @@ void EscribeAlumnosRuta(const data::Databases& bases, int ruta, int turno, int v
       temp3->field(QStringLiteral("PARADA"))->setValue(nombre.isNull() ? kSinParada : nombre.toString());
       if (!nombre.isNull())
         for (const char* h : {"HORA_IDA", "HORA_VUELT"})
-          temp3->field(L(h))->setValue(paradas->lookup(QStringLiteral("RUTAORDEN"), k, L(h)).toString());
+          temp3->field(core::u(h))
+              ->setValue(paradas->lookup(QStringLiteral("RUTAORDEN"), k, core::u(h)).toString());
       temp3->post();
     }
     temp4->append();
     CopiaAlumno(*alumnos, *temp4);
     for (int i = 0; i < 4; ++i) {
-      temp4->field(L(kRutas[i]))->setValue(ruta);
-      temp4->field(L(kClaves[i]))->setValue(k);
+      temp4->field(core::u(kRutas[i]))->setValue(ruta);
+      temp4->field(core::u(kClaves[i]))->setValue(k);
     }
     temp4->post();
   }

@@ -132,6 +132,10 @@ TEST_F(Actividades, TheFormsShowTheirViewsAndPrint) {
     EXPECT_TRUE(desde.Detalle->isVisibleTo(&desde));
     EXPECT_TRUE(desde.Fechas->isVisibleTo(&desde));
     EXPECT_EQ(desde.ProfesorLabel->text(), "P01");  // no teacher table: the code
+    create("PROFESOR");
+    row("PROFESOR", {{"CLAVE", "P01"}, {"NOMBRE", "ANA RUIZ"}});
+    TActividadesValoracionForm nombrado(p, nullptr, "TEATRO");
+    EXPECT_EQ(nombrado.ProfesorLabel->text(), "ANA RUIZ");  // the teacher, by the code
   }
   TActividadesProgramadasForm prog(p);
   prog.Desde->setDate(QDate(2026, 10, 1));

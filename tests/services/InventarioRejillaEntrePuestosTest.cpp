@@ -4,18 +4,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <cstdio>
 
+#include "DiscoLleno.h"
 #include "InstalacionInventario.h"
 #include "ProcesosALaVez.h"
 #include "common/TrabajoPendiente.h"
+#include "core/FileLock.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "dbf/Errors.h"
+#include "dbf/Table.h"
 #include "services/Inventario.h"
 #include "services/TInventarioLocalesForm.h"
 
@@ -156,6 +162,33 @@ TEST_F(InventarioRejillaEntrePuestos, UnMovimientoSobreUnaFilaQueSeCorrigeSeRech
   // Once saved, the movement goes through, from the corrected count.
   Traspasa(p, {{"MESA", "X", "A", "B", 5}});
   EXPECT_EQ(existencias(), QStringList({"MESA A 26", "MESA B 5"}));
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
+
+// A correction the disk refuses to write: the error reaches the user and the row stays as typed,
+// but the inventory's lock goes at once, not when the row is given up or the form closed: another
+// workstation finds it free. Saved again once the disk has room, the row is written.
+TEST_F(InventarioRejillaEntrePuestos, UnaCorreccionQueElDiscoNoGrabaNoRetieneElInventario) {
+  stock("MESA", "B", "X", 10);
+  TInventarioLocalesForm f(p);
+  ASSERT_TRUE(f.IrAlLocal(QStringLiteral("A")));
+  f.Existencias->append();
+  f.Existencias->field(QStringLiteral("CODARTICUL"))->setValue(QStringLiteral("MESA"));
+  f.Existencias->field(QStringLiteral("DEPART"))->setValue(QStringLiteral("X"));
+  f.Existencias->field(QStringLiteral("NUMARTICUL"))->setValue(4);
+  {
+    tavtest::DiscoLleno disco{rlim_t(QFileInfo(f.Existencias->table()->path()).size())};
+    EXPECT_THROW(f.GuardarClick(), tav::dbf::DbfError);  // the new row does not fit
+  }
+  QCoreApplication::processEvents();  // back in the event loop, as when the error is shown
+  ASSERT_TRUE(f.Existencias->isEditing());
+  EXPECT_EQ(f.Existencias->field(QStringLiteral("NUMARTICUL"))->asInteger(), 4);
+  EXPECT_TRUE(tavtest::EnProcesosALaVez(1, [&](int) {
+    tav::core::FileLock inventario(QDir(p.PathDatos).filePath(QStringLiteral("INVENTAR.LCK")));
+    return inventario.tryLock() == tav::core::FileLock::Result::Locked ? 0 : 1;
+  }));
+  f.GuardarClick();
+  EXPECT_EQ(existencias(), QStringList({"MESA A 4", "MESA B 10"}));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }
 
