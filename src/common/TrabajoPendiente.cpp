@@ -127,14 +127,17 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
 }
 
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
-                         const std::function<void(const QStringList&)>& completa) {
+                         const std::function<void(const QStringList&)>& completa, Vivos vivos) {
   for (const QString& f : ficheros(Carpeta)) {
     // A record appears whole, so that its kind can be read without its lock; the records of
     // other kinds are not locked, not to keep a start-up from them.
     const std::optional<TrabajoRegistrado> t = lee(f);
     if (!t || t->Tipo != Tipo) continue;
     core::FileLock bloqueo(bloqueoDe(f));
-    if (bloqueo.tryLock() != core::FileLock::Result::Locked) return false;
+    if (bloqueo.tryLock() != core::FileLock::Result::Locked) {
+      if (vivos == Vivos::Siguen) continue;
+      return false;
+    }
     if (!QFile::exists(f)) continue;  // finished while it was read
     completa(t->Argumentos);
     QFile::remove(f);
@@ -229,7 +232,8 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
 BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& Fichero,
                                    const QString& Tipo,
                                    const std::function<void(const QStringList&)>& completa,
-                                   bool terminaAbandonados, const Mensajes& mensajes)
+                                   bool terminaAbandonados, const Mensajes& mensajes,
+                                   const QList<PorPasos>& porPasos)
     : bloqueo_(std::make_unique<core::FileLock>(QDir(CarpetaDatos).filePath(Fichero))) {
   constexpr int kEsperaMs = 10000;
   QElapsedTimer reloj;
@@ -239,8 +243,12 @@ BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& F
     if (r == core::FileLock::Result::Error)
       throw core::UserError(mensajes.sinBloqueo.arg(QDir::toNativeSeparators(bloqueo_->path())));
     if (r == core::FileLock::Result::Locked &&
-        (!terminaAbandonados || CompletaAbandonados(CarpetaDatos, Tipo, completa)))
+        (!terminaAbandonados || CompletaAbandonados(CarpetaDatos, Tipo, completa))) {
+      if (terminaAbandonados)
+        for (const PorPasos& otro : porPasos)
+          CompletaAbandonados(CarpetaDatos, otro.Tipo, otro.completa, Vivos::Siguen);
       return;
+    }
     bloqueo_->unlock();
     if (reloj.elapsed() >= kEsperaMs) throw core::UserError(mensajes.ocupado);
     QThread::msleep(20);

@@ -23,6 +23,7 @@
 // does not read, or that its routine refuses (TrabajoRechazado), is never done nor deleted: it is
 // set aside (renamed to .RECHAZADO) for a person, and reported. One of a kind nobody registered
 // is not done either, and stays (a newer program's may be).
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -99,8 +100,12 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta);
 // beside the live work of its kind (the caller holds the lock that work takes): false, with the
 // rest left as it is, when a record of that kind is held by someone else (live work, or a start-up
 // finishing it, which will take the caller's lock next).
+// For work that takes that lock only for each of its steps, and holds its record for the whole
+// run (`vivos` Siguen): a live record is let be, as its next step waits for the caller's lock.
+enum class Vivos { Esperan, Siguen };
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
-                         const std::function<void(const QStringList&)>& completa);
+                         const std::function<void(const QStringList&)>& completa,
+                         Vivos vivos = Vivos::Esperan);
 
 // Finishes every abandoned piece of work of the data folder p.PathDatos with the routine
 // registered in p.Formularios under its kind, and removes its record. A record whose routine
@@ -115,14 +120,24 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p);
 // start-up to end; the start-up itself takes it with `terminaAbandonados` false. Waits up to ten
 // seconds for another workstation, then throws core::UserError with `ocupado`; `sinBloqueo` (with
 // %1 for the file) when the lock cannot be taken at all.
+//
+// Work of other kinds `porPasos` may take the same lock for each of its steps while its record
+// lasts the whole run (a run over a course): one cut short in the middle of a step has left that
+// step half done, so whoever takes the lock finishes such work first too (under the lock, with
+// the step's own routine, which must not take it again); live runs go on by themselves.
 class BloqueoDeTrabajo {
  public:
   struct Mensajes {
     QString sinBloqueo, ocupado;
   };
+  struct PorPasos {
+    QString Tipo;
+    std::function<void(const QStringList&)> completa;
+  };
   BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& Fichero, const QString& Tipo,
                    const std::function<void(const QStringList&)>& completa,
-                   bool terminaAbandonados, const Mensajes& mensajes);
+                   bool terminaAbandonados, const Mensajes& mensajes,
+                   const QList<PorPasos>& porPasos = {});
   ~BloqueoDeTrabajo();
   BloqueoDeTrabajo(const BloqueoDeTrabajo&) = delete;
   BloqueoDeTrabajo& operator=(const BloqueoDeTrabajo&) = delete;

@@ -1,6 +1,7 @@
 #include "services/AsignacionLibros.h"
 
 #include <memory>
+#include <optional>
 
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
@@ -150,8 +151,10 @@ int LineasConMesesPagados(common::ContextoPrincipal& p, const TrabajoLibros& tra
   return n;
 }
 
-int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
-                   const AvanceLibros& avance) {
+namespace {
+
+int Pasos(common::ContextoPrincipal& p, const QStringList& argumentos, const AvanceLibros& avance,
+          bool tomaBloqueo) {
   const TrabajoLibros t = TrabajoLibros::DeArgumentos(argumentos);
   auto facturac = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
                                   QStringLiteral("EXPEDCC"), data::Access::Writable);
@@ -174,7 +177,10 @@ int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
     const int numero = NumeroDeTarifa(*tarifas);
     // Each step under the stock's lock, as the billing of one pupil hands a book out under it:
     // whether the pupil holds the book is read and acted on with nobody else giving it meanwhile.
-    const BloqueoExistencias bloqueo(p);
+    // A step cut short between its movement and its line is finished by the next one to take the
+    // lock, before the pupil's books are looked at again.
+    std::optional<BloqueoExistencias> bloqueo;
+    if (tomaBloqueo) bloqueo.emplace(p);
     facturac->refresh();
     libros2->refresh();
     const bool tiene = facturac->findKey(paso.Exped + paso.CC);
@@ -208,6 +214,17 @@ int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
     ++hechos;
   }
   return hechos;
+}
+
+}  // namespace
+
+int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
+                   const AvanceLibros& avance) {
+  return Pasos(p, argumentos, avance, true);
+}
+
+int CompletaLibrosBajoBloqueo(common::ContextoPrincipal& p, const QStringList& argumentos) {
+  return Pasos(p, argumentos, {}, false);
 }
 
 int EjecutaLibros(common::ContextoPrincipal& p, const TrabajoLibros& trabajo,

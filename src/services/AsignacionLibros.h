@@ -77,5 +77,8 @@ int EjecutaLibros(common::ContextoPrincipal& p, const TrabajoLibros& trabajo,
 // The same work, finishing a recorded one (registered as the work kTrabajoLibros).
 int CompletaLibros(common::ContextoPrincipal& p, const QStringList& argumentos,
                    const AvanceLibros& avance = {});
+// The same, by whoever holds the stock's lock (BloqueoExistencias) and finds the run cut short:
+// its steps are done under that lock, which is not taken again.
+int CompletaLibrosBajoBloqueo(common::ContextoPrincipal& p, const QStringList& argumentos);
 
 }  // namespace tav::services

@@ -5,6 +5,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
+#include "services/AsignacionLibros.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
 #include "data/Databases.h"
@@ -31,7 +32,12 @@ std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal&
       common::BloqueoDeTrabajo::Mensajes{
           QStringLiteral("No se pueden bloquear las existencias (%1)."),
           QStringLiteral(
-              "Las existencias se están modificando en otro puesto. Inténtelo de nuevo.")});
+              "Las existencias se están modificando en otro puesto. Inténtelo de nuevo.")},
+      // The mass assignment of books takes the lock for each pupil's book: one cut short between
+      // the copy out of stock and the billing line is finished here, before anybody gives the
+      // pupil that book again.
+      QList<common::BloqueoDeTrabajo::PorPasos>{
+          {kTrabajoLibros, [&p](const QStringList& a) { CompletaLibrosBajoBloqueo(p, a); }}});
 }
 
 // The lines of pupil billing key `expedCC`.

@@ -202,7 +202,12 @@ TEST_F(AsignacionLibros, UnaAsignacionCortadaSeTerminaAlArrancarSinDobleMovimien
   }
   const auto abandonados = tav::common::TrabajosAbandonados(p.PathDatos);
   ASSERT_EQ(abandonados.size(), 1);
-  EXPECT_EQ(CompletaLibros(p, abandonados[0].Argumentos), 3);
+  // Finished as the start-up does, holding its record.
+  int hechos = -1;
+  EXPECT_TRUE(tav::common::CompletaAbandonados(p.PathDatos, kTrabajoLibros, [&](const QStringList& a) {
+    hechos = CompletaLibros(p, a);
+  }));
+  EXPECT_EQ(hechos, 3);
   EXPECT_EQ(lineas(), kAsignados);
   EXPECT_EQ(movimientos().size(), 4);  // one copy out per book given, the cut one included
   // Done twice, the work changes nothing more.

@@ -5,7 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <csignal>
 #include <functional>
 #include <random>
@@ -13,8 +15,10 @@
 #include "FacturacionLibrosTest.h"
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
+#include "core/UserError.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
+#include "services/AsignacionLibros.h"
 #include "services/Services.h"
 #include "services/TFacturacionAlumnoForm.h"
 #include "shell/Estructuras.h"
@@ -196,6 +200,118 @@ TEST_F(EntregaTrasMuerte, MuertoEnCualquierMomentoCadaLineaTieneSuEjemplar) {
   std::printf("[ kill    ] %d kills: %d left no book, %d one, %d both; %d cut inside a recorded "
               "hand-out; run %lld us\n",
               vueltas, hechas[0], hechas[1], hechas[2], cortadas, static_cast<long long>(duracionUs));
+}
+
+// The mass assignment killed inside a pupil's book, its copy out of stock and its line not yet
+// written, while another workstation goes on: "Anotar Libros" for that pupil there, before the
+// killed one starts again, finishes the cut run first and gives the book once, one copy out.
+TEST_F(EntregaTrasMuerte, AsignacionCortadaYAnotarLibrosEnOtroPuestoDanElLibroUnaVez) {
+  const auto deNuevo = [&] {
+    for (const char* t : {"FACTURAC", "LIBROS_2"}) create(QString::fromLatin1(t));
+    for (int libro = 1; libro <= 5; ++libro)
+      row(QStringLiteral("LIBROS_2"), {{"ID_LIBRO", libro}, {"ALTA_BAJA", 10}});
+  };
+  const auto asigna = [&] {
+    EjecutaLibros(p, PlanLibros(p, QStringLiteral("ESO"), QStringLiteral("1"), false));
+  };
+  qint64 duracionUs = 0;
+  {
+    QElapsedTimer reloj;
+    reloj.start();
+    asigna();
+    duracionUs = reloj.nsecsElapsed() / 1000;
+  }
+  ASSERT_EQ(rows(QStringLiteral("FACTURAC")).size(), 5);  // 20 and 21 two books, 22 one
+
+  // Kills at random moments until enough of them have fallen between a copy and its line.
+  std::mt19937 azar(20261217);
+  int vueltas = 0, aMedias = 0;
+  const int buscadas = qEnvironmentVariableIsSet("TAV_LONG_TESTS") ? 30 : 6;
+  while (aMedias < buscadas && vueltas < 400) {
+    SCOPED_TRACE(vueltas);
+    ++vueltas;
+    deNuevo();
+    QFileInfo movimientos(QDir(p.PathDatos).filePath(QStringLiteral("LIBROS_2.DBF")));
+    int tuberia[2];
+    ASSERT_EQ(::pipe(tuberia), 0);
+    const pid_t hijo = ::fork();
+    if (hijo == 0) {
+      ::close(tuberia[0]);
+      try {
+        if (::write(tuberia[1], "x", 1) != 1) ::_exit(4);
+        asigna();
+      } catch (...) {
+        ::_exit(3);
+      }
+      ::_exit(0);
+    }
+    ::close(tuberia[1]);
+    // Killed a little after one of the copies goes out of stock (the movements' table grows),
+    // where the step's line is still to be written, or being written.
+    char x;
+    if (::read(tuberia[0], &x, 1) == 1) {
+      const int copia = std::uniform_int_distribution<int>(1, 5)(azar);
+      qint64 tamano = movimientos.size();
+      QElapsedTimer espera;
+      espera.start();
+      for (int vistas = 0; vistas < copia && espera.elapsed() < 2000;) {
+        movimientos.refresh();
+        if (movimientos.size() > tamano) {
+          tamano = movimientos.size();
+          ++vistas;
+        }
+      }
+      ::usleep(useconds_t(std::uniform_int_distribution<int>(0, 400)(azar)));
+    }
+    ::kill(hijo, SIGKILL);
+    ::waitpid(hijo, nullptr, 0);
+    ::close(tuberia[0]);
+
+    // The pupil whose copy is out without its line, if the kill fell there (a kill inside a
+    // write leaves an index for the next start to rebuild, and nothing to look at now).
+    QString cortado;
+    int libroCortado = 0;
+    try {
+      for (const QVariantMap& m : movimientosDeAlumnos("LIBROS_2")) {
+        const QString exped = m["EXPED"].toString().trimmed();
+        const int libro = m["ID_LIBRO"].toInt();
+        if (lineas((exped.toLatin1() + '5' + QByteArray::number(libro)).constData()) == 0) {
+          cortado = exped;
+          libroCortado = libro;
+        }
+      }
+    } catch (const tav::core::UserError&) {
+      cortado.clear();
+    }
+    if (!cortado.isEmpty()) {
+      p.ExpedActual = cortado;
+      try {
+        TFacturacionAlumnoForm f(p);
+        anotaLibros(f);
+        ++aMedias;
+      } catch (const tav::core::UserError&) {
+        // Killed inside the movement's write: its index waits for the next start's rebuild,
+        // and the other workstation is told so, writing nothing.
+      }
+    }
+    arranca();
+    for (int libro : {1, 2}) {
+      int lineasDelLibro = 0;
+      for (const char* e : {"20", "21", "22"}) {
+        const int n = lineas((QByteArray(e) + '5' + QByteArray::number(libro)).constData());
+        EXPECT_LE(n, 1) << e << " " << libro;
+        lineasDelLibro += n;
+      }
+      EXPECT_EQ(10 - existencias("LIBROS_2", "ID_LIBRO", libro), lineasDelLibro)
+          << "libro " << libro << ", cortado " << cortado.toStdString() << " en el libro "
+          << libroCortado;
+    }
+    if (HasFailure()) break;
+  }
+  std::printf("[ kill    ] %d kills, %d between a pupil's copy and its line; run %lld us\n",
+              vueltas, aMedias,
+              static_cast<long long>(duracionUs));
+  EXPECT_EQ(aMedias, buscadas);
 }
 
 }  // namespace
