@@ -10,12 +10,16 @@
 #include <exception>
 
 #include "DemoInstalacion.h"
+#include "core/RuntimeFolder.h"
 #include "ui/Guard.h"
 
 int main(int argc, char** argv) {
   // The demonstration lays out pages (the companion's scanned sheets): fonts need a GUI
   // application, and with no window to show it needs no display.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // Before the application, as the programs do: without a runtime folder Qt prints an English
+  // warning at every start (the screenshot run makes its installation with this tool).
+  tav::core::ensureRuntimeFolder();
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   tav::demo::OpcionesDemo opciones;

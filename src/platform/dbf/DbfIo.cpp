@@ -186,7 +186,12 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
     faults_ = faults;
     return 0;
   }
-  int flags = O_CLOEXEC;
+  // The files of a table lie in a folder other workstations write, so the name must be the plain
+  // file itself: a link planted there would have us read, write or make a file wherever it
+  // points, and a pipe or a device in its place would hang or misbehave. O_NOFOLLOW refuses the
+  // link; O_NONBLOCK lets the open of a pipe return instead of waiting for a writer, so that the
+  // type can be looked at (it changes nothing for a plain file).
+  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
   switch (mode) {
     case Mode::ReadOnly:
       flags |= O_RDONLY;
@@ -203,6 +208,16 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
   }
   const int fd = ::open(native(path).constData(), flags, 0666);
   if (fd < 0) return errno;
+  int error = 0;
+  struct stat st;
+  if (::fstat(fd, &st) != 0)
+    error = errno;
+  else if (!S_ISREG(st.st_mode))
+    error = errors::kNotAFile;
+  if (error) {
+    ::close(fd);
+    return error;
+  }
   fd_ = fd;
   path_ = path;
   faults_ = faults;

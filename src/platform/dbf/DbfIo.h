@@ -83,7 +83,8 @@ class File {
   File& operator=(const File&) = delete;
 
   // Opens `path`. Returns 0, or the errno of the failure, so that the caller can word what a
-  // missing or forbidden file means for it.
+  // missing or forbidden file means for it. The name must be a plain file: a link there gives
+  // ELOOP, a pipe, device or folder errors::kNotAFile (errors::io words both).
   int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
   void close();
   bool isOpen() const { return fd_ >= 0 || mem_; }

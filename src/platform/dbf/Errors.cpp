@@ -1,5 +1,6 @@
 #include "dbf/Errors.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <cerrno>
 #include <cstring>
@@ -279,6 +280,20 @@ DbfError badExpression(const QString& expression, const QString& why) {
 // ---- input/output ---------------------------------------------------------------------------
 
 DbfError io(IoStep step, const QString& path, int error) {
+  // Both are put right by hand in the folder, so the message says which folder.
+  if (error == ELOOP || error == kNotAFile) {
+    const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+    const QString what = error == ELOOP
+                             ? QStringLiteral("El fichero «%1» de la carpeta «%2» es un enlace a "
+                                              "otro sitio")
+                             : QStringLiteral("«%1», en la carpeta «%2», no es un fichero sino "
+                                              "una tubería, un dispositivo o una carpeta");
+    return DbfError(ErrorKind::Io,
+                    what.arg(fileName(path), folder) +
+                        QStringLiteral(": no se abre. Bórrelo o sustitúyalo por el fichero "
+                                       "verdadero."),
+                    tableOf(path));
+  }
   if (error == ENOSPC || error == EDQUOT)
     return DbfError(
         ErrorKind::Io,

@@ -87,9 +87,14 @@ DbfError keyViolation(const QString& table, const QString& tag);
 DbfError searchValueNotNumeric(const QString& table, const QString& tag);
 DbfError badExpression(const QString& expression, const QString& why);
 
+// Given where an errno is (io::File::open's result, io() below) for a name that is a pipe, a
+// device or a folder rather than a file. A link at the name is the system's own ELOOP.
+constexpr int kNotAFile = -1;
+
 // What the engine was doing with a file when the system refused.
 enum class IoStep { Open, Create, Read, Write, Lock, Rename };
-// A failed system call on `path` with `error` (an errno): a full disk says so plainly.
+// A failed system call on `path` with `error` (an errno): a full disk says so plainly, and so
+// does a name that is a link or no file at all.
 DbfError io(IoStep step, const QString& path, int error);
 
 }  // namespace errors

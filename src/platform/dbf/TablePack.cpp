@@ -40,8 +40,8 @@ QString markerPathFor(const QString& dbfPath) { return dbfPath + kMarkerSuffix; 
 // The renames a marker lists, as (from, to) names in the table's folder.
 QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
   io::File f;
-  if (f.open(marker, io::File::Mode::ReadOnly) != 0)
-    throw errors::io(errors::IoStep::Read, marker, EIO);
+  if (const int error = f.open(marker, io::File::Mode::ReadOnly))
+    throw errors::io(errors::IoStep::Read, marker, error);
   QByteArray text(qsizetype(f.size()), '\0');
   text.resize(qsizetype(f.readAt(text.data(), text.size(), 0)));
   QVector<std::pair<QString, QString>> out;
