@@ -52,14 +52,6 @@ ALLOWED_OPENERS = {
     ("src/services/Transporte.cpp", "AlumnosDelViaje"),  # a trip's pupils, filtered
     ("src/services/ListadosLibros.cpp", "AlumnosDelCurso"),  # a course's pupils, filtered
     ("src/services/ListadosLibros.h", "AlumnosDelCurso"),
-    # Still to fold into data::openTable: each only renames it.
-    ("src/designer/DatosBoletin.cpp", "abrir"),
-    ("src/labels/TEtiqBase.cpp", "abrir"),
-    ("src/labels/TEtiqBase.h", "abrir"),
-    ("src/records/TablaActaLOE.cpp", "Abrir"),
-    ("src/exchange/ExportacionWeb.cpp", "abrir"),
-    ("src/exchange/GeneradorGrupos.cpp", "abrir"),
-    ("src/exchange/TablasIntercambio.cpp", "abrir"),
 }
 
 ALLOWED_READERS = {
@@ -70,14 +62,6 @@ ALLOWED_READERS = {
     ("src/services/TFamiliasInventarioForm.cpp", "SiguienteCodigo"),  # the next free code
     ("src/staff/EstadisticaProfesores.cpp", "ValorOXxx"),  # "xxx" for an empty field
     ("src/staff/EstadisticaProfesores.h", "ValorOXxx"),
-    # Still to fold into data::text (keeping an explicit .trimmed() where the site had it, and
-    # asString() where the site read the padding too).
-    ("src/exchange/ClavesWeb.cpp", "valor"),
-    ("src/exchange/ExportacionWeb.cpp", "recortado"),
-    ("src/exchange/ExportacionWeb.cpp", "texto"),
-    ("src/exchange/GeneradorGrupos.cpp", "texto"),
-    ("src/exchange/TablasIntercambio.cpp", "texto"),
-    ("src/shell/Clave.cpp", "texto"),
 }
 
 # Files that include the engine's tables, cursors or index files outside the places above: still
@@ -107,14 +91,9 @@ ALLOWED_ENGINE = {
     "src/evaluation/MediasCursoAnterior.cpp",
     "src/evaluation/RejillaNotas.cpp",
     # exchange
-    "src/exchange/CodigosSICEP.cpp",
-    "src/exchange/CopiaSeguridad.cpp",
-    "src/exchange/FicheroUniversidad.cpp",
-    "src/exchange/GeneradorGrupos.cpp",
-    "src/exchange/LecturaIntercambio.cpp",
-    "src/exchange/TErroresForm.cpp",
-    "src/exchange/TTraspasoSICEPForm.cpp",
-    "src/exchange/TablasIntercambio.cpp",
+    "src/exchange/CopiaSeguridad.cpp",  # stays: the backup proves a copy by reading every record
+    "src/exchange/LecturaIntercambio.cpp",  # stays: tables of outside tools, any structure
+    "src/exchange/TablasIntercambio.cpp",  # stays: makes and fills the exchange tables
     # labels
     "src/labels/CursosFinalEso.cpp",
     # listings
@@ -192,7 +171,7 @@ ALLOWED_ENGINE = {
     "src/setup/TNivelesEducativosForm.cpp",
     "src/setup/TValorNotasForm.cpp",
     # shell
-    "src/shell/Clave.cpp",
+    "src/shell/Clave.cpp",  # stays: the CLAVEHASH upgrade rebuilds the table from its fields
     "src/shell/CursosEscolares.cpp",
     "src/shell/Estructuras.cpp",
     "src/shell/Indices.cpp",

@@ -12,6 +12,7 @@
 #include "common/DocIni.h"
 #include "common/TableSchema.h"
 #include "core/FileLock.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
@@ -27,7 +28,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // How long a save waits for another workstation that is numbering the same table.
 constexpr int kEsperaBloqueoMs = 5000;
@@ -36,10 +37,10 @@ constexpr int kEsperaBloqueoMs = 5000;
 
 const QList<Gravedad>& Gravedades() {
   static const QList<Gravedad> lista = {
-      {t("1"), t("Leve. Amonestación verbal"), t("Leve. Amonestación verbal")},
-      {t("2"), t("Leve. Amonestación por escrito"), t("Leve. Amonestación por escrito")},
-      {t("3"), t("Grave. Amonestación por escrito"), t("Grave. Amonestación por escrito")},
-      {t("4"), t("Grave. Medidas Preventivas"), t("Grave. Medidas preventivas")}};
+      {u("1"), u("Leve. Amonestación verbal"), u("Leve. Amonestación verbal")},
+      {u("2"), u("Leve. Amonestación por escrito"), u("Leve. Amonestación por escrito")},
+      {u("3"), u("Grave. Amonestación por escrito"), u("Grave. Amonestación por escrito")},
+      {u("4"), u("Grave. Medidas Preventivas"), u("Grave. Medidas preventivas")}};
   return lista;
 }
 
@@ -99,7 +100,7 @@ void NumerarAlGuardar(TableDataset& tabla, const QString& ficheroBloqueo,
     if (ds.state() == data::DatasetState::Insert) {
       if (bloqueo->tryLock(kEsperaBloqueoMs) != core::FileLock::Result::Locked)
         throw data::ValidationError(
-            t("Otro puesto está guardando en %1 en este momento. Inténtelo de nuevo.")
+            u("Otro puesto está guardando en %1 en este momento. Inténtelo de nuevo.")
                 .arg(ds.tableName()));
       // Let go however the post ends: written (afterPost), cancelled, or refused by a rule
       // checked after this event, which leaves the row in insert state with nothing written.
@@ -242,34 +243,32 @@ void CrearTablaTemp_Exp(const data::Databases& bases) {
 }
 
 QStringList DocumentosDisciplina(const QString& pathDatos) {
-  QStringList d = {t("Amonestación por un Profesor"),
-                   t("Amonestación por faltas de asistencia"),
-                   t("Notificación de inasistencia al Centro"),
-                   t("Amonestación de Jefatura de Estudios"),
-                   t("Notificación medidas/sanción"),
-                   t("Informe a la Comisión Disciplina/C.Escolar"),
-                   t("Relación de incidencias del alumno ")};
+  QStringList d = {
+      u("Amonestación por un Profesor"),           u("Amonestación por faltas de asistencia"),
+      u("Notificación de inasistencia al Centro"), u("Amonestación de Jefatura de Estudios"),
+      u("Notificación medidas/sanción"),           u("Informe a la Comisión Disciplina/C.Escolar"),
+      u("Relación de incidencias del alumno ")};
   const common::DocIni doc(pathDatos);
   for (int n = 1; n <= 5; ++n) d << doc.modeloDisciplina(n);
   return d;
 }
 
 QStringList DocumentosExpediente(const QString& pathDatos) {
-  QStringList d = {t("Nombramiento del Instructor"),
-                   t("Inicio del Expediente. Comunicación interesado/padres"),
-                   t("Inicio del Expediente. Comunic. Serv. Inspección"),
-                   t("Medidas Provisionales"),
-                   t("Citación a los Padres"),
-                   t("Citación al Inculpado"),
-                   t("Citación testigo"),
-                   t("Declaración del interesado"),
-                   t("Declaración de los Padres/Tutores"),
-                   t("Declaración de un testigo"),
-                   t("Propuesta de Resolución"),
-                   t("Audiencia a los Padres/Tutores (Prop. Resol.)"),
-                   t("Resolución del Consejo Escolar"),
-                   t("Notific. Resolución del C.Escolar a Padres"),
-                   t("Notific. Resolución del C.Escolar al Serv. Inspección")};
+  QStringList d = {u("Nombramiento del Instructor"),
+                   u("Inicio del Expediente. Comunicación interesado/padres"),
+                   u("Inicio del Expediente. Comunic. Serv. Inspección"),
+                   u("Medidas Provisionales"),
+                   u("Citación a los Padres"),
+                   u("Citación al Inculpado"),
+                   u("Citación testigo"),
+                   u("Declaración del interesado"),
+                   u("Declaración de los Padres/Tutores"),
+                   u("Declaración de un testigo"),
+                   u("Propuesta de Resolución"),
+                   u("Audiencia a los Padres/Tutores (Prop. Resol.)"),
+                   u("Resolución del Consejo Escolar"),
+                   u("Notific. Resolución del C.Escolar a Padres"),
+                   u("Notific. Resolución del C.Escolar al Serv. Inspección")};
   const common::DocIni doc(pathDatos);
   for (int n = 1; n <= 5; ++n) d << doc.modeloExpediente(n);
   return d;

@@ -14,6 +14,7 @@
 #include "absences/TMotivosFaltasForm.h"
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
@@ -34,7 +35,7 @@ using ui::NavButton;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QLabel* etiqueta(const QString& texto, QWidget* padre) { return new QLabel(texto, padre); }
 
@@ -107,7 +108,7 @@ void TDisciplinaForm::ConstruirIncidencias() {
   wwDBGrid1->setObjectName(QStringLiteral("wwDBGrid1"));
   wwDBGrid1->setDataset(wwDisciplinaTable);
   wwDBGrid1->setColumns(
-      {{.field = QStringLiteral("FECHA"), .title = t("Día"), .width = 11},
+      {{.field = QStringLiteral("FECHA"), .title = u("Día"), .width = 11},
        {.field = QStringLiteral("HORA"), .title = QStringLiteral("Hora"), .width = 6}});
   wwDBGrid1->setFixedWidth(210);
   izquierda->addWidget(wwDBGrid1, 1);
@@ -123,7 +124,7 @@ void TDisciplinaForm::ConstruirIncidencias() {
   for (auto [texto, valor] :
        {std::pair{"Faltas Leves .....", &LevesLabel}, std::pair{"Faltas Graves....", &GravesLabel},
         std::pair{"Expedientes.......", &ExpedientesLabel}}) {
-    lineas->addWidget(etiqueta(t(texto), resumen), n, 0);
+    lineas->addWidget(etiqueta(u(texto), resumen), n, 0);
     *valor = etiqueta(QStringLiteral("0"), resumen);
     (*valor)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     lineas->addWidget(*valor, n++, 1);
@@ -144,7 +145,7 @@ void TDisciplinaForm::ConstruirIncidencias() {
   HoraEdit->setField(wwDisciplinaTable, QStringLiteral("HORA"));
   HoraEdit->setFixedWidth(70);
   auto* cuando = new QHBoxLayout;
-  cuando->addWidget(etiqueta(t("Día"), PanelIncidencias));
+  cuando->addWidget(etiqueta(u("Día"), PanelIncidencias));
   cuando->addWidget(FechaEdit);
   cuando->addWidget(etiqueta(QStringLiteral("Hora"), PanelIncidencias));
   cuando->addWidget(HoraEdit);
@@ -172,15 +173,15 @@ void TDisciplinaForm::ConstruirIncidencias() {
   SancionMemo->setObjectName(QStringLiteral("SancionMemo"));
   SancionMemo->setField(wwDisciplinaTable, QStringLiteral("SANCION"));
   auto* descripcion = new QHBoxLayout;
-  descripcion->addWidget(etiqueta(t("Descripción de la incidencia"), PanelIncidencias));
+  descripcion->addWidget(etiqueta(u("Descripción de la incidencia"), PanelIncidencias));
   descripcion->addStretch();
-  BitBtn1 = new QPushButton(t("Descripción"), PanelIncidencias);
+  BitBtn1 = new QPushButton(u("Descripción"), PanelIncidencias);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   ui::setWritesData(BitBtn1);
   descripcion->addWidget(BitBtn1);
   derecha->addLayout(descripcion, 3, 0, 1, 2);
   derecha->addWidget(DescripcionMemo, 4, 0, 1, 2);
-  derecha->addWidget(etiqueta(t("Medidas adoptadas o sanción propuesta"), PanelIncidencias), 5, 0,
+  derecha->addWidget(etiqueta(u("Medidas adoptadas o sanción propuesta"), PanelIncidencias), 5, 0,
                      1, 2);
   derecha->addWidget(SancionMemo, 6, 0, 1, 2);
 
@@ -190,7 +191,7 @@ void TDisciplinaForm::ConstruirIncidencias() {
   ui::ChoiceList gravedades;
   for (const Gravedad& g : Gravedades()) gravedades.append({g.lista, g.codigo});
   wwDBComboBox1->setItems(gravedades);
-  derecha->addWidget(etiqueta(t("Consideración"), PanelIncidencias), 7, 0);
+  derecha->addWidget(etiqueta(u("Consideración"), PanelIncidencias), 7, 0);
   derecha->addWidget(wwDBComboBox1, 7, 1);
 
   auto* documentos = new QGroupBox(QStringLiteral("Documentos"), PanelIncidencias);
@@ -199,7 +200,7 @@ void TDisciplinaForm::ConstruirIncidencias() {
   for (const auto& [campo, titulo] :
        {std::pair{"COMISION_D", " C. de Convivencia"}, std::pair{"CONSEJO_E", " Consejo Escolar"},
         std::pair{"EXPEDIENTE", " E. Disciplinario"}}) {
-    auto* marca = new ui::DbCheckBox(t(titulo), documentos);
+    auto* marca = new ui::DbCheckBox(u(titulo), documentos);
     marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
     marca->setField(wwDisciplinaTable, QString::fromLatin1(campo));
     docs->addWidget(marca, 0, columna++);
@@ -427,7 +428,7 @@ void TDisciplinaForm::BotonImprimirClick() {
   }
   // A document over no incident would be an empty page: say so instead.
   if (wwDisciplinaTable->isEmpty()) {
-    ui::showMessage(this, t("El alumno/a no tiene incidencias que imprimir"));
+    ui::showMessage(this, u("El alumno/a no tiene incidencias que imprimir"));
     return;
   }
   Principal.Servicios().LanzarInforme(PlantillaDisciplina(posicion));

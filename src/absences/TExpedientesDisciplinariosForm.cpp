@@ -12,6 +12,7 @@
 
 #include "absences/Disciplina.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
@@ -29,7 +30,7 @@ using ui::NavButton;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -48,11 +49,11 @@ TExpedientesDisciplinariosForm::TExpedientesDisciplinariosForm(common::ContextoP
   wwExpedientesTable->field(QStringLiteral("DIA_INCIDE"))
       ->setDisplayLabel(QStringLiteral("Fecha incidente"));
   wwExpedientesTable->field(QStringLiteral("PROPUESTA"))
-      ->setDisplayLabel(t("Propuesta de Resolución"));
+      ->setDisplayLabel(u("Propuesta de Resolución"));
   wwExpedientesTable->field(QStringLiteral("RESOL_CE"))
-      ->setDisplayLabel(t("Resolución del Consejo Escolar"));
+      ->setDisplayLabel(u("Resolución del Consejo Escolar"));
   wwExpedientesTable->field(QStringLiteral("D_INCULPAD"))
-      ->setDisplayLabel(t("Declaración del inculpado"));
+      ->setDisplayLabel(u("Declaración del inculpado"));
   NumerarExpedientes(*wwExpedientesTable, Principal.Bases);
   wwExpedientesTable->afterInsert = [this](TableDataset&) {
     PonerCuenta(Cuenta_ + 1);
@@ -114,7 +115,7 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
     auto* fecha = new ui::DbDateEdit(Draw3D3);
     fecha->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
     fecha->setField(e, QString::fromLatin1(campo));
-    datos->addWidget(new QLabel(t(titulo), Draw3D3));
+    datos->addWidget(new QLabel(u(titulo), Draw3D3));
     datos->addWidget(fecha);
   }
   datos->addStretch();
@@ -134,7 +135,7 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
     auto* memo = new ui::DbMemo(Draw3D3);
     memo->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Memo"));
     memo->setField(e, QString::fromLatin1(campo));
-    rejilla->addWidget(new QLabel(t(titulo), Draw3D3), fila++, 0, 1, 2);
+    rejilla->addWidget(new QLabel(u(titulo), Draw3D3), fila++, 0, 1, 2);
     rejilla->addWidget(memo, fila++, 0, 1, 2);
   }
 
@@ -152,7 +153,7 @@ void TExpedientesDisciplinariosForm::ConstruirExpediente() {
 
   auto* botones = new QHBoxLayout;
   auto memo = [&](const char* texto, const char* nombre, const char* campo) {
-    auto* b = new QPushButton(t(texto), Draw3D3);
+    auto* b = new QPushButton(u(texto), Draw3D3);
     b->setObjectName(QString::fromLatin1(nombre));
     const QString c = QString::fromLatin1(campo);
     ui::connectGuarded(b, &QPushButton::clicked, this,
@@ -271,7 +272,7 @@ void TExpedientesDisciplinariosForm::BotonImprimirClick() {
   wwExpedientesTable->checkBrowseMode();
   // A document of no file would be an empty page: say so instead.
   if (wwExpedientesTable->isEmpty()) {
-    ui::showMessage(this, t("El alumno/a no tiene expedientes que imprimir"));
+    ui::showMessage(this, u("El alumno/a no tiene expedientes que imprimir"));
     return;
   }
   CrearTablaTemp_Exp(Principal.Bases);

@@ -1,12 +1,13 @@
 #include "common/CamposPagina.h"
 
+#include "core/Text.h"
 #include "ui/Forms.h"
 
 namespace tav::common {
 
 namespace {
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // Names a control after its field and binds it.
 template <typename Control>
@@ -38,7 +39,7 @@ ui::DbSpinEdit* CamposPagina::spin(const char* campo, int desde, int hasta) {
 }
 
 ui::DbCheckBox* CamposPagina::check(const char* campo, const char* texto) {
-  return enlaza(new ui::DbCheckBox(tr8(texto), pagina_), "Check", campo, ds_);
+  return enlaza(new ui::DbCheckBox(u(texto), pagina_), "Check", campo, ds_);
 }
 
 ui::DbComboBox* CamposPagina::combo(const char* campo, const ui::ChoiceList& items, int chars) {
@@ -60,12 +61,12 @@ ui::DbLookupCombo* CamposPagina::lookup(const char* campo, data::TableDataset* o
 
 ui::DbRadioGroup* CamposPagina::radio(const char* campo, const char* titulo,
                                       const ui::ChoiceList& items) {
-  auto* r = enlaza(new ui::DbRadioGroup(tr8(titulo), pagina_), "Radio", campo, ds_);
+  auto* r = enlaza(new ui::DbRadioGroup(u(titulo), pagina_), "Radio", campo, ds_);
   r->setItems(items);
   return r;
 }
 
-QLabel* CamposPagina::etiqueta(const char* texto) { return new QLabel(tr8(texto), pagina_); }
+QLabel* CamposPagina::etiqueta(const char* texto) { return new QLabel(u(texto), pagina_); }
 
 QHBoxLayout* CamposPagina::linea(std::initializer_list<std::pair<const char*, QWidget*>> partes) {
   auto* l = new QHBoxLayout;

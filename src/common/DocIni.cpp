@@ -3,12 +3,13 @@
 #include <QDir>
 
 #include "core/Formats.h"
+#include "core/Text.h"
 
 namespace tav::common {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 ClaveDocIni c(const char* clave, const char* etiqueta, const char* porDefecto) {
   return {u(clave), u(etiqueta), u(porDefecto)};

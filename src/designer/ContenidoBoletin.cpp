@@ -7,6 +7,7 @@
 #include "TQRDesignGridBolet.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 
 namespace tav::designer {
 
@@ -17,7 +18,7 @@ using report::FontSpec;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 TQRDesignGridBolet* rejillaDe(report::Element& e) {
   if (e.kind != report::ElementKind::Plugin) return nullptr;

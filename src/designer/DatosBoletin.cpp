@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "common/Clipper.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Rows.h"
 
@@ -16,19 +17,14 @@ using data::TableDataset;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 const QString kBusqueda = u("ERROR de BÚSQUEDA. Reconstruir índices");
-
-std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const char* tabla,
-                                    const char* indice) {
-  return data::openTable(bases, data::kTavDatos, u(tabla), u(indice));
-}
 
 // Every row of a code table, in stored order.
 void recorrer(const data::Databases& bases, const char* tabla,
               const std::function<void(TableDataset&)>& fila) {
-  auto t = abrir(bases, tabla, "");
+  auto t = data::openTable(bases, data::kTavDatos, u(tabla));
   t->forEachRow([&] {
     fila(*t);
     return true;
@@ -55,7 +51,7 @@ QStringList lineas(const QString& texto) {
 
 TextosImpresion CargarTextosImpresion(const data::Databases& bases) {
   TextosImpresion t;
-  auto textos = abrir(bases, "TEXTOS", "TEXTODEF");
+  auto textos = data::openTable(bases, data::kTavDatos, u("TEXTOS"), u("TEXTODEF"));
   auto poner = [&](const QString& clave, QString& texto) {
     for (TableDataset& fila : data::walk(*textos, u("TEXTODEF"), clave)) {
       texto = data::text(fila, u("TEXTO")).left(30);
@@ -82,13 +78,13 @@ DatosBoletin::DatosBoletin(const data::Databases& bases, const SeleccionInforme&
   for (const QString& e : seleccion.Evaluaciones)
     if (!AllTrim(e).isEmpty()) evaluaciones_ << AllTrim(e);
   textos_ = CargarTextosImpresion(bases);
-  asigcur_ = abrir(bases, "ASIGCUR", "ORDEN");
-  alumnos_ = abrir(bases, "ALUMNOS", "TNCG");
-  alumasg_ = abrir(bases, "ALUMASG", "EXPED");
-  alumasgp_ = abrir(bases, "ALUMASGP", "EXPED");
-  alumnot_ = abrir(bases, "ALUMNOT", "EXPEDEVAL");
-  alumnotp_ = abrir(bases, "ALUMNOTP", "EXPEDEVAL");
-  alumobs_ = abrir(bases, "ALUMOBS", "EXPEDEVAL");
+  asigcur_ = data::openTable(bases, data::kTavDatos, u("ASIGCUR"), u("ORDEN"));
+  alumnos_ = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("TNCG"));
+  alumasg_ = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
+  alumasgp_ = data::openTable(bases, data::kTavDatos, u("ALUMASGP"), u("EXPED"));
+  alumnot_ = data::openTable(bases, data::kTavDatos, u("ALUMNOT"), u("EXPEDEVAL"));
+  alumnotp_ = data::openTable(bases, data::kTavDatos, u("ALUMNOTP"), u("EXPEDEVAL"));
+  alumobs_ = data::openTable(bases, data::kTavDatos, u("ALUMOBS"), u("EXPEDEVAL"));
   // The code tables are small and asked for again and again: read once.
   recorrer(bases, "NOTAS", [&](TableDataset& f) {
     const CodigoNota codigo{data::text(f, u("DESCRIPCIO")), data::text(f, u("ABREVNOTA")),

@@ -17,7 +17,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 

@@ -32,7 +32,7 @@ using pupils::ClaseAsignatura;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 std::unique_ptr<dbf::Table> AbreLectura(const QString& carpeta, const char* tabla) {
   return dbf::Table::open(QDir(carpeta).filePath(u(tabla) + u(".DBF")),

@@ -33,7 +33,7 @@ using data::TableDataset;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QPushButton* Boton(QWidget* padre, const char* texto, const char* nombre, const char* pista = "") {
   auto* b = new QPushButton(u(texto), padre);

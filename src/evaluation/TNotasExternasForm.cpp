@@ -44,7 +44,7 @@ constexpr int kAyuda = 20150;
 const QString kGrupoNoPermitido =
     QStringLiteral("El usuario actual no tiene permitido el acceso a este grupo");
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 

@@ -8,7 +8,6 @@
 #include "data/Databases.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
-#include "dbf/Table.h"
 #include "data/TableDataset.h"
 
 namespace tav::exchange {
@@ -113,8 +112,7 @@ QString CodigoEstudio(const CodigosEstudios& codigos, const QString& nivel) {
 
 QStringList CodigosEspana(const data::Databases& bases) {
   QStringList codigos{QStringLiteral("011")};
-  const QString ruta = QDir(bases.folderFor(data::kTavDatos)).filePath(QStringLiteral("PAISES.DBF"));
-  if (!dbf::Table::exists(ruta)) return codigos;
+  if (!data::tableExists(bases, data::kTavDatos, QStringLiteral("PAISES"))) return codigos;
   const QString espana = NombreComparable(QStringLiteral("ESPAÑA"));
   auto paises = data::openTable(bases, data::kTavDatos, QStringLiteral("PAISES"));
   paises->forEachRow([&] {

@@ -21,7 +21,7 @@
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "dbf/Errors.h"
-#include "dbf/Table.h"
+#include "dbf/Table.h"  // a restored copy is proved by reading every record of every table
 #include "zip/ZipArchive.h"
 
 namespace tav::exchange {

@@ -13,7 +13,9 @@
 #include "common/ContextoPrincipal.h"
 #include "core/CodePage.h"
 #include "core/PrivateFiles.h"
+#include "core/Text.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "net/FtpClient.h"
 
@@ -22,6 +24,7 @@ namespace tav::exchange {
 namespace {
 
 using data::TableDataset;
+using tav::core::u;
 
 const QString kMarca = QStringLiteral("WEBFIN.TXT");
 const QString kTemporal = QStringLiteral(".tmp");
@@ -35,21 +38,8 @@ const QStringList& meses() {
   return m;
 }
 
-// The value as stored, blanks on the right included, as it takes part in index keys.
-QString texto(const TableDataset& t, const char* campo) {
-  const data::Field* f = t.field(QString::fromLatin1(campo));
-  return f->asString().leftJustified(f->size(), QLatin1Char(' '));
-}
-QString recortado(const TableDataset& t, const char* campo) { return texto(t, campo).trimmed(); }
 QString relleno4(const QString& codigo) {
   return codigo.trimmed().leftJustified(4, QLatin1Char(' '));
-}
-
-std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const char* tabla,
-                                    const char* etiqueta) {
-  return std::unique_ptr<TableDataset>(
-      TableDataset::openOn(&bases, nullptr, data::kTavDatos, QString::fromLatin1(tabla),
-                           QString::fromLatin1(etiqueta), {.readOnly = true}));
 }
 
 // The rows of the dataset in the current order and range, each as read by `leer`.
@@ -111,18 +101,20 @@ QList<Evaluacion> evaluaciones(TableDataset& evaluaci, TableDataset& evalDate, c
   evaluaci.setRange(nivel, nivel);
   for (bool hay = evaluaci.first() && !evaluaci.isEmpty(); hay; hay = evaluaci.next()) {
     const QString clave =
-        texto(evaluaci, "NIVELCLAVE").leftJustified(8, QLatin1Char(' '), true) + curso;
+        data::text(evaluaci, u("NIVELCLAVE")).leftJustified(8, QLatin1Char(' '), true) + curso;
     if (!evalDate.findKey(clave)) continue;
     const QDate fecha = evalDate.field(QStringLiteral("FECHA"))->asDate();
-    const QString desc = texto(evaluaci, "DESCRIPCIO").left(25);
+    // The code and the description enter the order filled to their widths, as stored.
+    const QString desc =
+        data::text(evaluaci, u("DESCRIPCIO")).leftJustified(25, QLatin1Char(' '), true);
     auto izquierda = [](const QString& s, int n) {
       return s.rightJustified(n, QLatin1Char(' '), true);
     };
-    const QString orden = izquierda(QString::number(fecha.year()), 4) +
-                          izquierda(QString::number(fecha.month()), 2) +
-                          izquierda(QString::number(fecha.day()), 2) +
-                          izquierda(texto(evaluaci, "CLAVE"), 3) + izquierda(desc, 25);
-    out.append({recortado(evaluaci, "CLAVE"), desc.trimmed(), orden.toUpper()});
+    const QString orden =
+        izquierda(QString::number(fecha.year()), 4) + izquierda(QString::number(fecha.month()), 2) +
+        izquierda(QString::number(fecha.day()), 2) +
+        data::text(evaluaci, u("CLAVE")).leftJustified(3, QLatin1Char(' '), true) + desc;
+    out.append({data::text(evaluaci, u("CLAVE")).trimmed(), desc.trimmed(), orden.toUpper()});
   }
   evaluaci.cancelRange();
   std::stable_sort(out.begin(), out.end(),
@@ -153,8 +145,8 @@ namespace {
 // allows it) the pupil's DNI; never anything guessable such as the record number. Empty: none.
 QString ClaveWeb(const TableDataset& alumno, bool dniComoClave) {
   for (const char* campo : {"P_INTERNET", "M_INTERNET"})
-    if (const QString c = recortado(alumno, campo).toUpper(); !c.isEmpty()) return c;
-  return dniComoClave ? recortado(alumno, "DNI").toUpper() : QString();
+    if (const QString c = data::text(alumno, u(campo)).trimmed().toUpper(); !c.isEmpty()) return c;
+  return dniComoClave ? data::text(alumno, u("DNI")).trimmed().toUpper() : QString();
 }
 
 // The absences of a pupil after the head of the line: " ;" without any; else the year's totals,
@@ -163,7 +155,7 @@ QString LineaFaltas(TableDataset& faltasA, const QString& exped) {
   faltasA.setRange(exped + QStringLiteral("19000101"), exped + QStringLiteral("21000101"));
   const QList<Falta> todas = filas<Falta>(faltasA, [](TableDataset& f) {
     return Falta{f.field(QStringLiteral("DIA"))->asDate(),
-                 recortado(f, "ASIG"),
+                 data::text(f, u("ASIG")).trimmed(),
                  f.field(QStringLiteral("FALTA"))->asInteger(),
                  f.field(QStringLiteral("JUSTIFICAD"))->asBoolean(),
                  f.field(QStringLiteral("RETRASO"))->asBoolean(),
@@ -229,11 +221,11 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
   Salida asignat(QStringLiteral("ASIGNAT.TXT"));
   {
     asignat.linea(QStringLiteral("Fichero de Asignaturas"));
-    auto asignom = abrir(bases, "ASIGNOM", "COD");
+    auto asignom = data::openTable(bases, data::kTavDatos, u("ASIGNOM"), u("COD"));
     for (bool hay = asignom->first() && !asignom->isEmpty(); hay; hay = asignom->next()) {
-      if (recortado(*asignom, "TIPO") != QLatin1String("L")) continue;
-      asignat.linea(relleno4(texto(*asignom, "COD")) + QLatin1Char(';') +
-                    recortado(*asignom, "ASIGNATURA").toUpper());
+      if (data::text(*asignom, u("TIPO")).trimmed() != QLatin1String("L")) continue;
+      asignat.linea(relleno4(data::text(*asignom, u("COD"))) + QLatin1Char(';') +
+                    data::text(*asignom, u("ASIGNATURA")).trimmed().toUpper());
     }
   }
 
@@ -252,17 +244,17 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
   faltas.linea(QStringLiteral("Fichero de Faltas"));
   amonesta.linea(QStringLiteral("Fichero de Amonestaciones"));
 
-  auto alumnos = abrir(bases, "ALUMNOS", "NIVEL");
-  auto alumAsig = abrir(bases, "ALUMASG", "EXPED");
-  auto alumAsigP = abrir(bases, "ALUMASGP", "EXPED");
-  auto notasTabla = abrir(bases, "ALUMNOT", "EXPED");
-  auto notasP = abrir(bases, "ALUMNOTP", "EXPED");
-  auto calificaciones = abrir(bases, "NOTAS", "NIVTIPCLAV");
-  auto niveles = abrir(bases, "NIVELES", "NIVELES");
-  auto evaluaci = abrir(bases, "EVALUACI", "NIVEL");
-  auto evalDate = abrir(bases, "EVALDATE", "NIVEVALCUR");
-  auto faltasA = abrir(bases, "FALTASA", "EXPEDDIA");
-  auto discipli = abrir(bases, "DISCIPLI", "EXPED");
+  auto alumnos = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("NIVEL"));
+  auto alumAsig = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
+  auto alumAsigP = data::openTable(bases, data::kTavDatos, u("ALUMASGP"), u("EXPED"));
+  auto notasTabla = data::openTable(bases, data::kTavDatos, u("ALUMNOT"), u("EXPED"));
+  auto notasP = data::openTable(bases, data::kTavDatos, u("ALUMNOTP"), u("EXPED"));
+  auto calificaciones = data::openTable(bases, data::kTavDatos, u("NOTAS"), u("NIVTIPCLAV"));
+  auto niveles = data::openTable(bases, data::kTavDatos, u("NIVELES"), u("NIVELES"));
+  auto evaluaci = data::openTable(bases, data::kTavDatos, u("EVALUACI"), u("NIVEL"));
+  auto evalDate = data::openTable(bases, data::kTavDatos, u("EVALDATE"), u("NIVEVALCUR"));
+  auto faltasA = data::openTable(bases, data::kTavDatos, u("FALTASA"), u("EXPEDDIA"));
+  auto discipli = data::openTable(bases, data::kTavDatos, u("DISCIPLI"), u("EXPED"));
 
   const int total = alumnos->recordCount();
   int hecho = 0;
@@ -273,7 +265,7 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
   auto abreviatura = [&](const QString& nivel, const char* tipo, const QString& nota) {
     if (nota.trimmed().isEmpty()) return QString();
     if (calificaciones->findKey(nivel + QLatin1String(tipo) + nota))
-      return recortado(*calificaciones, "ABREVNOTA");
+      return data::text(*calificaciones, u("ABREVNOTA")).trimmed();
     return nota.trimmed();
   };
   auto celda = [](const QString& nota) {
@@ -282,7 +274,7 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
 
   for (bool hay = alumnos->first() && !alumnos->isEmpty(); hay; hay = alumnos->next()) {
     if (avance) avance(++hecho, total);
-    if (!recortado(*alumnos, "BAJA").isEmpty()) continue;
+    if (!data::text(*alumnos, u("BAJA")).trimmed().isEmpty()) continue;
 
     const QString clave = ClaveWeb(*alumnos, dniComoClave);
     if (clave.isEmpty()) {
@@ -290,21 +282,25 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
       continue;
     }
     ++resultado.alumnos;
-    const QString exped = texto(*alumnos, "EXPED").leftJustified(6, QLatin1Char(' '), true);
-    const QString nivel = texto(*alumnos, "NIVEL");
-    const QString curso = texto(*alumnos, "CURSO");
+    const QString exped = data::text(*alumnos, u("EXPED")).leftJustified(6, QLatin1Char(' '), true);
+    // Level and course go into keys (NOTAS by level, kind and code; the evaluation dates) filled
+    // to their widths, as stored.
+    const QString nivel = data::text(*alumnos, u("NIVEL")).leftJustified(5, QLatin1Char(' '));
+    const QString curso = data::text(*alumnos, u("CURSO")).leftJustified(3, QLatin1Char(' '));
     claves.linea(exped.trimmed() + QLatin1Char(';') + clave);
 
     if (!anterior || anterior->first != nivel || anterior->second != curso) {
       evals = evaluaciones(*evaluaci, *evalDate, nivel, curso);
-      descripcionNivel = niveles->findKey(nivel) ? recortado(*niveles, "DESCRIPCIO") : QString();
+      descripcionNivel =
+          niveles->findKey(nivel) ? data::text(*niveles, u("DESCRIPCIO")).trimmed() : QString();
       anterior = {nivel, curso};
     }
-    const QString cabeza = exped.trimmed() + QLatin1Char(';') + recortado(*alumnos, "APELLIDO1") +
-                           QLatin1Char(' ') + recortado(*alumnos, "APELLIDO2") +
-                           QStringLiteral(", ") + recortado(*alumnos, "NOMBRE") + QLatin1Char(';') +
-                           descripcionNivel + QLatin1Char(';') + curso.trimmed() +
-                           QLatin1Char(';') + recortado(*alumnos, "GRUPO") + QLatin1Char(';');
+    const QString cabeza =
+        exped.trimmed() + QLatin1Char(';') + data::text(*alumnos, u("APELLIDO1")).trimmed() +
+        QLatin1Char(' ') + data::text(*alumnos, u("APELLIDO2")).trimmed() + QStringLiteral(", ") +
+        data::text(*alumnos, u("NOMBRE")).trimmed() + QLatin1Char(';') + descripcionNivel +
+        QLatin1Char(';') + curso.trimmed() + QLatin1Char(';') +
+        data::text(*alumnos, u("GRUPO")).trimmed() + QLatin1Char(';');
     QString bloque = QStringLiteral("#");
     for (const Evaluacion& e : evals) bloque += e.descripcion + QLatin1Char(';');
     bloque += QLatin1Char('#');
@@ -312,8 +308,8 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     auto leerNotas = [&](TableDataset& t) {
       t.setRange(exped, exped);
       auto out = filas<Nota>(t, [](TableDataset& n) {
-        return Nota{texto(n, "EXPEDEVAL"), recortado(n, "ASIG"), texto(n, "NOT1"),
-                    texto(n, "NOT6")};
+        return Nota{data::text(n, u("EXPEDEVAL")), data::text(n, u("ASIG")).trimmed(),
+                    data::text(n, u("NOT1")), data::text(n, u("NOT6"))};
       });
       t.cancelRange();
       return out;
@@ -329,8 +325,8 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     // Ordinary subjects: grades and recovery grades.
     {
       alumAsig->setRange(exped, exped);
-      const QStringList asignaturas =
-          filas<QString>(*alumAsig, [](TableDataset& a) { return recortado(a, "ASIG"); });
+      const QStringList asignaturas = filas<QString>(
+          *alumAsig, [](TableDataset& a) { return data::text(a, u("ASIG")).trimmed(); });
       alumAsig->cancelRange();
       const QList<Nota> todas = leerNotas(*notasTabla);
       QString lineaNotas = cabeza + bloque, lineaRec = cabeza + bloque;
@@ -353,7 +349,7 @@ ResultadoGeneracionWeb generar(const data::Databases& bases, const QString& carp
     {
       alumAsigP->setRange(exped, exped);
       const auto pendientes = filas<std::pair<QString, QString>>(*alumAsigP, [](TableDataset& a) {
-        return std::pair{recortado(a, "ASIG"), recortado(a, "CURSO")};
+        return std::pair{data::text(a, u("ASIG")).trimmed(), data::text(a, u("CURSO")).trimmed()};
       });
       alumAsigP->cancelRange();
       const QList<Nota> todas = leerNotas(*notasP);
@@ -451,8 +447,8 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
     r.error = QStringLiteral("Faltan los datos del centro (servidor web).");
     return r;
   }
-  const QString servidor = recortado(*centro, "IP_SERV");
-  const QString carpetaWeb = recortado(*centro, "PATH_WEB");
+  const QString servidor = data::text(*centro, u("IP_SERV")).trimmed();
+  const QString carpetaWeb = data::text(*centro, u("PATH_WEB")).trimmed();
   net::FtpSettings s;
   s.host = servidor;
   if (const qsizetype dosPuntos = servidor.lastIndexOf(QLatin1Char(':'));
@@ -460,7 +456,7 @@ ResultadoEnvioWeb EnviarFicherosWeb(const common::ContextoPrincipal& p, const QS
     s.host = servidor.left(dosPuntos);
     s.port = servidor.mid(dosPuntos + 1).toInt();
   }
-  s.user = recortado(*centro, "NOM_USUAR");
+  s.user = data::text(*centro, u("NOM_USUAR")).trimmed();
   centro.reset();
   if (s.host.isEmpty()) {
     r.error = QStringLiteral("Falta el servidor web en los datos del centro.");

@@ -12,7 +12,7 @@
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
+#include "dbf/Types.h"
 
 namespace tav::exchange {
 

@@ -9,12 +9,13 @@
 #include "common/ClavesAlumno.h"
 #include "common/TrabajoPendiente.h"
 #include "core/CodePage.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
-#include "dbf/Table.h"
 
 namespace tav::exchange {
 
@@ -24,15 +25,7 @@ namespace {
 
 constexpr char kAusente = char(0xFF);
 
-QString u(const char* s) { return QString::fromLatin1(s); }
-
-std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
-                                    const QString& indice, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
-                                                            indice, {.readOnly = soloLectura}));
-}
-
-QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
+using tav::core::u;
 
 // A group or division letter as a byte counted from the base; 255 when there is none.
 char desplazamiento(const QString& valor, QChar base) {
@@ -126,36 +119,38 @@ DatosDtg LeerDatosDtg(const data::Databases& bases, const QString& turno, const 
   DatosDtg d;
   d.Curso = curso;
   {
-    auto t = abrir(bases, u("ASIGNOM"), QString(), true);
+    auto t = data::openTable(bases, data::kTavDatos, u("ASIGNOM"));
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next())
-      d.Asignaturas.append({texto(*t, "ASIGNATURA"), texto(*t, "COD")});
+      d.Asignaturas.append({data::text(*t, u("ASIGNATURA")), data::text(*t, u("COD"))});
   }
   {
-    auto t = abrir(bases, u("ASIGCUR"), QString(), true);
+    auto t = data::openTable(bases, data::kTavDatos, u("ASIGCUR"));
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next())
-      if (texto(*t, "NIV_CUR") == nivel + curso)
-        d.Plan.append({texto(*t, "ID_CURSO"), texto(*t, "CODASIG")});
+      if (data::text(*t, u("NIV_CUR")) == nivel + curso)
+        d.Plan.append({data::text(*t, u("ID_CURSO")), data::text(*t, u("CODASIG"))});
   }
-  auto asignaturas = abrir(bases, u("ALUMASG"), u("EXPED"), true);
-  auto t = abrir(bases, u("ALUMNOS"), QString(), true);
+  auto asignaturas = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
+  auto t = data::openTable(bases, data::kTavDatos, u("ALUMNOS"));
   QStringList grupos;
   for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) {
-    if (!ano.isEmpty() && texto(*t, "ANO") != ano) continue;
-    if (texto(*t, "TURNO") != turno || texto(*t, "NIVEL") != nivel || texto(*t, "CURSO") != curso)
+    if (!ano.isEmpty() && data::text(*t, u("ANO")) != ano) continue;
+    if (data::text(*t, u("TURNO")) != turno || data::text(*t, u("NIVEL")) != nivel ||
+        data::text(*t, u("CURSO")) != curso)
       continue;
     AlumnoDtg a;
-    a.Exped = texto(*t, "EXPED");
-    a.Apellido1 = texto(*t, "APELLIDO1");
-    a.Apellido2 = texto(*t, "APELLIDO2");
-    a.Nombre = texto(*t, "NOMBRE");
-    a.Curso = texto(*t, "CURSO");
-    a.Grupo = texto(*t, "GRUPO");
-    a.Opcion = texto(*t, "OPCION");
+    a.Exped = data::text(*t, u("EXPED"));
+    a.Apellido1 = data::text(*t, u("APELLIDO1"));
+    a.Apellido2 = data::text(*t, u("APELLIDO2"));
+    a.Nombre = data::text(*t, u("NOMBRE"));
+    a.Curso = data::text(*t, u("CURSO"));
+    a.Grupo = data::text(*t, u("GRUPO"));
+    a.Opcion = data::text(*t, u("OPCION"));
     a.Repite = t->field(u("REPITE"))->asBoolean();
     a.FeNac = t->field(u("FENAC"))->asDate();
     asignaturas->setRange(a.Exped, a.Exped);
     for (bool h = asignaturas->first() && !asignaturas->isEmpty(); h; h = asignaturas->next())
-      a.Asignaturas.append({texto(*asignaturas, "ASIG"), texto(*asignaturas, "DIV")});
+      a.Asignaturas.append(
+          {data::text(*asignaturas, u("ASIG")), data::text(*asignaturas, u("DIV"))});
     grupos << a.Grupo;
     d.Alumnos.append(a);
   }
@@ -215,16 +210,18 @@ QString claveCurso(const QString& turno, const QString& nivel, const QString& cu
 QHash<QString, QSet<QString>> gruposPorCurso(const data::Databases& bases) {
   QHash<QString, QSet<QString>> grupos;
   auto anade = [&](const TableDataset& t) {
-    const QString g = texto(t, "GRUPO").trimmed();
+    const QString g = data::text(t, u("GRUPO")).trimmed();
     if (!g.isEmpty())
-      grupos[claveCurso(texto(t, "TURNO"), texto(t, "NIVEL"), texto(t, "CURSO"))].insert(g);
+      grupos[claveCurso(data::text(t, u("TURNO")), data::text(t, u("NIVEL")),
+                        data::text(t, u("CURSO")))]
+          .insert(g);
   };
   {
-    auto t = abrir(bases, u("ALUMNOS"), QString(), true);
+    auto t = data::openTable(bases, data::kTavDatos, u("ALUMNOS"));
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) anade(*t);
   }
-  if (dbf::Table::exists(bases.tablePath(data::kTavDatos, u("PROFASIG")))) {
-    auto t = abrir(bases, u("PROFASIG"), QString(), true);
+  if (data::tableExists(bases, data::kTavDatos, u("PROFASIG"))) {
+    auto t = data::openTable(bases, data::kTavDatos, u("PROFASIG"));
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) anade(*t);
   }
   return grupos;
@@ -234,7 +231,7 @@ QHash<QString, QSet<QString>> gruposPorCurso(const data::Databases& bases) {
 bool buscaAsignatura(TableDataset& asignaturas, const QString& exped, const QString& cod) {
   asignaturas.setRange(exped, exped);
   for (bool h = asignaturas.first() && !asignaturas.isEmpty(); h; h = asignaturas.next())
-    if (texto(asignaturas, "ASIG") == cod) return true;
+    if (data::text(asignaturas, u("ASIG")) == cod) return true;
   return false;
 }
 
@@ -260,7 +257,7 @@ void escribe(TableDataset& alumnos, TableDataset& asignaturas, const QStringList
   int hechos = 0;
   for (const QString& linea : argumentos) {
     const Argumento a = leeArgumento(linea);
-    if (alumnos.findKey(a.Exped) && texto(alumnos, "GRUPO") != a.Grupo) {
+    if (alumnos.findKey(a.Exped) && data::text(alumnos, u("GRUPO")) != a.Grupo) {
       alumnos.edit();
       alumnos.field(u("GRUPO"))->setValue(a.Grupo);
       // The group is part of the pupil's stored keys: listings and filters read those.
@@ -268,7 +265,8 @@ void escribe(TableDataset& alumnos, TableDataset& asignaturas, const QStringList
       alumnos.post();
     }
     for (const auto& [cod, div] : a.Asignaturas) {
-      if (!buscaAsignatura(asignaturas, a.Exped, cod) || texto(asignaturas, "DIV") == div) continue;
+      if (!buscaAsignatura(asignaturas, a.Exped, cod) || data::text(asignaturas, u("DIV")) == div)
+        continue;
       asignaturas.edit();
       asignaturas.field(u("DIV"))->setValue(div);
       asignaturas.post();
@@ -284,8 +282,10 @@ struct TablasDtg {
   std::unique_ptr<data::WriteBatch> loteAlumnos, loteAsignaturas;
 
   TablasDtg(const data::Databases& bases, const QStringList& argumentos)
-      : alumnos(abrir(bases, u("ALUMNOS"), u("EXPED"), false)),
-        asignaturas(abrir(bases, u("ALUMASG"), u("EXPED"), false)),
+      : alumnos(data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("EXPED"),
+                                data::Access::Writable)),
+        asignaturas(data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"),
+                                    data::Access::Writable)),
         loteAlumnos(std::make_unique<data::WriteBatch>(*alumnos)),
         loteAsignaturas(std::make_unique<data::WriteBatch>(*asignaturas)) {
     std::vector<std::uint32_t> filasAlumnos, filasAsignaturas;
@@ -312,21 +312,24 @@ PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& 
   QHash<QString, QStringList> porNombre;
   QHash<QString, Alumno> alumnoDe;
   {
-    auto t = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
+    auto t = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("EXPED"));
     for (bool hay = t->first() && !t->isEmpty(); hay; hay = t->next()) {
-      const QString exped = texto(*t, "EXPED");
-      const PartesNombre p = PartirNombreDtg(
-          NombreDtg(texto(*t, "APELLIDO1"), texto(*t, "APELLIDO2"), texto(*t, "NOMBRE")));
+      const QString exped = data::text(*t, u("EXPED"));
+      const PartesNombre p =
+          PartirNombreDtg(NombreDtg(data::text(*t, u("APELLIDO1")), data::text(*t, u("APELLIDO2")),
+                                    data::text(*t, u("NOMBRE"))));
       porNombre[claveNombre(p)] << exped;
       alumnoDe[exped] = {
-          texto(*t, "GRUPO"),
-          claveCurso(texto(*t, "TURNO"), texto(*t, "NIVEL"), texto(*t, "CURSO")),
-          (texto(*t, "CURSO") + QStringLiteral("º ") + texto(*t, "NIVEL") + QStringLiteral(" turno ") + texto(*t, "TURNO"))
+          data::text(*t, u("GRUPO")),
+          claveCurso(data::text(*t, u("TURNO")), data::text(*t, u("NIVEL")),
+                     data::text(*t, u("CURSO"))),
+          (data::text(*t, u("CURSO")) + QStringLiteral("º ") + data::text(*t, u("NIVEL")) +
+           QStringLiteral(" turno ") + data::text(*t, u("TURNO")))
               .simplified()};
     }
   }
   const QHash<QString, QSet<QString>> grupos = gruposPorCurso(bases);
-  auto asignaturas = abrir(bases, u("ALUMASG"), u("EXPED"), true);
+  auto asignaturas = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
   PlanDtg plan;
   for (qsizetype i = 0; i < registros.size(); ++i) {
     const RegistroDtg& r = registros[i];
@@ -362,7 +365,7 @@ PlanDtg PlanificarDtg(const data::Databases& bases, const QVector<RegistroDtg>& 
     for (const auto& [cod, div] : r.Asignaturas) {
       if (!buscaAsignatura(*asignaturas, c.Exped, cod)) continue;  // a subject it does not take
       const QString nueva = div.trimmed();
-      if (texto(*asignaturas, "DIV") == nueva) continue;
+      if (data::text(*asignaturas, u("DIV")) == nueva) continue;
       if (!nueva.isEmpty() && !letraValida(nueva))
         plan.Errores << QStringLiteral("%1: la división «%2» de %3 no es válida")
                             .arg(quien, visible(div), cod);

@@ -5,14 +5,17 @@
 #include <QStringList>
 #include <memory>
 
+#include "core/Text.h"
 #include "core/UserError.h"
+// The tables outside tools leave behind are read on the engine: any structure, any content, and
+// what goes wrong is the engine's error the import reports (the reader is fuzzed that way).
 #include "dbf/Table.h"
 
 namespace tav::exchange {
 
 namespace {
 
-QString u(const char* s) { return QString::fromLatin1(s); }
+using tav::core::u;
 
 // The real path of an exchange table of `carpeta`, whatever case it was left in; empty when
 // there is none.

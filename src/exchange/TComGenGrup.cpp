@@ -18,6 +18,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/PrivateFiles.h"
+#include "core/Text.h"
 #include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kAyuda = 11300;
 // Both cases of the extension: Linux file names tell them apart.
 const QString kFiltro = QStringLiteral("Archivos del gen de grupos (*.DTG *.dtg)");
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 }  // namespace
 
 TComGenGrup::TComGenGrup(common::ContextoPrincipal& principal, QWidget* parent)

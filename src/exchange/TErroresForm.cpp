@@ -14,7 +14,7 @@
 #include "common/DocIni.h"
 #include "common/Servicios.h"
 #include "common/TWaitForm.h"
-#include "dbf/Table.h"
+#include "data/Rows.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -277,11 +277,10 @@ void TErroresForm::Mostrar(int n, const ResultadoChequeo& r) {
 }
 
 void TErroresForm::ImprimirErrorClick(int n) {
-  const QString tabla =
-      Principal.Bases.tablePath(data::kTavTerminal, NombreTablaError(n) + QStringLiteral(".DBF"));
   const QString indice =
       Principal.Bases.tablePath(data::kTavTerminal, NombreTablaError(n) + QStringLiteral(".MDX"));
-  if (!dbf::Table::exists(tabla) || !QFile::exists(indice)) {
+  if (!data::tableExists(Principal.Bases, data::kTavTerminal, NombreTablaError(n)) ||
+      !QFile::exists(indice)) {
     ui::information(this, QStringLiteral("No existe fichero de Errores"));
     return;
   }

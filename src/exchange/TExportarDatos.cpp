@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "exchange/TablasIntercambio.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
@@ -14,7 +15,7 @@
 namespace tav::exchange {
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 }  // namespace
 
 TExportarDatos::TExportarDatos(common::ContextoPrincipal& principal, QWidget* parent)

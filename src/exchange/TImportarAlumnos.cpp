@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "exchange/TablasIntercambio.h"
 #include "ui/Guard.h"
@@ -16,7 +17,7 @@
 namespace tav::exchange {
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 }  // namespace
 
 TImportarAlumnos::TImportarAlumnos(common::ContextoPrincipal& principal, QWidget* parent)

@@ -11,8 +11,8 @@
 #include "common/TWaitForm.h"
 #include "core/Files.h"
 #include "core/PrivateFiles.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
-#include "dbf/Table.h"
 #include "exchange/TraspasoSICEP.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -193,7 +193,7 @@ std::optional<bool> TTraspasoSICEPForm::PrepararConteo() {
   TablaAux->close();
   // A new year starts with the empty template in its data folder: there is nothing to keep then.
   bool hayFilas = false;
-  if (dbf::Table::exists(QDir(Principal.PathDatos).filePath(kTrabajo + QStringLiteral(".DBF")))) {
+  if (data::tableExists(Principal.Bases, data::kTavDatos, kTrabajo)) {
     TablaAux->open();
     hayFilas = !TablaAux->isEmpty();
     TablaAux->close();

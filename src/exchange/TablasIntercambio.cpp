@@ -10,11 +10,15 @@
 
 #include "common/ClavesAlumno.h"
 #include "core/PrivateFiles.h"
+#include "core/Text.h"
 #include "core/UserError.h"
 #include "data/Databases.h"
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
+// The exchange tables are made here with their own fields, under temporary names, and filled on
+// the engine while held exclusively; then renamed into place (Publicacion).
 #include "dbf/Table.h"
 
 namespace tav::exchange {
@@ -24,15 +28,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromLatin1(s); }
-
-std::unique_ptr<TableDataset> abrir(const data::Databases& bases, const QString& tabla,
-                                    const QString& indice, bool soloLectura) {
-  return std::unique_ptr<TableDataset>(TableDataset::openOn(&bases, nullptr, data::kTavDatos, tabla,
-                                                            indice, {.readOnly = soloLectura}));
-}
-
-QString texto(const TableDataset& t, const char* campo) { return t.field(u(campo))->asString(); }
+using tav::core::u;
 
 // Walks every row of an open dataset in its order.
 template <class F>
@@ -137,12 +133,12 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     TablaIntercambio t(
         publicacion, carpeta, u("ASIGNOMT"),
         {FieldDef::C(u("COD"), 4), FieldDef::C(u("CODLARGO"), 8), FieldDef::C(u("NOMBRE"), 40)});
-    auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("ASIGNOM"), u("COD"));
     cadaFila(*s, [&] {
       dbf::Record r = t.nueva();
-      r.setValue(u("COD"), texto(*s, "COD"));
-      r.setValue(u("CODLARGO"), texto(*s, "CODLARGO"));
-      r.setValue(u("NOMBRE"), texto(*s, "ASIGNATURA").left(40));
+      r.setValue(u("COD"), data::text(*s, u("COD")));
+      r.setValue(u("CODLARGO"), data::text(*s, u("CODLARGO")));
+      r.setValue(u("NOMBRE"), data::text(*s, u("ASIGNATURA")).left(40));
       t.guarda(r);
     });
     t.termina();
@@ -151,15 +147,15 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     TablaIntercambio t(
         publicacion, carpeta, u("PROFT"),
         {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40), FieldDef::C(u("DEPART"), 40)});
-    auto dptos = abrir(bases, u("DPTOS"), u("CODIGO"), true);
-    auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
+    auto dptos = data::openTable(bases, data::kTavDatos, u("DPTOS"), u("CODIGO"));
+    auto s = data::openTable(bases, data::kTavDatos, u("PROFESOR"), u("CLAVE"));
     cadaFila(*s, [&] {
-      const QString codigo = texto(*s, "DEPARTAMEN");
+      const QString codigo = data::text(*s, u("DEPARTAMEN"));
       const QString depart =
-          !codigo.isEmpty() && dptos->findKey(codigo) ? texto(*dptos, "DPTO") : codigo;
+          !codigo.isEmpty() && dptos->findKey(codigo) ? data::text(*dptos, u("DPTO")) : codigo;
       dbf::Record r = t.nueva();
-      r.setValue(u("ABREV"), texto(*s, "CLAVE"));
-      r.setValue(u("NOMBRE"), texto(*s, "NOMBRE").left(40));
+      r.setValue(u("ABREV"), data::text(*s, u("CLAVE")));
+      r.setValue(u("NOMBRE"), data::text(*s, u("NOMBRE")).left(40));
       r.setValue(u("DEPART"), depart.left(40));
       t.guarda(r);
     });
@@ -169,13 +165,13 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     TablaIntercambio t(publicacion, carpeta, u("AULAT"),
                        {FieldDef::C(u("ABREV"), 4), FieldDef::C(u("NOMBRE"), 40),
                         FieldDef::C(u("EDIFICIO"), 1), FieldDef::N(u("MAXALUM"), 11)});
-    auto s = abrir(bases, u("LOCALES"), u("CODLOCAL"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("LOCALES"), u("CODLOCAL"));
     cadaFila(*s, [&] {
-      const QString tipo = texto(*s, "TIPO");
+      const QString tipo = data::text(*s, u("TIPO"));
       if (tipo != u("1") && tipo != u("2")) return;
       dbf::Record r = t.nueva();
-      r.setValue(u("ABREV"), texto(*s, "CODLOCAL"));
-      r.setValue(u("NOMBRE"), texto(*s, "DESLOCAL").left(40));
+      r.setValue(u("ABREV"), data::text(*s, u("CODLOCAL")));
+      r.setValue(u("NOMBRE"), data::text(*s, u("DESLOCAL")).left(40));
       r.setValue(u("EDIFICIO"), u("1"));
       r.setValue(u("MAXALUM"), s->field(u("PUESTOS"))->asInteger());
       t.guarda(r);
@@ -194,14 +190,14 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
              << FieldDef::C(QString::asprintf("DIV%d", n), 1);
     }
     TablaIntercambio t(publicacion, carpeta, u("ALUMNOST"), campos);
-    auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
-    auto s = abrir(bases, u("ALUMNOS"), u("TNCGAAN"), true);
+    auto asg = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
+    auto s = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("TNCGAAN"));
     cadaFila(*s, [&] {
-      const QString exped = texto(*s, "EXPED");
-      const QString nombre =
-          texto(*s, "APELLIDO1") + u(" ") + texto(*s, "APELLIDO2") + u(", ") + texto(*s, "NOMBRE");
-      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
-                    QString()};
+      const QString exped = data::text(*s, u("EXPED"));
+      const QString nombre = data::text(*s, u("APELLIDO1")) + u(" ") +
+                             data::text(*s, u("APELLIDO2")) + u(", ") + data::text(*s, u("NOMBRE"));
+      const Grupo g{data::text(*s, u("TURNO")), data::text(*s, u("NIVEL")),
+                    data::text(*s, u("CURSO")), data::text(*s, u("GRUPO")), QString()};
       dbf::Record r = t.nueva();
       r.setValue(u("EXPED"), exped);
       r.setValue(u("NOMBRE"), nombre.left(50));
@@ -209,14 +205,14 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
       r.setValue(u("NIVEL"), g.Nivel);
       r.setValue(u("CURSO"), g.Curso);
       r.setValue(u("GRUPO"), g.Grupo);
-      r.setValue(u("OPCION"), texto(*s, "OPCION"));
+      r.setValue(u("OPCION"), data::text(*s, u("OPCION")));
       r.setValue(u("REPITE"), s->field(u("REPITE"))->asBoolean());
       asg->setRange(exped, exped);
       int n = 0;
       cadaFila(*asg, [&] {
         if (++n > kAsignaturasAlumnoT) return;
-        r.setValue(QString::asprintf("ASIG%d", n), texto(*asg, "ASIG"));
-        r.setValue(QString::asprintf("DIV%d", n), texto(*asg, "DIV"));
+        r.setValue(QString::asprintf("ASIG%d", n), data::text(*asg, u("ASIG")));
+        r.setValue(QString::asprintf("DIV%d", n), data::text(*asg, u("DIV")));
       });
       if (n > kAsignaturasAlumnoT)
         avisos << QStringLiteral("%1 (%2) tiene %3 asignaturas; sólo se exportan las %4 primeras")
@@ -247,12 +243,12 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
     TablaIntercambio t(publicacion, carpeta, u("ASIGCURT"),
                        {FieldDef::C(u("NIVEL"), 5), FieldDef::C(u("CURSO"), 3),
                         FieldDef::C(u("ASIG"), 4), flotante("HORAS")});
-    auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("ASIGCUR"), u("NIVCURASIG"));
     cadaFila(*s, [&] {
       dbf::Record r = t.nueva();
-      r.setValue(u("NIVEL"), texto(*s, "COD_NIVEL"));
-      r.setValue(u("CURSO"), texto(*s, "ID_CURSO"));
-      r.setValue(u("ASIG"), texto(*s, "CODASIG"));
+      r.setValue(u("NIVEL"), data::text(*s, u("COD_NIVEL")));
+      r.setValue(u("CURSO"), data::text(*s, u("ID_CURSO")));
+      r.setValue(u("ASIG"), data::text(*s, u("CODASIG")));
       r.setValue(u("HORAS"), s->field(u("HORAS"))->asFloat());
       t.guarda(r);
     });
@@ -307,10 +303,10 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
          FieldDef::C(u("CAULA"), 4), FieldDef::C(u("TURNO"), 1), FieldDef::C(u("NIVEL"), 5),
          FieldDef::C(u("CURSO"), 3), FieldDef::C(u("GRUPO"), 2), flotante("HORAS"),
          FieldDef::C(u("SESIONES"), 20)});
-    auto s = abrir(bases, u("PROFASIG"), u("CLAVE"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("PROFASIG"), u("CLAVE"));
     cadaFila(*s, [&] {
-      const Grupo g{texto(*s, "TURNO"), texto(*s, "NIVEL"), texto(*s, "CURSO"), texto(*s, "GRUPO"),
-                    QString()};
+      const Grupo g{data::text(*s, u("TURNO")), data::text(*s, u("NIVEL")),
+                    data::text(*s, u("CURSO")), data::text(*s, u("GRUPO")), QString()};
       QString abrev;
       for (const Grupo& o : grupos)
         if (o.Turno == g.Turno && o.Nivel == g.Nivel && o.Curso == g.Curso && o.Grupo == g.Grupo) {
@@ -318,15 +314,15 @@ QStringList ExportarTablasIntercambio(const data::Databases& bases, const QStrin
           break;
         }
       dbf::Record r = t.nueva();
-      r.setValue(u("CASIG"), texto(*s, "ASIGNATURA"));
-      r.setValue(u("CPROF"), texto(*s, "CLAVE"));
+      r.setValue(u("CASIG"), data::text(*s, u("ASIGNATURA")));
+      r.setValue(u("CPROF"), data::text(*s, u("CLAVE")));
       r.setValue(u("CGRUP"), abrev);
       r.setValue(u("TURNO"), g.Turno);
       r.setValue(u("NIVEL"), g.Nivel);
       r.setValue(u("CURSO"), g.Curso);
       r.setValue(u("GRUPO"), g.Grupo);
       r.setValue(u("HORAS"), s->field(u("HORAS"))->asFloat());
-      r.setValue(u("SESIONES"), texto(*s, "SESIONES"));
+      r.setValue(u("SESIONES"), data::text(*s, u("SESIONES")));
       t.guarda(r);
     });
     t.termina();
@@ -387,14 +383,14 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
   const TablasLeidas leidas = LeerTablasIntercambio(carpeta);
 
   if (leidas.Asignaturas) {
-    auto s = abrir(bases, u("ASIGNOM"), u("COD"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("ASIGNOM"), u("COD"));
     for (const AsignaturaT& t : *leidas.Asignaturas) {
       Datos::Asignatura a{t.Cod, t.CodLargo, t.Nombre, false};
       if (!s->findKey(a.Cod)) {
         a.nueva = true;
         ++res.asignaturasNuevas;
-      } else if (mismoNombre(texto(*s, "ASIGNATURA"), &a.Nombre) &&
-                 texto(*s, "CODLARGO") == a.CodLargo) {
+      } else if (mismoNombre(data::text(*s, u("ASIGNATURA")), &a.Nombre) &&
+                 data::text(*s, u("CODLARGO")) == a.CodLargo) {
         continue;
       } else {
         ++res.asignaturasCambiadas;
@@ -404,7 +400,7 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
   }
 
   if (leidas.Profesores) {
-    auto s = abrir(bases, u("PROFESOR"), u("CLAVE"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("PROFESOR"), u("CLAVE"));
     for (const ProfesorT& t : *leidas.Profesores) {
       Datos::Profesor p{t.Clave, t.Nombre, false};
       if (!s->findKey(p.Clave)) {
@@ -412,7 +408,7 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
         if (!t.Abrev.isEmpty()) p.Clave = t.Abrev;
         p.nuevo = true;
         ++res.profesoresNuevos;
-      } else if (mismoNombre(texto(*s, "NOMBRE"), &p.Nombre)) {
+      } else if (mismoNombre(data::text(*s, u("NOMBRE")), &p.Nombre)) {
         continue;
       } else {
         ++res.profesoresCambiados;
@@ -422,22 +418,22 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
   }
 
   if (leidas.Alumnos) {
-    auto alumnos = abrir(bases, u("ALUMNOS"), u("EXPED"), true);
-    auto asg = abrir(bases, u("ALUMASG"), u("EXPED"), true);
+    auto alumnos = data::openTable(bases, data::kTavDatos, u("ALUMNOS"), u("EXPED"));
+    auto asg = data::openTable(bases, data::kTavDatos, u("ALUMASG"), u("EXPED"));
     for (const AlumnoT& t : *leidas.Alumnos) {
       Datos::Alumno a{t.Exped, t.Grupo, t.Opcion, t.Repite, false, t.Asignaturas};
       if (a.Exped.isEmpty() || !alumnos->findKey(a.Exped)) {
         ++res.alumnosSinFicha;
         continue;
       }
-      a.cambiaGrupo = texto(*alumnos, "GRUPO") != a.Grupo;
-      bool cambia = a.cambiaGrupo || texto(*alumnos, "OPCION") != a.Opcion ||
+      a.cambiaGrupo = data::text(*alumnos, u("GRUPO")) != a.Grupo;
+      bool cambia = a.cambiaGrupo || data::text(*alumnos, u("OPCION")) != a.Opcion ||
                     alumnos->field(u("REPITE"))->asBoolean() != a.Repite;
       asg->setRange(a.Exped, a.Exped);
       for (const auto& [cod, div] : a.Asignaturas) {
         for (bool h = asg->first() && !asg->isEmpty(); h; h = asg->next()) {
-          if (texto(*asg, "ASIG") != cod) continue;
-          if (texto(*asg, "DIV") != div) cambia = true;
+          if (data::text(*asg, u("ASIG")) != cod) continue;
+          if (data::text(*asg, u("DIV")) != div) cambia = true;
           break;
         }
       }
@@ -448,7 +444,7 @@ ImportacionIntercambio::ImportacionIntercambio(const data::Databases& bases, con
   }
 
   if (leidas.Plan) {
-    auto s = abrir(bases, u("ASIGCUR"), u("NIVCURASIG"), true);
+    auto s = data::openTable(bases, data::kTavDatos, u("ASIGCUR"), u("NIVCURASIG"));
     for (const PlanT& t : *leidas.Plan) {
       Datos::Plan p{t.Nivel, t.Curso, t.Asig, QString(), t.Horas, false};
       // The study plan keys its rows by the parts run together without their blanks, as the
@@ -473,7 +469,8 @@ const ResumenImportacion& ImportacionIntercambio::resumen() const { return d_->r
 
 void ImportacionIntercambio::aplicar(QStringList& hecho) {
   if (!d_->asignaturas.isEmpty()) {
-    auto t = abrir(bases_, u("ASIGNOM"), u("COD"), false);
+    auto t =
+        data::openTable(bases_, data::kTavDatos, u("ASIGNOM"), u("COD"), data::Access::Writable);
     for (const auto& a : d_->asignaturas) {
       if (t->findKey(a.Cod)) {
         t->edit();
@@ -488,7 +485,8 @@ void ImportacionIntercambio::aplicar(QStringList& hecho) {
     hecho << QStringLiteral("Asignaturas importadas: %1").arg(d_->asignaturas.size());
   }
   if (!d_->profesores.isEmpty()) {
-    auto t = abrir(bases_, u("PROFESOR"), u("CLAVE"), false);
+    auto t =
+        data::openTable(bases_, data::kTavDatos, u("PROFESOR"), u("CLAVE"), data::Access::Writable);
     // Every teacher row to change is locked before the first is written: either all of them
     // are written or, when another workstation holds one, none.
     data::WriteBatch lote(*t);
@@ -509,8 +507,10 @@ void ImportacionIntercambio::aplicar(QStringList& hecho) {
     hecho << QStringLiteral("Profesores importados: %1").arg(d_->profesores.size());
   }
   if (!d_->alumnos.isEmpty()) {
-    auto alumnos = abrir(bases_, u("ALUMNOS"), u("EXPED"), false);
-    auto asg = abrir(bases_, u("ALUMASG"), u("EXPED"), false);
+    auto alumnos =
+        data::openTable(bases_, data::kTavDatos, u("ALUMNOS"), u("EXPED"), data::Access::Writable);
+    auto asg =
+        data::openTable(bases_, data::kTavDatos, u("ALUMASG"), u("EXPED"), data::Access::Writable);
     for (const auto& a : d_->alumnos) {
       if (!alumnos->findKey(a.Exped)) continue;
       alumnos->edit();
@@ -523,8 +523,8 @@ void ImportacionIntercambio::aplicar(QStringList& hecho) {
       asg->setRange(a.Exped, a.Exped);
       for (const auto& [cod, div] : a.Asignaturas) {
         for (bool h = asg->first() && !asg->isEmpty(); h; h = asg->next()) {
-          if (texto(*asg, "ASIG") != cod) continue;
-          if (texto(*asg, "DIV") != div) {
+          if (data::text(*asg, u("ASIG")) != cod) continue;
+          if (data::text(*asg, u("DIV")) != div) {
             asg->edit();
             asg->field(u("DIV"))->setValue(div);
             asg->post();
@@ -536,7 +536,8 @@ void ImportacionIntercambio::aplicar(QStringList& hecho) {
     hecho << QStringLiteral("Alumnos actualizados: %1").arg(d_->alumnos.size());
   }
   if (!d_->plan.isEmpty()) {
-    auto t = abrir(bases_, u("ASIGCUR"), u("NIVCURASIG"), false);
+    auto t = data::openTable(bases_, data::kTavDatos, u("ASIGCUR"), u("NIVCURASIG"),
+                             data::Access::Writable);
     for (const auto& p : d_->plan) {
       if (t->findKey(p.Clave)) {
         t->edit();

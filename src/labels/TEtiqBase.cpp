@@ -56,20 +56,18 @@ TEtiqBase::TEtiqBase(const ContextoEtiquetas& contexto, const QString& seccion)
 
 TEtiqBase::~TEtiqBase() = default;
 
-std::unique_ptr<TableDataset> TEtiqBase::abrir(const QString& tabla, const QString& tag) const {
-  return data::openTable(Principal.Bases, data::kTavDatos, tabla, tag);
-}
-
 void TEtiqBase::PreparaEtiquetas() {
   // The school's own texts (the installation's copy) over the shipped ones.
   textos_ = std::make_unique<common::AjustesPrograma::Lectura>(
       common::AjustesPrograma::de(Principal, common::kTextosIni).lectura());
 
-  if (auto centro = abrir(QStringLiteral("CENTRO"), {}); centro->first() && !centro->eof())
+  if (auto centro = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CENTRO"));
+      centro->first() && !centro->eof())
     for (int i = 0; i < centro->fieldCount(); ++i)
       centro_.insert(centro->field(i)->name(), centro->field(i)->asString().trimmed());
   {
-    auto t = abrir(QStringLiteral("ASIGNOM"), QStringLiteral("COD"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGNOM"),
+                             QStringLiteral("COD"));
     for (TableDataset& r : data::walkPrefix(*t, QStringLiteral("COD"), {}))
       asignaturas_.insert(data::text(r, QStringLiteral("COD")),
                           data::text(r, QStringLiteral("ASIGNATURA")));
@@ -77,7 +75,8 @@ void TEtiqBase::PreparaEtiquetas() {
   {
     // The level's scale, kind 1: NIVTIPCLAV is the level + "1" + the code.
     const QString prefijo = Seleccion.Nivel + QLatin1Char('1');
-    auto t = abrir(QStringLiteral("NOTAS"), QStringLiteral("NIVTIPCLAV"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("NOTAS"),
+                             QStringLiteral("NIVTIPCLAV"));
     for (TableDataset& r : data::walkPrefix(*t, QStringLiteral("NIVTIPCLAV"), prefijo)) {
       const QString clave = data::text(r, QStringLiteral("NIVTIPCLAV")).mid(prefijo.size());
       escala_.insert(clave, {data::text(r, QStringLiteral("DESCRIPCIO")),
@@ -85,7 +84,8 @@ void TEtiqBase::PreparaEtiquetas() {
     }
   }
   {
-    auto t = abrir(QStringLiteral("ASIGCUR"), QStringLiteral("ORDEN"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ASIGCUR"),
+                             QStringLiteral("ORDEN"));
     for (TableDataset& r : data::walkPrefix(*t, QStringLiteral("ORDEN"), {})) {
       AsignaturaPlan a{data::text(r, QStringLiteral("CODASIG")),
                        r.field(QStringLiteral("VER_ACTAS"))->asBoolean(),
@@ -96,19 +96,25 @@ void TEtiqBase::PreparaEtiquetas() {
     }
   }
   {
-    auto t = abrir(QStringLiteral("MODAL"), QStringLiteral("NIVCUROPC"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("MODAL"),
+                             QStringLiteral("NIVCUROPC"));
     for (TableDataset& r : data::walkPrefix(*t, QStringLiteral("NIVCUROPC"), {}))
       modalidades_.insert(data::text(r, QStringLiteral("NIVCUROPC")),
                           data::text(r, QStringLiteral("MODALIDAD")));
   }
-  alumasg_ = abrir(QStringLiteral("ALUMASG"), QStringLiteral("EXPED"));
-  alumnot_ = abrir(QStringLiteral("ALUMNOT"), QStringLiteral("EXPEDEVAL"));
-  alumasgp_ = abrir(QStringLiteral("ALUMASGP"), QStringLiteral("EXPED"));
-  alumnotp_ = abrir(QStringLiteral("ALUMNOTP"), QStringLiteral("EXPEDEVAL"));
+  alumasg_ = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASG"),
+                             QStringLiteral("EXPED"));
+  alumnot_ = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOT"),
+                             QStringLiteral("EXPEDEVAL"));
+  alumasgp_ = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMASGP"),
+                              QStringLiteral("EXPED"));
+  alumnotp_ = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOTP"),
+                              QStringLiteral("EXPEDEVAL"));
 
   // The pupils of the selection, in the order of shift, level, course, group, surnames and name.
   {
-    auto t = abrir(QStringLiteral("ALUMNOS"), QStringLiteral("TNCG"));
+    auto t = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                             QStringLiteral("TNCG"));
     QVector<Alumno> todos;
     const auto leer = [&](TableDataset& r) {
       Alumno a;

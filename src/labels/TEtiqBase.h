@@ -173,7 +173,6 @@ class TEtiqBase : public QObject {
   const ContextoEtiquetas Contexto;
 
  private:
-  std::unique_ptr<data::TableDataset> abrir(const QString& tabla, const QString& tag) const;
   void recordarDesconocida(const QString& nota) const;
 
   QString seccion_;

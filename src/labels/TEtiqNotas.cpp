@@ -5,8 +5,8 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHash>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -24,6 +24,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/NoDisponible.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "labels/PapelesEtiqueta.h"
@@ -38,7 +39,7 @@ using data::TableDataset;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QGroupBox* GrupoRadios(const QString& titulo, const QStringList& items, QButtonGroup*& grupo,
                        QWidget* padre, int columnas = 1) {

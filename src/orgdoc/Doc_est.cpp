@@ -10,6 +10,7 @@
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
@@ -24,7 +25,7 @@ using dbf::TagDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 FieldDef Entero(const QString& nombre) { return {nombre, dbf::FieldType::Long, 4, 0}; }
 TagDef Indice(const QString& campo) { return {campo, campo, {}}; }

@@ -13,6 +13,7 @@
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "orgdoc/TDocForm.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -21,7 +22,7 @@ namespace tav::orgdoc {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QStringList codigos(std::initializer_list<const char*> lista) {
   QStringList r;

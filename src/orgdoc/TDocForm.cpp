@@ -13,11 +13,12 @@
 
 #include "common/Accesos.h"
 #include "common/AnosEscolares.h"
-#include "common/Clipper.h"
 #include "common/Ayuda.h"
+#include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
 #include "core/IniFile.h"
+#include "core/Text.h"
 #include "orgdoc/TDocExpert.h"
 #include "report/Variables.h"
 #include "ui/Forms.h"
@@ -30,7 +31,7 @@ using common::Clipper::AllTrim;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 const QString kSinPagina = u("Seleccione previamente una Página del DOC");
 

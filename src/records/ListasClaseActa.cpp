@@ -4,12 +4,13 @@
 #include <QLineEdit>
 #include <algorithm>
 
+#include "core/Text.h"
 #include "data/Rows.h"
 
 namespace tav::records {
 
 namespace {
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 }  // namespace
 
 QStringList Niveles(const data::Databases& bases) {

@@ -4,6 +4,7 @@
 #include <array>
 #include <vector>
 
+#include "core/Text.h"
 #include "records/DatosActa.h"
 #include "records/TiposActa.h"
 #include "report/Report.h"
@@ -19,7 +20,7 @@ using report::Element;
 using report::HAlign;
 using report::Report;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // A4 across, 8 mm margins: the body is 281 by 194 mm.
 constexpr double kAncho = 281;

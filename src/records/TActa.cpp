@@ -21,6 +21,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/ControlesRecuento.h"
 #include "common/NoDisponible.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "records/ListasClaseActa.h"
 #include "records/PreparacionActa.h"
@@ -35,7 +36,7 @@ namespace tav::records {
 namespace {
 
 constexpr int kAyudaActas = 20700;
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 using Widgets = std::initializer_list<QWidget*>;
 
 // One setting of TAV32.INI: where it lives, its default, the edit that shows it, whether the

@@ -21,6 +21,7 @@
 #include "common/TableSchema.h"
 #include "core/Files.h"
 #include "core/Paths.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
@@ -37,11 +38,11 @@ namespace tav::records {
 namespace {
 
 constexpr int kAyudaActas = 20700;
-QString u(const char* s) { return QString::fromUtf8(s); }
 using common::Clipper::AllTrim;
 using common::Clipper::Left;
 using common::Clipper::PadR;
 using data::TableDataset;
+using tav::core::u;
 
 // The groups every community and act type has, in the order they are added.
 const QStringList& GruposDeActa() {

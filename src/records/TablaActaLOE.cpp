@@ -317,10 +317,6 @@ void Crear(const data::Databases& bases, const QString& tabla, const QString& di
   data::createScratchTable(bases, data::kTavTerminal, tabla, esquema.def.fields, esquema.def.tags);
 }
 
-std::unique_ptr<TableDataset> Abrir(const data::Databases& bases, const QString& tabla) {
-  return data::openTable(bases, data::kTavTerminal, tabla, {}, data::Access::Writable);
-}
-
 void Cabecera(const data::Databases& bases, const DatosActa& d, const PlanActaLOE& plan, int ano,
               TableDataset& cab) {
   cab.append();
@@ -396,7 +392,10 @@ Tablas CrearTablas(const data::Databases& bases, const DatosActa& d, const PlanA
   Crear(bases, kCabeceraActa,
         plan.conFecha ? QStringLiteral("TEMPACTAB_C") : QStringLiteral("TEMPACTAB_D"));
   Crear(bases, kEstadisticaActa, QStringLiteral("TEMPACTAC"));
-  Tablas t{Abrir(bases, kTablaActa), Abrir(bases, kCabeceraActa), Abrir(bases, kEstadisticaActa)};
+  const auto escritura = data::Access::Writable;
+  Tablas t{data::openTable(bases, data::kTavTerminal, kTablaActa, {}, escritura),
+           data::openTable(bases, data::kTavTerminal, kCabeceraActa, {}, escritura),
+           data::openTable(bases, data::kTavTerminal, kEstadisticaActa, {}, escritura)};
   t.estadistica->append();
   t.estadistica->field(QStringLiteral("MATRIC"))->setValue(0);
   t.estadistica->post();

@@ -2,11 +2,13 @@
 
 #include <array>
 
+#include "core/Text.h"
+
 namespace tav::records {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // The newer-law items and their report files, written for Cantabria; Madrid's are the same with
 // its name in place.

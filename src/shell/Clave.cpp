@@ -22,7 +22,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Errors.h"
-#include "dbf/Table.h"
+#include "dbf/Table.h"  // the CLAVEHASH upgrade reads the table's own field list to rebuild it
 #include "shell/Estructuras.h"
 #include "shell/TClaveDialog.h"
 #include "shell/TNuevaClaveDialog.h"
@@ -85,11 +85,6 @@ QString desplaza(const QString& texto, int signo) {
   return salida;
 }
 
-QString texto(const TableDataset& ds, const QString& campo) {
-  const auto* f = ds.findField(campo);
-  return f ? f->value().toString() : QString();
-}
-
 void abrirAccesos(TableDataset& accesos, const QString& baseDatos = tav::data::kTavDatos) {
   accesos.setDatabaseName(baseDatos);
   accesos.setTableName(kTablaAccesos);
@@ -103,13 +98,17 @@ struct FilaUsuario {
 };
 
 FilaUsuario leeFila(const TableDataset& accesos) {
-  return FilaUsuario{
-      tav::core::trimRight(texto(accesos, QStringLiteral("NOMBRE"))),
-      texto(accesos, QStringLiteral("ACCESOS")),
-      texto(accesos, QStringLiteral("ACCESLECT")),
-      texto(accesos, QStringLiteral("GRUPOS")),
-      texto(accesos, QStringLiteral("DEPARTS")),
-      texto(accesos, QStringLiteral("PROFES"))};
+  // The login comes before the upgrade of the folder's structures: a table of an older version
+  // may lack a field of rights, which then grants nothing.
+  const auto derecho = [&](const QString& campo) {
+    return accesos.findField(campo) ? tav::data::text(accesos, campo) : QString();
+  };
+  return FilaUsuario{tav::data::text(accesos, QStringLiteral("NOMBRE")),
+                     derecho(QStringLiteral("ACCESOS")),
+                     derecho(QStringLiteral("ACCESLECT")),
+                     derecho(QStringLiteral("GRUPOS")),
+                     derecho(QStringLiteral("DEPARTS")),
+                     derecho(QStringLiteral("PROFES"))};
 }
 
 // The signed-in user's part of the context, from his row (and the PROFASIG of the same folder).
@@ -131,9 +130,9 @@ void preparaAccesos(ContextoPrincipal& p, const QString& baseDatos) {
 // others, that old form (the row is converted at a later login).
 bool claveDeLaFila(const TableDataset& accesos, const QString& tecleado,
                    const std::function<void()>& mientras) {
-  const QString hash = texto(accesos, kCampoHash);
-  const QString antigua = tav::core::trimRight(texto(accesos, QStringLiteral("CLAVE")));
-  if (tav::core::trimRight(hash).isEmpty() && !antigua.isEmpty())
+  const QString hash = tav::data::text(accesos, kCampoHash);
+  const QString antigua = tav::data::text(accesos, QStringLiteral("CLAVE"));
+  if (hash.isEmpty() && !antigua.isEmpty())
     return !tecleado.isEmpty() && DecodificaClave(antigua) == tecleado;
   if (!mientras) return VerificaHashClave(hash, tecleado);
   // The future waits for the check however `mientras` ends.
@@ -386,13 +385,13 @@ int ConvierteClavesAntiguas(const QString& rutaTabla) {
   accesos.open();
   int convertidas = 0;
   for (accesos.first(); !accesos.eof(); accesos.next()) {
-    const QString antigua = tav::core::trimRight(texto(accesos, QStringLiteral("CLAVE")));
+    const QString antigua = tav::data::text(accesos, QStringLiteral("CLAVE"));
     if (antigua.isEmpty()) continue;
     // A row another workstation holds locked right now is converted at the next run.
     try {
       accesos.edit();
       const QString clave = DecodificaClave(antigua);
-      if (ClaveAdmisible(clave) && !HashPropio(texto(accesos, kCampoHash)))
+      if (ClaveAdmisible(clave) && !HashPropio(tav::data::text(accesos, kCampoHash)))
         accesos.field(kCampoHash)->setValue(CalculaHashClave(clave));
       accesos.field(QStringLiteral("CLAVE"))->clear();
       accesos.post();

@@ -9,6 +9,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
 #include "core/Files.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -23,7 +24,7 @@ namespace {
 
 using tav::core::IoError;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // The file or folder `name` inside `folder` as spelt on disk, or `folder/name` when there is none.
 QString enCarpeta(const QString& folder, const QString& name) {

@@ -15,6 +15,7 @@
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 #include "shell/Clave.h"
@@ -39,7 +40,7 @@ namespace {
 using tav::data::DatasetState;
 using tav::data::ValidationError;
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QLabel* etiqueta(const QString& texto) {
   auto* l = new QLabel(texto);

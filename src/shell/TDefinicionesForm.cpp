@@ -18,6 +18,7 @@
 
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "shell/CursosEscolares.h"
 #include "ui/Forms.h"
 #include "ui/Guard.h"
@@ -46,7 +47,7 @@ namespace docini = common::docini;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 QLabel* explicacion(const QString& texto) {
   auto* l = new QLabel(texto);

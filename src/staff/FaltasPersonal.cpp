@@ -10,6 +10,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/Rows.h"
@@ -50,28 +51,28 @@ const Causa kCausas[] = {
     {"H", "COMPENSACIÓN", nullptr, "Compensación", true},
 };
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
 ui::ChoiceList CausasFormulario(bool conNoDocentes) {
   ui::ChoiceList lista;
   for (const Causa& c : kCausas)
-    if (conNoDocentes || !c.soloNoDocentes) lista.append({t(c.enFormulario), t(c.codigo)});
+    if (conNoDocentes || !c.soloNoDocentes) lista.append({u(c.enFormulario), u(c.codigo)});
   return lista;
 }
 
 ui::ChoiceList CausasPeriodo() {
   ui::ChoiceList lista;
   for (const Causa& c : kCausas)
-    if (c.enPeriodo) lista.append({t(c.enPeriodo), t(c.codigo)});
+    if (c.enPeriodo) lista.append({u(c.enPeriodo), u(c.codigo)});
   return lista;
 }
 
 QString CausaImpresa(const QString& codigo, bool conNoDocentes) {
   for (const Causa& c : kCausas)
     if (codigo.trimmed() == QLatin1String(c.codigo) && (conNoDocentes || !c.soloNoDocentes))
-      return t(c.impreso);
+      return u(c.impreso);
   return {};
 }
 
@@ -99,7 +100,7 @@ QString NumeroCorto(double valor) {
 void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
   if (faltas.field(QStringLiteral("JUSTIFICAD"))->asBoolean() &&
       data::text(faltas, "CAUSA").trimmed().isEmpty())
-    throw data::ValidationError(t(kFaltaSinCausa));
+    throw data::ValidationError(u(kFaltaSinCausa));
   const QDate fecha = faltas.field(QStringLiteral("FECHA"))->asDate();
   const QString clavefecha =
       fecha.isValid() ? ClaveFecha(clave, fecha) : common::Clipper::PadR(clave, 4);
@@ -108,7 +109,7 @@ void AntesDeGuardar(TableDataset& faltas, const QString& clave) {
   if (fecha.isValid() && data::text(faltas, "CLAVEFECHA").trimmed() != clavefecha.trimmed() &&
       faltas.findSavedRow({QStringLiteral("CLAVEFECHA")}, {clavefecha},
                           data::CurrentRow::Skipped) != 0)
-    throw data::ValidationError(t(kDiaRepetido));
+    throw data::ValidationError(u(kDiaRepetido));
   faltas.field(QStringLiteral("CLAVE"))->setValue(clave);
   faltas.field(QStringLiteral("CLAVEFECHA"))->setValue(clavefecha);
 }

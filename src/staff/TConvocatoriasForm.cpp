@@ -12,6 +12,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/NumeroAlPostear.h"
 #include "common/TableSchema.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
@@ -35,7 +36,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 void poner(TableDataset& ds, const char* campo, const QVariant& valor) {
   ds.field(QLatin1String(campo))->setValue(valor);
@@ -61,22 +62,22 @@ ui::ChoiceList Lista(QStringList valores) {
 Reunion DatosReunion(QChar tipo, const QString& grupo) {
   switch (tipo.unicode()) {
     case '0':
-      return {t("Consejo Escolar"), t("CONSEJO ESCOLAR"), t("del")};
+      return {u("Consejo Escolar"), u("CONSEJO ESCOLAR"), u("del")};
     case '1':
-      return {t("Comisión de Convivencia"), t("COMISIÓN DE CONVIVENCIA del Consejo Escolar"),
-              t("de la")};
+      return {u("Comisión de Convivencia"), u("COMISIÓN DE CONVIVENCIA del Consejo Escolar"),
+              u("de la")};
     case '2':
-      return {t("Comisión Económica"), t("COMISIÓN ECONÓMICA del Consejo Escolar"), t("de la")};
+      return {u("Comisión Económica"), u("COMISIÓN ECONÓMICA del Consejo Escolar"), u("de la")};
     case '3':
-      return {t("Comisión Act. Extraescolares"),
-              t("COMISIÓN DE ACTIV. EXTRAESCOLARES del Consejo Escolar"), t("de la")};
+      return {u("Comisión Act. Extraescolares"),
+              u("COMISIÓN DE ACTIV. EXTRAESCOLARES del Consejo Escolar"), u("de la")};
     case '4':
-      return {t("Claustro de Profesores"), t("CLAUSTRO DE PROFESORES"), t("del")};
+      return {u("Claustro de Profesores"), u("CLAUSTRO DE PROFESORES"), u("del")};
     case '5':
-      return {t("Comisión de Coordinación Pedagógica"), t("COMISIÓN DE COORDINACIÓN PEDAGÓGICA"),
-              t("de la")};
+      return {u("Comisión de Coordinación Pedagógica"), u("COMISIÓN DE COORDINACIÓN PEDAGÓGICA"),
+              u("de la")};
     case '6':
-      return {t("Equipo Docente de un Grupo"), t("EQUIPO DOCENTE DEL GRUPO ") + grupo, QString()};
+      return {u("Equipo Docente de un Grupo"), u("EQUIPO DOCENTE DEL GRUPO ") + grupo, QString()};
   }
   return {};
 }
@@ -161,7 +162,7 @@ TConvocatoriasForm::TConvocatoriasForm(common::ContextoPrincipal& principal, QWi
   cuerpo->addLayout(CrearCabecera());
   cuerpo->addLayout(CrearDatos());
   cuerpo->addWidget(
-      new QLabel(t("Haga un doble clic sobre el texto deseado para editar su contenido"), this));
+      new QLabel(u("Haga un doble clic sobre el texto deseado para editar su contenido"), this));
   cuerpo->addLayout(CrearTextos(), 1);
   cuerpo->addLayout(CrearPie());
   resize(900, 640);
@@ -209,11 +210,11 @@ QLayout* TConvocatoriasForm::CrearCabecera() {
   Navegador->setDataset(ConvocatoriaCCE);
   BotonBuscarAlumno = new QPushButton(QStringLiteral("Buscar"), this);
   BotonBuscarAlumno->setObjectName(QStringLiteral("BotonBuscarAlumno"));
-  BotonBuscarAlumno->setToolTip(t("Búsqueda de Acuerdos"));
+  BotonBuscarAlumno->setToolTip(u("Búsqueda de Acuerdos"));
   BitBtn3 = new QPushButton(QStringLiteral("C&onvocatoria"), this);
   BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-  BitBtn3->setToolTip(t("Imprimir Hojas de convocatoria de la reunión"));
-  BotonCerrar = ui::speedButton(this, QStyle::SP_DialogCloseButton, t("Volver al Menú Principal"),
+  BitBtn3->setToolTip(u("Imprimir Hojas de convocatoria de la reunión"));
+  BotonCerrar = ui::speedButton(this, QStyle::SP_DialogCloseButton, u("Volver al Menú Principal"),
                                 QStringLiteral("BotonCerrar"));
   auto* titulo = new QLabel(DatosReunion(Tipo).titulo, this);
   QFont negrita = titulo->font();
@@ -251,9 +252,9 @@ QLayout* TConvocatoriasForm::CrearDatos() {
   auto* extra = new ui::DbCheckBox(QStringLiteral("Conv. Extraordinaria"), this);
   extra->setObjectName(QStringLiteral("ExtraordCheckBox"));
   extra->setField(ConvocatoriaCCE, QStringLiteral("EXTRAORD"));
-  datos->addWidget(new QLabel(t("Nº"), this), 0, 0);
+  datos->addWidget(new QLabel(u("Nº"), this), 0, 0);
   datos->addWidget(NumeroLabel, 0, 1);
-  datos->addWidget(new QLabel(t("Día"), this), 0, 2);
+  datos->addWidget(new QLabel(u("Día"), this), 0, 2);
   datos->addWidget(dia, 0, 3);
   datos->addWidget(new QLabel(QStringLiteral("Hora"), this), 0, 4);
   datos->addWidget(hora, 0, 5);
@@ -308,7 +309,7 @@ QLayout* TConvocatoriasForm::CrearTextos() {
     textos->addWidget(g);
     return r;
   };
-  wwDBRichEdit1 = caja(t("Orden del día"), "wwDBRichEdit1");
+  wwDBRichEdit1 = caja(u("Orden del día"), "wwDBRichEdit1");
   wwDBRichEdit2 = caja(QStringLiteral("Acuerdos"), "wwDBRichEdit2");
   return textos;
 }
@@ -397,7 +398,7 @@ void TConvocatoriasForm::ConvocatoriaCCEAfterInsert() {
 void TConvocatoriasForm::ConvocatoriaCCEBeforePost() {
   if (Tipo == QLatin1Char('6') &&
       (Valor("NIVEL").isEmpty() || Valor("CURSO").isEmpty() || Valor("GRUPO").isEmpty()))
-    throw data::ValidationError(t(kIncompletoGuardar));
+    throw data::ValidationError(u(kIncompletoGuardar));
 }
 
 void TConvocatoriasForm::wwDBComboBoxNivelesChange() {
@@ -447,7 +448,7 @@ void TConvocatoriasForm::BitBtn3Click() {
   const QString turno = Valor("TURNO"), nivel = Valor("NIVEL"), curso = Valor("CURSO"),
                 grupo = Valor("GRUPO");
   if (Tipo == QLatin1Char('6') && (nivel.isEmpty() || curso.isEmpty() || grupo.isEmpty())) {
-    ui::information(this, t(kIncompletoImprimir));
+    ui::information(this, u(kIncompletoImprimir));
     return;
   }
   const Reunion r = DatosReunion(Tipo, TextoGrupo(turno, curso, nivel, grupo));
@@ -516,7 +517,7 @@ void TConvocatoriasForm::EditaTexto(ui::RichTextEdit* caja, const char* campo,
 }
 
 void TConvocatoriasForm::wwDBRichEdit1DblClick() {
-  EditaTexto(wwDBRichEdit1, "ORDENDIA", t("Orden del día"));
+  EditaTexto(wwDBRichEdit1, "ORDENDIA", u("Orden del día"));
 }
 
 void TConvocatoriasForm::wwDBRichEdit2DblClick() {

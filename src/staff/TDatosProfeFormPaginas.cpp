@@ -18,6 +18,7 @@
 #include "common/CamposPagina.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Ficha.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "staff/PaginaHorario.h"
 #include "staff/TDatosProfeForm.h"
@@ -40,7 +41,7 @@ namespace {
 
 constexpr int kTemaAyuda = 0;  // the record's help topic: no help file yet
 
-QString tr8(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // ---- the page "Resumen" ----
 
@@ -192,7 +193,7 @@ QWidget* TDatosProfeForm::CrearFiliacion() {
                         {"e-mail", c.edit("EMAIL", 28)},
                         {"Móvil", c.edit("MOVIL", 12)}}));
   auto domicilio = [&](const char* titulo, const QByteArray s) {
-    auto* caja = new QGroupBox(tr8(titulo), pagina);
+    auto* caja = new QGroupBox(u(titulo), pagina);
     auto* d = new QVBoxLayout(caja);
     // The field of this address: the name with its suffix, alive to the end of the statement.
     auto n = [&s](const char* campo) { return QByteArray(campo) + s; };
@@ -328,7 +329,7 @@ QWidget* TDatosProfeForm::CrearAcademicos() {
   turno->setUpperCase(true);
   const ChoiceList dias = [] {
     ChoiceList d;
-    for (const char* dia : kDias) d << qMakePair(tr8(dia), tr8(dia));
+    for (const char* dia : kDias) d << qMakePair(u(dia), u(dia));
     return d;
   }();
   auto* tutoria = new QGroupBox(QStringLiteral("Tutoría"), pagina);
@@ -388,14 +389,14 @@ QWidget* TDatosProfeForm::CrearActividad() {
   auto* resumen = new QGroupBox(QStringLiteral("Resumen Horas Permanencia en el Centro"), pagina);
   resumen->setObjectName(QStringLiteral("ResumenDias"));
   auto* g = new QGridLayout(resumen);
-  for (int d = 0; d < 6; ++d) g->addWidget(new QLabel(tr8(kDias[d]), resumen), 0, d + 1);
+  for (int d = 0; d < 6; ++d) g->addWidget(new QLabel(u(kDias[d]), resumen), 0, d + 1);
   g->addWidget(new QLabel(QStringLiteral("Totales"), resumen), 0, 7);
   const std::pair<const char*, const char*> filas[] = {{"Docencia directa", "CL"},
                                                        {"Comple- mentarias", "CC"},
                                                        {"Reduc. cargos y Coord. Didac.", "OC"}};
   const char* totales[] = {"TOTALL", "TOTALC", "TOTALO"};
   for (int f = 0; f < 3; ++f) {
-    g->addWidget(new QLabel(tr8(filas[f].first), resumen), f + 1, 0);
+    g->addWidget(new QLabel(u(filas[f].first), resumen), f + 1, 0);
     QStringList campos;
     for (const char* dia : kPrefijosDia)
       campos << QString::fromLatin1(dia) + QLatin1String(filas[f].second);
@@ -450,13 +451,13 @@ QWidget* TDatosProfeForm::CrearResumen() {
     g->addWidget(caja, fila < 11 ? fila : fila - 11, columna + 1);
     ++fila;
   };
-  for (const Cubo& c : kCubosDocencia) linea(tr8(c.etiqueta), QLatin1String(c.campo), false);
+  for (const Cubo& c : kCubosDocencia) linea(u(c.etiqueta), QLatin1String(c.campo), false);
   linea(QStringLiteral("Total periodos de docencia directa "), QStringLiteral("TOTALL"), true);
-  for (const Cubo& c : kCubosReduccion) linea(tr8(c.etiqueta), QLatin1String(c.campo), false);
+  for (const Cubo& c : kCubosReduccion) linea(u(c.etiqueta), QLatin1String(c.campo), false);
   linea(QStringLiteral("Total periodos Reduc. cargos y Coord. Didáctica"), QStringLiteral("TOTALO"),
         true);
   linea(QStringLiteral("Total periodos lectivos"), QStringLiteral("LectivasTotales"), true);
-  for (const Cubo& c : kCubosComplementarias) linea(tr8(c.etiqueta), QLatin1String(c.campo), false);
+  for (const Cubo& c : kCubosComplementarias) linea(u(c.etiqueta), QLatin1String(c.campo), false);
   linea(QStringLiteral("Total complementarias"), QStringLiteral("TOTALC"), true);
   auto* recalcular = new QPushButton(QStringLiteral("&Recalcular horas"), pagina);
   recalcular->setObjectName(QStringLiteral("BotonCalcularHoras2"));

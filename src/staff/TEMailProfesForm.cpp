@@ -23,6 +23,7 @@
 #include "common/Ayuda.h"
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "ui/DbGrid.h"
@@ -38,7 +39,7 @@ using net::SendResult;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 bool marca(const TableDataset& ds, const char* campo) {
   return ds.field(QLatin1String(campo))->asBoolean();
@@ -79,7 +80,7 @@ QString Resultado(const RecipientResult& r) {
     case RecipientResult::State::Refused:
       return QStringLiteral("rechazado por el servidor: ") + r.reply;
     case RecipientResult::State::Invalid:
-      return t("dirección no válida");
+      return u("dirección no válida");
     case RecipientResult::State::NotSent:
       break;
   }
@@ -142,8 +143,8 @@ void TEMailProfesForm::ConstruirEnvio() {
   rejilla->addWidget(EditTitulo, 0, 1, 1, 3);
   cboPriority = new QComboBox(PanelEnvio);
   cboPriority->setObjectName(QStringLiteral("cboPriority"));
-  for (const char* p : kPrioridades) cboPriority->addItem(t(p));
-  Confirmar = new QCheckBox(t("Confirmar recepción"), PanelEnvio);
+  for (const char* p : kPrioridades) cboPriority->addItem(u(p));
+  Confirmar = new QCheckBox(u("Confirmar recepción"), PanelEnvio);
   Confirmar->setObjectName(QStringLiteral("Confirmar"));
   rejilla->addWidget(new QLabel(QStringLiteral("Prioridad:"), PanelEnvio), 1, 0);
   rejilla->addWidget(cboPriority, 1, 1);
@@ -165,9 +166,9 @@ void TEMailProfesForm::ConstruirEnvio() {
   ResultadoEnvio = new QTreeWidget(PanelEnvio);
   ResultadoEnvio->setObjectName(QStringLiteral("ResultadoEnvio"));
   ResultadoEnvio->setHeaderLabels(
-      {QStringLiteral("Profesor/a"), t("Dirección"), QStringLiteral("Resultado del envío")});
+      {QStringLiteral("Profesor/a"), u("Dirección"), QStringLiteral("Resultado del envío")});
   ResultadoEnvio->setRootIsDecorated(false);
-  rejilla->addWidget(new QLabel(t("Resultado"), PanelEnvio), 4, 0, Qt::AlignTop);
+  rejilla->addWidget(new QLabel(u("Resultado"), PanelEnvio), 4, 0, Qt::AlignTop);
   rejilla->addWidget(ResultadoEnvio, 4, 1, 1, 3);
   rejilla->setRowStretch(2, 2);
   rejilla->setRowStretch(3, 1);
@@ -185,11 +186,11 @@ void TEMailProfesForm::ConstruirEnvio() {
   BotonAdjuntar = boton(QStringLiteral("Adjuntar fichero"), "BotonAdjuntar");
   BotonQuitarAdjunto = boton(QStringLiteral("Quitar fichero"), "BotonQuitarAdjunto");
   BotonSelectProfes = boton(QStringLiteral("Seleccionar destinatarios"), "BotonSelectProfes");
-  BotonConfiguracion = boton(t("&Configuración"), "BitBtn4");
+  BotonConfiguracion = boton(u("&Configuración"), "BitBtn4");
   botones->addStretch();
   BotonEnviar = boton(QStringLiteral("&Enviar email"), "BotonEnviar");
   BotonEnviar->setDefault(true);
-  BotonCancelarEnvio = boton(t("Cancelar envío"), "BotonCancelarEnvio");
+  BotonCancelarEnvio = boton(u("Cancelar envío"), "BotonCancelarEnvio");
   BotonCancelarEnvio->setEnabled(false);
   BotonSalir = boton(QStringLiteral("&Salir"), "BotonSalir");
   BotonAyuda = boton(QStringLiteral("&Ayuda"), "BotonAyuda");
@@ -218,7 +219,7 @@ void TEMailProfesForm::ConstruirSeleccion() {
         "selección automática.",
         "Los profesores que carezcan de dirección de email serán excluidos del envío aunque hayan "
         "sido seleccionados"}) {
-    auto* l = new QLabel(t(nota), PanelSeleccion);
+    auto* l = new QLabel(u(nota), PanelSeleccion);
     l->setWordWrap(true);
     caja->addWidget(l);
   }
@@ -226,10 +227,16 @@ void TEMailProfesForm::ConstruirSeleccion() {
   GridProfes->setObjectName(QStringLiteral("GridProfes"));
   GridProfes->setDataset(Profes);
   GridProfes->setColumns(
-      {{.field = QStringLiteral("NOMBRE"), .title = QStringLiteral("Nombre"), .width = 40, .readOnly = true},
-       {.field = QStringLiteral("MARCA"), .title = QStringLiteral("OK"), .width = 5,
-        .readOnly = true, .editor = ui::GridColumn::Editor::CheckBox},
-       {.field = QStringLiteral("EMAIL"), .title = t("dirección electrónica"), .width = 30}});
+      {{.field = QStringLiteral("NOMBRE"),
+        .title = QStringLiteral("Nombre"),
+        .width = 40,
+        .readOnly = true},
+       {.field = QStringLiteral("MARCA"),
+        .title = QStringLiteral("OK"),
+        .width = 5,
+        .readOnly = true,
+        .editor = ui::GridColumn::Editor::CheckBox},
+       {.field = QStringLiteral("EMAIL"), .title = u("dirección electrónica"), .width = 30}});
   caja->addWidget(GridProfes, 1);
   // A double click on a teacher marks or unmarks him.
   connect(GridProfes, &ui::DbGrid::cellDoubleClicked, this, [this](int fila, const QString&) {
@@ -248,7 +255,7 @@ void TEMailProfesForm::ConstruirSeleccion() {
   caja->addWidget(NavegadorProfes);
   auto* botones = new QHBoxLayout;
   QStringList captions;
-  for (const Seleccion& s : Selecciones()) captions << t(s.boton);
+  for (const Seleccion& s : Selecciones()) captions << u(s.boton);
   captions << QStringLiteral("desmarcar todos");
   for (const QString& c : captions) {
     auto* b = new QPushButton(c, PanelSeleccion);
@@ -259,8 +266,9 @@ void TEMailProfesForm::ConstruirSeleccion() {
   }
   caja->addLayout(botones);
   auto* pie = new QHBoxLayout;
-  pie->addWidget(new QLabel(t("Seleccione los profesores y pulse 'Cerrar' cuando termine"),
-                            PanelSeleccion), 1);
+  pie->addWidget(
+      new QLabel(u("Seleccione los profesores y pulse 'Cerrar' cuando termine"), PanelSeleccion),
+      1);
   BitBtn1 = new QPushButton(QStringLiteral("Cerrar"), PanelSeleccion);
   BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
   pie->addWidget(BitBtn1);
@@ -308,7 +316,7 @@ void TEMailProfesForm::Marcar(const QString& boton) {
     DesmarcarTodos();
   } else {
     for (const Seleccion& s : Selecciones()) {
-      if (t(s.boton) != boton) continue;
+      if (u(s.boton) != boton) continue;
       Profes->forEachRow([&] {
         if (s.marca(*Profes)) Marcados_.insert(data::text(*Profes, "CLAVE").trimmed());
         return true;
@@ -352,13 +360,13 @@ bool TEMailProfesForm::Adjuntar(const QString& fichero) {
   const QFileInfo info(fichero);
   // Only a regular file: a device, a pipe or a folder would block the window or send nothing.
   if (!info.isFile() || (info.isSymLink() && !QFileInfo(info.symLinkTarget()).isFile())) {
-    ui::error(this, t("«%1» no es un fichero que se pueda adjuntar").arg(fichero));
+    ui::error(this, u("«%1» no es un fichero que se pueda adjuntar").arg(fichero));
     return false;
   }
   qint64 total = info.size();
   for (const net::Attachment& x : mensaje_.attachments) total += x.data.size();
   if (total > kTamanoMaximoAdjuntos) {
-    ui::error(this, t("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
+    ui::error(this, u("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
                       "adjuntado")
                         .arg(kTamanoMaximoAdjuntos / (1024 * 1024))
                         .arg(info.fileName()));
@@ -374,7 +382,7 @@ bool TEMailProfesForm::Adjuntar(const QString& fichero) {
   a.contentType = QMimeDatabase().mimeTypeForFile(fichero).name();
   a.data = f.read(kTamanoMaximoAdjuntos + 1);
   if (a.data.size() + total - info.size() > kTamanoMaximoAdjuntos) {  // it grew meanwhile
-    ui::error(this, t("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
+    ui::error(this, u("Los ficheros adjuntos no pueden pasar de %1 MB en total: «%2» no se ha "
                       "adjuntado")
                         .arg(kTamanoMaximoAdjuntos / (1024 * 1024))
                         .arg(info.fileName()));
@@ -436,13 +444,13 @@ void TEMailProfesForm::bbtnOkClick() {
   }
 
   if (!net::IsValidAddress(remitente_)) {
-    ui::warning(this, t("Falta el correo electrónico del centro (o no es válido): escríbalo en "
+    ui::warning(this, u("Falta el correo electrónico del centro (o no es válido): escríbalo en "
                         "«Configuración» y vuelva a enviar."));
     return;
   }
   if (smtp_.security == net::SmtpSettings::Security::None &&
       ui::messageBox(this,
-                     t("La configuración permite enviar el correo SIN CIFRAR: cualquiera en la "
+                     u("La configuración permite enviar el correo SIN CIFRAR: cualquiera en la "
                        "red podría leer el mensaje y las direcciones.\n\n¿Enviarlo así?"),
                      {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
                      ui::Button::No) != ui::Button::Yes)
@@ -465,7 +473,7 @@ void TEMailProfesForm::bbtnOkClick() {
   if (s.authenticate) {
     const std::optional<QString> clave = common::ClaveCorreoDelCentro(Principal);
     if (!clave) {
-      ui::warning(this, t("Este puesto no tiene la clave del servidor de correo: escríbala en "
+      ui::warning(this, u("Este puesto no tiene la clave del servidor de correo: escríbala en "
                           "«Configuración» y vuelva a enviar."));
       return;
     }
@@ -516,14 +524,14 @@ void TEMailProfesForm::EnvioTerminado() {
   switch (ultimo_.stage) {
     case SendResult::Stage::Connect:
       // The status keeps "Conectando con …": that is where it failed.
-      ui::error(this, t("No se pudo conectar con el servidor SMTP: ") + ultimo_.error);
+      ui::error(this, u("No se pudo conectar con el servidor SMTP: ") + ultimo_.error);
       return;
     case SendResult::Stage::Transfer:
       Estado(QStringLiteral("Fallo en la conexion con el servidor SMTP."));
       ui::error(this, QStringLiteral("Fallo en la conexión con el servidor SMTP: ") + ultimo_.error);
       return;
     case SendResult::Stage::Cancelled:
-      Estado(t("Envío cancelado: el correo no se ha enviado."));
+      Estado(u("Envío cancelado: el correo no se ha enviado."));
       return;
     case SendResult::Stage::Done:
       break;
@@ -540,7 +548,7 @@ void TEMailProfesForm::EnvioTerminado() {
 void TEMailProfesForm::CancelarEnvioClick() {
   if (!hilo_) return;
   cliente_.cancel();
-  Estado(t("Cancelando el envío…"));
+  Estado(u("Cancelando el envío…"));
 }
 
 void TEMailProfesForm::BitBtn4Click() {

@@ -14,6 +14,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/TableSchema.h"
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "ui/DbEdit.h"
@@ -31,7 +32,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 void poner(TableDataset& ds, const char* campo, const QVariant& valor) {
   ds.field(QString::fromLatin1(campo))->setValue(valor);
@@ -162,7 +163,7 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   CreaNavegador(panel);
   mes->addWidget(new QLabel(QStringLiteral("Mes"), panel));
   mes->addWidget(MesComboBox);
-  mes->addWidget(new QLabel(t("Año"), panel));
+  mes->addWidget(new QLabel(u("Año"), panel));
   mes->addWidget(AnoEdit);
   mes->addWidget(DBNavigator1);
   mes->addStretch();
@@ -184,7 +185,7 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
     e->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
     e->setField(Faltas, QString::fromLatin1(campo));
     e->setUpperCase(true);
-    Detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), fila, 0);
+    Detalles->addWidget(new QLabel(u(titulo), DetallesGroupBox), fila, 0);
     Detalles->addWidget(e, fila, 1, 1, 3);
   }
   rejilla->addWidget(DetallesGroupBox, 1, 0);
@@ -194,7 +195,7 @@ void TFaltasNoDocentesForm::ConstruirFaltas(QWidget* panel) {
   EstadGrid->setObjectName(QStringLiteral("EstadGrid"));
   EstadGrid->setDataset(Resumen.get());
   EstadGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  auto* resumen = new QGroupBox(t("Resumen Estadístico"), panel);
+  auto* resumen = new QGroupBox(u("Resumen Estadístico"), panel);
   auto* caja = new QVBoxLayout(resumen);
   caja->addWidget(EstadGrid);
   derecha->addWidget(resumen, 1);
@@ -287,7 +288,7 @@ void TFaltasNoDocentesForm::ActualizaEstad() {
   EstadGrid->setColumns(
       {{.field = QStringLiteral("Mes"), .title = QStringLiteral("Mes"), .width = 11},
        {.field = QStringLiteral("TOTALES"),
-        .title = t("Total~Días"),
+        .title = u("Total~Días"),
         .width = 8,
         .footer = ui::GridColumn::Footer::Text,
         .footerText = core::formatNumber(TotalDias_, 2, true)},

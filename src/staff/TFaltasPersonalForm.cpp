@@ -12,6 +12,7 @@
 #include "absences/Absences.h"
 #include "common/Ayuda.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -31,7 +32,7 @@ using ui::NavButton;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 void poner(TableDataset& ds, const char* campo, const QVariant& valor) {
   ds.field(QString::fromLatin1(campo))->setValue(valor);
@@ -103,8 +104,8 @@ void TFaltasPersonalForm::CreaMes(QWidget* padre) {
 void TFaltasPersonalForm::CreaInforme(QWidget* padre) {
   BotonImprimirInforme = new QPushButton(Definicion.textoInforme, padre);
   BotonImprimirInforme->setObjectName(QStringLiteral("BotonImprimirInforme"));
-  BotonCerrar = ui::speedButton(padre, QStyle::SP_DialogCloseButton,
-                                t("Volver al Menú Principal"), QStringLiteral("BotonCerrar"));
+  BotonCerrar = ui::speedButton(padre, QStyle::SP_DialogCloseButton, u("Volver al Menú Principal"),
+                                QStringLiteral("BotonCerrar"));
   ui::connectGuarded(BotonImprimirInforme, &QPushButton::clicked, this,
                      &TFaltasPersonalForm::BotonImprimirClick);
   connect(BotonCerrar, &QToolButton::clicked, this, &QDialog::reject);
@@ -142,7 +143,7 @@ void TFaltasPersonalForm::CreaDetalles(QWidget* padre) {
 void TFaltasPersonalForm::CreaMarcas() {
   int n = 0;
   for (const auto& [campo, titulo] : Definicion.marcas) {
-    auto* marca = new ui::DbCheckBox(t(titulo), DetallesGroupBox);
+    auto* marca = new ui::DbCheckBox(u(titulo), DetallesGroupBox);
     marca->setObjectName(QString::fromLatin1(campo) + QStringLiteral("CheckBox"));
     marca->setField(Faltas, QString::fromLatin1(campo));
     Detalles->addWidget(marca, Definicion.filaMarcas + n / 2, (n % 2) * 2, 1, 2);

@@ -10,6 +10,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -26,7 +27,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 const QString kTodos = QStringLiteral("$$$$$$");
 const char* const kMesesCortos[] = {"Ene.", "Feb.", "Mar.", "Abr.", "May.", "Jun.",
@@ -49,7 +50,7 @@ TFaltasProfesEvolucionForm::TFaltasProfesEvolucionForm(common::ContextoPrincipal
                                                        QWidget* parent)
     : QDialog(parent), Principal(principal) {
   setObjectName(QStringLiteral("FaltasProfesEvolucionForm"));
-  setWindowTitle(t("Ausencias de Profesores. Evolución mensual"));
+  setWindowTitle(u("Ausencias de Profesores. Evolución mensual"));
   wwProfesTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                        QStringLiteral("PROFESOR"), QStringLiteral("CLAVE"),
                                        {.readOnly = true});

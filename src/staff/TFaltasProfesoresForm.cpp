@@ -7,14 +7,15 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QToolButton>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <tuple>
 
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
+#include "core/Text.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "ui/DbEdit.h"
@@ -31,7 +32,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 constexpr int kAyudaAsistencia = 40400;
 
@@ -157,7 +158,7 @@ void TFaltasProfesoresForm::ConstruirCabecera(QWidget* cabecera) {
   fila->addWidget(NombreLabel, 1);
   fila->addWidget(new QLabel(QStringLiteral("Mes"), cabecera));
   fila->addWidget(MesComboBox);
-  fila->addWidget(new QLabel(t("Año"), cabecera));
+  fila->addWidget(new QLabel(u("Año"), cabecera));
   fila->addWidget(AnoEdit);
   fila->addWidget(BotonImprimir);
   fila->addWidget(BotonImprimirInforme);
@@ -200,9 +201,9 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
     auto* horas = new ui::DbEdit(DetallesGroupBox);
     horas->setObjectName(QString::fromLatin1(campo) + QStringLiteral("Edit"));
     horas->setField(Faltas, QString::fromLatin1(campo));
-    horas->setToolTip(t(pista));
+    horas->setToolTip(u(pista));
     horas->setMaximumWidth(70);
-    Detalles->addWidget(new QLabel(t(titulo), DetallesGroupBox), 1 + n / 2, (n % 2) * 2);
+    Detalles->addWidget(new QLabel(u(titulo), DetallesGroupBox), 1 + n / 2, (n % 2) * 2);
     Detalles->addWidget(horas, 1 + n / 2, (n % 2) * 2 + 1);
     ++n;
   }
@@ -246,7 +247,7 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
   const char* const titulos[] = {"Docencia directa", "R. Cargos y C. Didác. ",
                                  "Complementarias"};
   for (int r = 0; r < 3; ++r) {
-    totales->addWidget(new QLabel(t(titulos[r]), TotalesGroupBox), r + 1, 0);
+    totales->addWidget(new QLabel(u(titulos[r]), TotalesGroupBox), r + 1, 0);
     for (int c = 0; c < 2; ++c) {
       *etiquetas[r][c] = new QLabel(QStringLiteral("0"), TotalesGroupBox);
       (*etiquetas[r][c])->setObjectName(QLatin1String(nombres[r][c]));
@@ -262,7 +263,7 @@ void TFaltasProfesoresForm::ConstruirPaginaFaltas() {
   const char* const columnas[] = {"Docencia directa", "R. cargos y C. Didac.",
                                   "Comple- mentarias"};
   for (int c = 0; c < 3; ++c) {
-    auto* titulo = new QLabel(t(columnas[c]), HorasGroupBox);
+    auto* titulo = new QLabel(u(columnas[c]), HorasGroupBox);
     titulo->setWordWrap(true);
     horas->addWidget(titulo, 0, c + 1);
   }

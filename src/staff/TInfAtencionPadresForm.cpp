@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -25,7 +26,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 TInfAtencionPadresForm::TInfAtencionPadresForm(common::ContextoPrincipal& principal,
                                                QWidget* parent)
     : TListadoProfesores(principal, parent, QStringLiteral("InfAtencionPadresForm"),
-                         t("Horario de los profesores para atención a padres y alumnos"),
+                         u("Horario de los profesores para atención a padres y alumnos"),
                          Curso::Siempre) {
   Departamentos = LeeDepartamentos(Principal.Bases);
   DptosBoxEdit = ComboDepartamentos(this, Departamentos, true);
@@ -51,11 +52,12 @@ TInfAtencionPadresForm::TInfAtencionPadresForm(common::ContextoPrincipal& princi
     if (Iniciado) ui::guarded(this, [this] { seleccionar(); });
   });
   AnadeColumnasTutoria(*wwProfesTable);
-  const QString horario = t("Horario de Atención");
+  const QString horario = u("Horario de Atención");
   wwProfesDBGrid->setColumns(
-      {Columna("CLAVE", 4, t("Cód.")), Columna("NOMBRE", 35, QStringLiteral("Nombre")),
-       Columna("DEPARTAMEN", 6, QStringLiteral("Dpto.")), Columna("CARGO", 6, QStringLiteral("Cargo")),
-       Columna("tutoria", 10, t("Tutoría")), Columna("Aten_Alu", 15, QStringLiteral("a Alumnos"), horario),
+      {Columna("CLAVE", 4, u("Cód.")), Columna("NOMBRE", 35, QStringLiteral("Nombre")),
+       Columna("DEPARTAMEN", 6, QStringLiteral("Dpto.")),
+       Columna("CARGO", 6, QStringLiteral("Cargo")), Columna("tutoria", 10, u("Tutoría")),
+       Columna("Aten_Alu", 15, QStringLiteral("a Alumnos"), horario),
        Columna("Aten_Pad", 15, QStringLiteral("a Padres"), horario)});
   Pie->setText(QStringLiteral("No es posible modificar los datos presentados"));
   resize(820, 560);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -26,7 +27,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -68,11 +69,12 @@ TInfProfesoresTutoresForm::TInfProfesoresTutoresForm(common::ContextoPrincipal& 
     if (Iniciado) ui::guarded(this, [this] { seleccionar(); });
   });
   AnadeColumnasTutoria(*wwProfesTable);
-  wwProfesDBGrid->setColumns(
-      {Columna("CLAVE", 4, t("Cód.")), Columna("NOMBRE", 38, QStringLiteral("Nombre")),
-       Columna("DEPARTAMEN", 5, QStringLiteral("Dpto.")),
-       Columna("tutoria", 12, QStringLiteral("tutoria")),
-       Columna("Aten_Pad", 16, t("Atención~Padres")), Columna("Aten_Alu", 16, t("Atención~Alumnos"))});
+  wwProfesDBGrid->setColumns({Columna("CLAVE", 4, u("Cód.")),
+                              Columna("NOMBRE", 38, QStringLiteral("Nombre")),
+                              Columna("DEPARTAMEN", 5, QStringLiteral("Dpto.")),
+                              Columna("tutoria", 12, QStringLiteral("tutoria")),
+                              Columna("Aten_Pad", 16, u("Atención~Padres")),
+                              Columna("Aten_Alu", 16, u("Atención~Alumnos"))});
   wwProfesTable->setFilter(CondicionCursoActual() && NoVacio("TNCG"));
   MuestraNumero(NumeroLabel, *wwProfesTable);
   resize(820, 560);

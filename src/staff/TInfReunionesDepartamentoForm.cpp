@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -26,7 +27,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -72,7 +73,7 @@ TInfReunionesDepartamentoForm::TInfReunionesDepartamentoForm(common::ContextoPri
   DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DBGrid1->setDataset(TablaRD.get());
   DBGrid1->setColumns({Columna("DPTO", 50, QStringLiteral("Departamento")),
-                       Columna("DIA", 10, t("Día")), Columna("HORA", 5, QStringLiteral("Hora"))});
+                       Columna("DIA", 10, u("Día")), Columna("HORA", 5, QStringLiteral("Hora"))});
   cuerpo->addWidget(DBGrid1, 1);
   auto* botones = new QHBoxLayout;
   BotonImprimir = new QPushButton(QStringLiteral("&Imprimir"), this);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -25,7 +26,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -45,20 +46,29 @@ TInfprofesoresPorDptosForm::TInfprofesoresPorDptosForm(common::ContextoPrincipal
     if (Iniciado) ui::guarded(this, [this] { seleccionar(); });
   });
   AnadeColumnasTutoria(*wwProfesTable);
-  wwProfesDBGrid->setColumns(
-      {Columna("CLAVE", 4, t("Cód.")), Columna("NOMBRE", 35, QStringLiteral("Nombre")),
-       Columna("DNI", 10, QStringLiteral("DNI")), Columna("NRP1", 16, QStringLiteral("NRP")),
-       Columna("DIRECCIO1", 40, t("Dirección")), Columna("LOCALIDAD1", 30, QStringLiteral("Localidad")),
-       Columna("PROVINCIA1", 15, QStringLiteral("Provincia")), Columna("DPOSTAL1", 6, QStringLiteral("CP")),
-       Columna("TLFNO1", 12, t("Teléfono")), Columna("FECHANACIM", 10, QStringLiteral("Fecha~Nacimiento")),
-       Columna("tutoria", 10, QStringLiteral("tutoria")), Columna("CARGO", 7, QStringLiteral("Cargo")),
-       Columna("CATEGORIA", 5, t("Cate-~goría")), Columna("DEPARTAMEN", 5, QStringLiteral("Depar-~tamento")),
-       Columna("CATEDRA", 9, t("Condición~Catedrático")), Columna("TITULO", 50, t("Título")),
-       Columna("ESPECIALID", 30, QStringLiteral("Especialidad")),
-       Columna("ANT_CUERPO", 5, QStringLiteral("Ant.~Cuerpo")),
-       Columna("ANT_CENTRO", 5, QStringLiteral("Ant.~Centro")),
-       Columna("Aten_Alu", 15, t("Atención~Alumnos")), Columna("Aten_Pad", 15, t("Atención~Padres")),
-       Columna("NUM_SS", 13, t("Nº  SS")), Columna("OBSERVAC1", 50, QStringLiteral("Observaciones"))});
+  wwProfesDBGrid->setColumns({Columna("CLAVE", 4, u("Cód.")),
+                              Columna("NOMBRE", 35, QStringLiteral("Nombre")),
+                              Columna("DNI", 10, QStringLiteral("DNI")),
+                              Columna("NRP1", 16, QStringLiteral("NRP")),
+                              Columna("DIRECCIO1", 40, u("Dirección")),
+                              Columna("LOCALIDAD1", 30, QStringLiteral("Localidad")),
+                              Columna("PROVINCIA1", 15, QStringLiteral("Provincia")),
+                              Columna("DPOSTAL1", 6, QStringLiteral("CP")),
+                              Columna("TLFNO1", 12, u("Teléfono")),
+                              Columna("FECHANACIM", 10, QStringLiteral("Fecha~Nacimiento")),
+                              Columna("tutoria", 10, QStringLiteral("tutoria")),
+                              Columna("CARGO", 7, QStringLiteral("Cargo")),
+                              Columna("CATEGORIA", 5, u("Cate-~goría")),
+                              Columna("DEPARTAMEN", 5, QStringLiteral("Depar-~tamento")),
+                              Columna("CATEDRA", 9, u("Condición~Catedrático")),
+                              Columna("TITULO", 50, u("Título")),
+                              Columna("ESPECIALID", 30, QStringLiteral("Especialidad")),
+                              Columna("ANT_CUERPO", 5, QStringLiteral("Ant.~Cuerpo")),
+                              Columna("ANT_CENTRO", 5, QStringLiteral("Ant.~Centro")),
+                              Columna("Aten_Alu", 15, u("Atención~Alumnos")),
+                              Columna("Aten_Pad", 15, u("Atención~Padres")),
+                              Columna("NUM_SS", 13, u("Nº  SS")),
+                              Columna("OBSERVAC1", 50, QStringLiteral("Observaciones"))});
   wwProfesDBGrid->setFixedColumns(2);
   wwProfesDBGrid->hide();
   Iniciado = true;

@@ -16,6 +16,7 @@
 #include "absences/Absences.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -37,7 +38,7 @@ namespace {
 // The width of the dates column FECHAS of the detail sheet's table, fixed by its template.
 constexpr int kAnchoFechas = 40;
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // The fifteen counters of a teacher's line, in the order of the table.
 const QStringList kContadores{
@@ -68,8 +69,9 @@ TParteMensualFaltasForm::TParteMensualFaltasForm(common::ContextoPrincipal& prin
   setWindowTitle(QStringLiteral("Profesorado. Parte Mensual de Faltas"));
   auto* cuerpo = new QVBoxLayout(this);
   auto* texto1 = new QLabel(this);
-  texto1->setText(t("Seleccione el año y el mes del que desea obtener el Parte de Faltas y "
-                    "pulse el botón Elaborar"));
+  texto1->setText(
+      u("Seleccione el año y el mes del que desea obtener el Parte de Faltas y "
+        "pulse el botón Elaborar"));
   texto1->setWordWrap(true);
   cuerpo->addWidget(texto1);
   auto* fila = new QHBoxLayout;
@@ -81,7 +83,7 @@ TParteMensualFaltasForm::TParteMensualFaltasForm(common::ContextoPrincipal& prin
   AnnoEdit->setRange(1, 9999);
   fila->addWidget(new QLabel(QStringLiteral("Mes"), this));
   fila->addWidget(MesComboBox);
-  fila->addWidget(new QLabel(t("Año"), this));
+  fila->addWidget(new QLabel(u("Año"), this));
   fila->addWidget(AnnoEdit);
   fila->addStretch();
   cuerpo->addLayout(fila);

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/Text.h"
 #include "data/Errors.h"
 #include "ui/DbDateEdit.h"
 #include "ui/Guard.h"
@@ -16,7 +17,7 @@ namespace tav::staff {
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // An edit of 50 characters that keeps what is typed in capitals.
 QLineEdit* edicionMayusculas(QWidget* padre, const char* nombre) {
@@ -41,7 +42,7 @@ TPeriodoForm::TPeriodoForm(PeriodoFaltas& periodo, QWidget* parent)
   Fechas = CreaFechasPeriodo(this, rejilla, 0);
 
   auto marca = [this](const char* texto, const char* nombre) {
-    auto* c = new QCheckBox(t(texto), this);
+    auto* c = new QCheckBox(u(texto), this);
     c->setObjectName(QString::fromLatin1(nombre));
     return c;
   };
@@ -94,7 +95,7 @@ void TPeriodoForm::BotonAceptarClick() {
   if (!IntervaloCorrecto(this, Fechas)) return;
   const QString causa = wwCausaDBComboBox->currentData().toString();
   if (JustificadasCheckBox->isChecked() && causa.isEmpty())
-    throw data::ValidationError(t(kFaltaSinCausa));
+    throw data::ValidationError(u(kFaltaSinCausa));
   PeriodoFaltas& p = Periodo;
   p.Desde = Fechas.Desde->date();
   p.Hasta = Fechas.Hasta->date();

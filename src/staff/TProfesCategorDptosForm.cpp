@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/CalculosPersonal.h"
@@ -28,7 +29,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -37,7 +38,7 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 TProfesCategorDptosForm::TProfesCategorDptosForm(common::ContextoPrincipal& principal,
                                                  QWidget* parent)
     : TEstadisticaProfesores(principal, parent, QStringLiteral("ProfesCategorDptosForm"),
-                             t("Profesores por Categorías y Departamentos")) {
+                             u("Profesores por Categorías y Departamentos")) {
   const ListaCodigos categorias = LeeCategorias(Principal.Bases);
   const ListaCodigos departamentos = LeeDepartamentos(Principal.Bases);
   QStringList cats, dptos;
@@ -58,7 +59,7 @@ TProfesCategorDptosForm::TProfesCategorDptosForm(common::ContextoPrincipal& prin
   for (const QString& c : cats) {
     const QString n = categorias.nombreDe(c);
     CategoriasProf.codigos << c;
-    CategoriasProf.nombres << (n.isEmpty() ? t("Categoría desconocida o ausente") : n);
+    CategoriasProf.nombres << (n.isEmpty() ? u("Categoría desconocida o ausente") : n);
   }
   for (const QString& d : dptos) {
     const QString n = departamentos.nombreDe(d);
@@ -103,7 +104,7 @@ void TProfesCategorDptosForm::ContarProfes() {
     // A category stored after the form opened is counted under its own code, as unknown.
     if (k >= 0) categoria = CategoriasProf.codigos[k];
     Cuenta& c = filas[categoria];
-    c.nombre = k >= 0 ? CategoriasProf.nombres[k] : t("Categoría desconocida o ausente");
+    c.nombre = k >= 0 ? CategoriasProf.nombres[k] : u("Categoría desconocida o ausente");
     ++c.total;
     const int i = PosicionSinMayusculas(DepartamentosProf.codigos,
                                         ValorOXxx(*wwProfesTable, "DEPARTAMEN"));
@@ -126,7 +127,7 @@ void TProfesCategorDptosForm::ContarProfes() {
             });
   ListBox1->clear();
   QList<ui::GridColumn> columnas{
-      {.field = QStringLiteral("Categoria"), .title = t("Categoría"), .width = 40},
+      {.field = QStringLiteral("Categoria"), .title = u("Categoría"), .width = 40},
       {.field = QStringLiteral("Total"), .title = QStringLiteral("Total"), .width = 5}};
   for (int i = 0; i < DepartamentosProf.codigos.size(); ++i) {
     const QString& codigo = DepartamentosProf.codigos[i];
@@ -143,7 +144,7 @@ void TProfesCategorDptosForm::ContarProfes() {
   // The table and its printout have one column per department up to the last: the rest can
   // only be counted together there, which the user must know to read the last column.
   if (DepartamentosProf.codigos.size() > kColumnas)
-    ui::information(this, t("Hay %1 departamentos y el cuadro tiene %2 columnas: la última "
+    ui::information(this, u("Hay %1 departamentos y el cuadro tiene %2 columnas: la última "
                             "columna («%3») cuenta también los departamentos que siguen.")
                               .arg(DepartamentosProf.codigos.size())
                               .arg(kColumnas)

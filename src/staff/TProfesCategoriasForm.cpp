@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -29,16 +30,15 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
 // ---- by category ----
 
-TProfesCategoriasForm::TProfesCategoriasForm(common::ContextoPrincipal& principal,
-                                             QWidget* parent)
+TProfesCategoriasForm::TProfesCategoriasForm(common::ContextoPrincipal& principal, QWidget* parent)
     : TEstadisticaProfesores(principal, parent, QStringLiteral("ProfesCategoriasForm"),
-                             t("Profesores por categorías y Departamentos")) {
+                             u("Profesores por categorías y Departamentos")) {
   Categorias = LeeCategorias(Principal.Bases);
   Departamentos = LeeDepartamentos(Principal.Bases);
   Departamentos.nombres.prepend(QStringLiteral("TODOS LOS DEPARTAMENTOS"));
@@ -93,15 +93,19 @@ void TProfesCategoriasForm::ContarProfes() {
                 tabla.append(r);
               }
             });
-  const QString dedicacion = t("Dedicación");
+  const QString dedicacion = u("Dedicación");
   wwDBGrid1->setColumns(
-      {{.field = QStringLiteral("CATEGORIA"), .title = t("Cuerpo/Categoría"), .width = 40},
+      {{.field = QStringLiteral("CATEGORIA"), .title = u("Cuerpo/Categoría"), .width = 40},
        {.field = QStringLiteral("HOMBRES"), .title = QStringLiteral("Hombres"), .width = 9},
        {.field = QStringLiteral("MUJERES"), .title = QStringLiteral("Mujeres"), .width = 9},
        {.field = QStringLiteral("TOTAL"), .title = QStringLiteral("Total"), .width = 9},
-       {.field = QStringLiteral("D_TOTAL"), .title = QStringLiteral("Total"), .width = 9,
+       {.field = QStringLiteral("D_TOTAL"),
+        .title = QStringLiteral("Total"),
+        .width = 9,
         .group = dedicacion},
-       {.field = QStringLiteral("D_PARCIAL"), .title = QStringLiteral("Parcial"), .width = 9,
+       {.field = QStringLiteral("D_PARCIAL"),
+        .title = QStringLiteral("Parcial"),
+        .width = 9,
         .group = dedicacion}});
   wwDBGrid1->show();
 }

@@ -13,6 +13,7 @@
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TWaitForm.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -29,7 +30,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -39,12 +40,12 @@ TProfesNivelesForm::TProfesNivelesForm(common::ContextoPrincipal& principal, QWi
     : TEstadisticaProfesores(principal, parent, QStringLiteral("ProfesNivelesForm"),
                              QStringLiteral("Niveles Educativos y Profesores")) {
   Categorias = LeeCategorias(Principal.Bases);
-  Categorias.nombres.prepend(t("TODAS LAS CATEGORÍAS"));
+  Categorias.nombres.prepend(u("TODAS LAS CATEGORÍAS"));
   Categorias.codigos.prepend(kTodos);
   CategoriasBoxEdit = ComboLista(this, "CategoriasBoxEdit", Categorias.nombres);
   CategoriasBoxEdit->setCurrentIndex(Categorias.nombres.size() > 1 ? 1 : -1);
   auto* caja = new QHBoxLayout;
-  AnadeEtiquetado(caja, t("Categoría"), CategoriasBoxEdit);
+  AnadeEtiquetado(caja, u("Categoría"), CategoriasBoxEdit);
   Barra->insertLayout(0, caja);
   Nota->setText(kNota);
   ClasProf = data::openTable(Principal.Bases, data::kTavDatos, QStringLiteral("CLASPROF"),
@@ -62,7 +63,7 @@ void TProfesNivelesForm::ContarProfes() {
   wwDBGrid1->hide();
   const int elegida = CategoriasBoxEdit->currentIndex();
   if (elegida < 0) {
-    ui::showMessage(this, t("DATOS INCOMPLETOS.\r\nDebe indicar una Categoría."));
+    ui::showMessage(this, u("DATOS INCOMPLETOS.\r\nDebe indicar una Categoría."));
     return;
   }
   const QString categoria = Categorias.codigos.value(elegida);

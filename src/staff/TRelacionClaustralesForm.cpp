@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -25,7 +26,7 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
@@ -34,7 +35,7 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 TRelacionClaustralesForm::TRelacionClaustralesForm(common::ContextoPrincipal& principal,
                                                    QWidget* parent)
     : TListadoProfesores(principal, parent, QStringLiteral("RelacionClaustralesForm"),
-                         t("Relación de Claustrales"), Curso::Casilla) {
+                         u("Relación de Claustrales"), Curso::Casilla) {
   Situacion->setCurrentText(QStringLiteral("Activo"));
   BotonImprimir->setText(QStringLiteral("Hoja de Firmas"));
   wwProfesDBGrid->setColumns({Columna("NOMBRE", 40, QStringLiteral("NOMBRE")),

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "ui/DbGrid.h"
@@ -25,19 +26,19 @@ using data::TableDataset;
 
 namespace {
 
-QString t(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 
 // ---- Relación general ----
 
-TRelacionGeneralProfesoresForm::TRelacionGeneralProfesoresForm(
-    common::ContextoPrincipal& principal, QWidget* parent)
+TRelacionGeneralProfesoresForm::TRelacionGeneralProfesoresForm(common::ContextoPrincipal& principal,
+                                                               QWidget* parent)
     : TListadoProfesores(principal, parent, QStringLiteral("RelacionGeneralProfesoresForm"),
-                         t("Relación General de Profesores"), Curso::Casilla) {
+                         u("Relación General de Profesores"), Curso::Casilla) {
   Categorias = LeeCategorias(Principal.Bases);
   auto marca = [this](const char* nombre, const char* texto) {
-    auto* c = new QCheckBox(t(texto), this);
+    auto* c = new QCheckBox(u(texto), this);
     c->setObjectName(QLatin1String(nombre));
     Barra->insertWidget(Barra->count() - 3, c);
     connect(c, &QCheckBox::clicked, this, [this] {
@@ -56,7 +57,7 @@ TRelacionGeneralProfesoresForm::TRelacionGeneralProfesoresForm(
   wwDBCategoriaComboBox->setEditText(QString());
   wwDBCategoriaComboBox->setMinimumWidth(200);
   auto* caja = new QVBoxLayout;
-  caja->addWidget(new QLabel(t("Categoría Académica"), this));
+  caja->addWidget(new QLabel(u("Categoría Académica"), this));
   caja->addWidget(wwDBCategoriaComboBox);
   Barra->insertLayout(Barra->count() - 3, caja);
   connect(wwDBCategoriaComboBox, &QComboBox::currentTextChanged, this, [this] {
@@ -68,14 +69,14 @@ TRelacionGeneralProfesoresForm::TRelacionGeneralProfesoresForm(
     ds.field(QStringLiteral("NOMCATEG"))
         ->setValue(Categorias.nombreDe(ds.field(QStringLiteral("CATEGORIA"))->asString()));
   };
-  wwProfesDBGrid->setColumns(
-      {Columna("NOMBRE", 40, QStringLiteral("NOMBRE")), Columna("CATEDRA", 5, t("Cond.~Cáted.")),
-       Columna("JDEPARTAM", 5, QStringLiteral("Jef.~Depart.")),
-       Columna("DEPARTAMEN", 5, QStringLiteral("Dpto.")),
-       Columna("ALTA_BAJA", 1, QStringLiteral("Alta~Baja")),
-       Columna("TITULAR_SUST", 1, QStringLiteral("Tit.~Sust.")),
-       Columna("PROFACTUAL", 5, QStringLiteral("Curso~Actual")),
-       Columna("NOMCATEG", 40, t("Categoría académica"))});
+  wwProfesDBGrid->setColumns({Columna("NOMBRE", 40, QStringLiteral("NOMBRE")),
+                              Columna("CATEDRA", 5, u("Cond.~Cáted.")),
+                              Columna("JDEPARTAM", 5, QStringLiteral("Jef.~Depart.")),
+                              Columna("DEPARTAMEN", 5, QStringLiteral("Dpto.")),
+                              Columna("ALTA_BAJA", 1, QStringLiteral("Alta~Baja")),
+                              Columna("TITULAR_SUST", 1, QStringLiteral("Tit.~Sust.")),
+                              Columna("PROFACTUAL", 5, QStringLiteral("Curso~Actual")),
+                              Columna("NOMCATEG", 40, u("Categoría académica"))});
   Pie->setText(kNoModificable);
   Iniciado = true;
 }

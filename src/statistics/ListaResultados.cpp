@@ -33,7 +33,7 @@ using data::TableDataset;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 constexpr int kAyudaListas = 21000;
 

@@ -12,6 +12,7 @@
 #include "common/ControlesRecuento.h"
 #include "common/DocIni.h"
 #include "common/Servicios.h"
+#include "core/Text.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
@@ -26,7 +27,7 @@ using dbf::TagDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 const QColor kColorPromocion(255, 248, 223);
 const QColor kColorNoPromocion(230, 254, 255);

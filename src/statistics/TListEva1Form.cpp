@@ -14,7 +14,7 @@ namespace tav::statistics {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 

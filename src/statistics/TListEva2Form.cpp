@@ -7,12 +7,13 @@
 #include <limits>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 
 namespace tav::statistics {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 

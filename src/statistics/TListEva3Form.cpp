@@ -7,6 +7,7 @@
 #include <QSpinBox>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "statistics/MarcoEstadistica.h"
 
@@ -16,7 +17,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "common/ContextoPrincipal.h"
+#include "core/Text.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "evaluation/Evaluation.h"
@@ -15,7 +16,7 @@ namespace tav::statistics {
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 evaluation::SeleccionListEva4 SeleccionMedias(const QString& turno, const QString& nivel,
                                               const QString& curso, const QString& colegio) {

@@ -388,6 +388,23 @@ TEST(AsegurarCampoClaveHash, TheLoginUpgradesAnOlderTableAndConvertsTheRow) {
   EXPECT_TRUE(VerificaHashClave(filas[0]["CLAVEHASH"].toString(), "jefe"));
 }
 
+// The login comes before the upgrade of a folder's structures: a users table of an older version,
+// without the fields of rights, lets its users in with no rights rather than failing.
+TEST(PedirClave, AnOlderTableWithoutTheRightsFieldsGrantsNone) {
+  Carpeta carpeta(/*sinClaveHash=*/true);
+  auto accesos = findTable(loadTableSchemas(), kAcc, FolderKind::Data)->def;
+  accesos.fields.resize(2);  // NOMBRE and CLAVE, what the first versions had
+  tav::dbf::Table::create(carpeta.ruta(kAcc), accesos);
+  carpeta.fila(kAcc, {{"NOMBRE", "ANA"}, {"CLAVE", CodificaClave("ana123")}});
+  Usuario usuario({entra("ANA", "ana123")});
+  ASSERT_EQ(PedirClave(carpeta.p, nullptr), ClaveUsuario);
+  EXPECT_EQ(carpeta.p.Usuario, "ANA");
+  EXPECT_EQ(carpeta.p.Accesos, "");
+  EXPECT_EQ(carpeta.p.AccesLect, "");
+  EXPECT_EQ(carpeta.p.Grupos, "");
+  EXPECT_TRUE(carpeta.p.ListaProfAsig.isEmpty());
+}
+
 TEST(TClaveDialog, LooksAsItShould) {
   uitest::ensureApplication();
   TClaveDialog d({"ANA", "LUIS", "SUPERVISOR"}, "LUIS");

@@ -6,6 +6,7 @@
 
 #include "core/CodePage.h"
 #include "core/Text.h"
+#include "dbf/Table.h"
 
 namespace tav::data {
 
@@ -23,6 +24,10 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
                                         const QString& table, const QString& tag, Access access) {
   return std::unique_ptr<TableDataset>(TableDataset::openOn(
       &databases, nullptr, database, table, tag, {.readOnly = access == Access::ReadOnly}));
+}
+
+bool tableExists(const Databases& databases, const QString& database, const QString& table) {
+  return dbf::Table::exists(databases.tablePath(database, table));
 }
 
 KeyWalk::KeyWalk(TableDataset& ds, const QStringList& fields, const QStringList& values,

@@ -30,6 +30,10 @@ std::unique_ptr<TableDataset> openTable(const Databases& databases, const QStrin
                                         const QString& table, const QString& tag = {},
                                         Access access = Access::ReadOnly);
 
+// Whether `table` of `database` (a named database or a folder) is there, whatever the case of its
+// file name: the tables that only some years, schools or workstations have are looked for first.
+bool tableExists(const Databases& databases, const QString& database, const QString& table);
+
 // The rows of one key, in the order of the active tag:
 //
 //   for (TableDataset& row : data::walk(ds, "EXPED", exped)) { ... }

@@ -19,7 +19,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 dbf::TagDef tag(const char* nombre, const char* expresion) {
   return common::makeTag(u(nombre), u(expresion), false, false);

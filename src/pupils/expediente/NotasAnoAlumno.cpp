@@ -19,7 +19,7 @@ namespace Clipper = common::Clipper;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // One table of a year's folder, open read-only, with its fields read by name.
 class TablaAno {

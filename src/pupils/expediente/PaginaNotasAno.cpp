@@ -31,7 +31,7 @@ using dbf::FieldDef;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // The stage of a level code and the word its templates carry.
 struct Estudio {

@@ -31,7 +31,7 @@ using data::TableDataset;
 
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 const char* const kTitulos[] = {nullptr,
                                 "Exención Seguro Escolar",

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/CamposPagina.h"
+#include "core/Text.h"
 #include "ui/Forms.h"
 
 namespace tav::pupils::datos_alumno {
@@ -27,14 +28,14 @@ inline constexpr Viaje kViajes[] = {
     {"ID_RUTA_TV", "RUTAORD_TV", "Tarde vuelta"},
 };
 
-inline QString tr8(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // Builds the bound controls of one page; each is named after its field.
 using Campos = tav::common::CamposPagina;
 
 inline QPushButton* boton(QWidget* padre, const char* texto, const char* nombre,
                           const QString& hint = {}) {
-  return tav::ui::namedButton(padre, tr8(texto), QLatin1String(nombre), hint);
+  return tav::ui::namedButton(padre, u(texto), QLatin1String(nombre), hint);
 }
 
 // Watches a control's focus: entering it and leaving it.

@@ -208,7 +208,7 @@ QWidget* TDatosAlumnoForm::CrearPadres() {
   auto progenitor = [&](const char* titulo, const char* nom, const char* tto, const char* apell,
                         const char* prof, const char* dni, const char* tfno,
                         const char* botonDatos) {
-    auto* caja = new QGroupBox(tr8(titulo), pagina);
+    auto* caja = new QGroupBox(u(titulo), pagina);
     auto* v = new QVBoxLayout(caja);
     auto* datos = boton(pagina, "datos", botonDatos);
     BotonesAlumno.insert(QLatin1String(botonDatos), datos);

@@ -217,7 +217,7 @@ QWidget* TDatosAlumnoForm::CrearActividades() {
       {NavButton::Insert, "Insertar registro"}, {NavButton::Delete, "borrar registro"},
       {NavButton::Post, "guardar cambios"},     {NavButton::Cancel, "cancelar cambios"}};
   for (const auto& [b, texto] : hints)
-    if (QToolButton* w = navegador->button(b)) w->setToolTip(tr8(texto));
+    if (QToolButton* w = navegador->button(b)) w->setToolTip(u(texto));
 
   auto* barra = common::LineaNavegador(navegador);
   for (const char* nombre : {"BitBtn2", "BitBtn8"}) {

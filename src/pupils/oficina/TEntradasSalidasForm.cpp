@@ -14,6 +14,7 @@
 #include "common/CamposPagina.h"
 #include "common/ContextoPrincipal.h"
 #include "common/NumeroAlPostear.h"
+#include "core/Text.h"
 #include "data/TableDataset.h"
 #include "pupils/oficina/Registro.h"
 #include "ui/DbEditCombo.h"
@@ -71,7 +72,7 @@ const ListaRegistro kListas[3] = {ListaRegistro::Lugares, ListaRegistro::Persona
 const QStringList kClases = {QStringLiteral("CARTA"), QStringLiteral("FAX"),
                              QStringLiteral("E-MAIL")};
 
-QString u(const char* s) { return QString::fromUtf8(s); }
+using tav::core::u;
 
 // The page's table: captions, required fields, the number proposed when a document starts and
 // given for good when it is saved.
