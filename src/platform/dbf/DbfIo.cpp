@@ -445,6 +445,13 @@ bool File::isStillNamed() const {
          byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
 }
 
+void File::takePermissionsOf(const File& other) {
+  if (fd_ < 0 || other.fd_ < 0) return;
+  struct stat st;
+  // Best effort, as the permissions of a new file are: a failure leaves the usual ones.
+  if (::fstat(other.fd_, &st) == 0) (void)::fchmod(fd_, st.st_mode & 07777);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Names
 

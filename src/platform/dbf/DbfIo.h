@@ -118,6 +118,9 @@ class File {
   // Whether this open and the file now named by path() are the same file (a pack replaces the
   // file under its name).
   bool isStillNamed() const;
+  // Gives this file the permissions of `other`, through the open files: nothing is looked up by
+  // name again, so a name swapped meanwhile changes nothing elsewhere. Files in memory: nothing.
+  void takePermissionsOf(const File& other);
 
  private:
   [[noreturn]] void fail(errors::IoStep step, int error) const;
@@ -175,6 +178,8 @@ class Journal {
   // Writes a kept image of `size` bytes back into `table` and clears it; false when none was
   // pending (one of another size belongs to an older table of that name and is dropped).
   bool replay(File& table, std::uint32_t size);
+  // Whoever may read the table may read its journal, and nobody else.
+  void takePermissionsOf(const File& table) { file_.takePermissionsOf(table); }
 
  private:
   File file_;

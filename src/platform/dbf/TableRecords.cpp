@@ -440,7 +440,7 @@ void Table::Impl::needJournal() {
   journal.open(jnl, recordLength, true, faults);
   // It keeps old images of the table's records: whoever may read the table may read it, and
   // nobody else (a table its owner keeps to himself stays his alone).
-  if (made && QFileInfo::exists(path)) QFile::setPermissions(jnl, QFile::permissions(path));
+  if (made) journal.takePermissionsOf(file);
 }
 
 void Table::Impl::replayJournal() {

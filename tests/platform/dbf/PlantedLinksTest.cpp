@@ -141,3 +141,21 @@ TEST(PlantedLinks, NoFileOfATableIsReachedThroughALinkOrAPipe) {
     }
   }
 }
+
+// The journal keeps old images of the table's rows: it is made as readable as the table and no
+// more, through the open files, so a name swapped meanwhile changes nothing elsewhere.
+TEST(PlantedLinks, AJournalTakesThePermissionsOfItsTable) {
+  for (const mode_t mode : {mode_t(0600), mode_t(0640)}) {
+    SCOPED_TRACE(mode);
+    QTemporaryDir dir;
+    const QDir datos(dir.path());
+    Table::create(datos.filePath("ALUMNOS"), kAlumnos);
+    const QByteArray dbf = QFile::encodeName(datos.filePath("ALUMNOS.DBF"));
+    ASSERT_EQ(::chmod(dbf.constData(), mode), 0);
+    QFile::remove(datos.filePath("ALUMNOS.JNL"));
+    appendRow(datos.filePath("ALUMNOS"));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(datos.filePath("ALUMNOS.JNL")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+}
