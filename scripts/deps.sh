@@ -6,6 +6,9 @@ PKGS=(
   qt6-base-dev qt6-svg-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libzip-dev zlib1g-dev libssl-dev libcurl4-openssl-dev libsane-dev libsodium-dev
+  # The libraries the program opens on first use rather than linking (core::LazyLibrary): the
+  # -dev packages above give their headers, these the files the program loads at run time.
+  libsane1 libcurl4 libzip4 libssl3
   clang libclang-rt-14-dev
   poppler-utils python3-dbf python3-dbfread python3-reportlab libdbd-xbase-perl libxbase64-dev libsqlite3-dev
   xvfb xauth fonts-dejavu-core fonts-liberation

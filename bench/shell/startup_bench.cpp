@@ -1,12 +1,19 @@
 // Start-up of Tav32 on the demonstration installation, each run a process of its own started
-// by this one, beside its peer: a plain Qt program that shows the same login dialog and nothing
-// else. Measured, from the moment the process is started:
+// by this one, beside its peer: startup_peer, a plain Qt program linked with Qt Widgets alone
+// that shows the same login dialog and nothing else (the floor of any Qt program; this program
+// itself would not do, as it loads every library Tav32 does). Measured, from the moment the
+// process is started:
 //   - the login dialog painted (Tav32 through its own start-up, ArrancarTav32 with every
-//     subsystem registered; the peer straight away);
+//     subsystem registered, linked as the program is; the peer straight away), and the shared
+//     libraries each process has loaded by then;
 //   - for Tav32, from Enter in the login to the main window painted, beside what one password
 //     check (Argon2id) costs, measured here in the same run: the login cannot be faster.
 // Runs are interleaved (Tav32, peer, Tav32, ...); medians with their spread (min-max).
-//   QT_QPA_PLATFORM=offscreen ./startup_bench [runs]
+//   QT_QPA_PLATFORM=offscreen ./startup_bench [runs [tav32-run]]
+// `tav32-run`: another build of this program to time as Tav32 (a build of an older tree, to
+// measure a change before and after beside the same peer).
+#include <link.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,8 +47,16 @@ qint64 ahora() {
   return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
 }
 
+// The shared objects loaded in this process now (the program itself and the vDSO included).
+int bibliotecasCargadas() {
+  int n = 0;
+  dl_iterate_phdr([](dl_phdr_info*, size_t, void* datos) { return ++*static_cast<int*>(datos), 0; },
+                  &n);
+  return n;
+}
+
 // What the child is to do, set from its command line before QApplication exists.
-enum class Papel { Padre, Tav32, Par };
+enum class Papel { Padre, Tav32 };
 Papel papel = Papel::Padre;
 QString nombre, clave;  // the user the child signs in as
 
@@ -60,10 +75,7 @@ class Testigo : public QObject {
       // Once this paint and its children's are done.
       QTimer::singleShot(0, this, [this, d = qobject_cast<TClaveDialog*>(o)] {
         std::printf("login %lld\n", static_cast<long long>(ahora()));
-        if (papel == Papel::Par) {
-          std::fflush(stdout);
-          std::_Exit(0);
-        }
+        std::printf("bibliotecas %d\n", bibliotecasCargadas());
         d->UsuarioCombo->setCurrentText(nombre);
         d->ClaveEdit->setText(clave);
         std::printf("enter %lld\n", static_cast<long long>(ahora()));
@@ -88,23 +100,20 @@ void instalarTestigo() {
 }
 Q_COREAPP_STARTUP_FUNCTION(instalarTestigo)
 
-int par(int argc, char** argv) {
-  QApplication app(argc, argv);
-  TClaveDialog d({QStringLiteral("PROFESOR"), QStringLiteral("SUPERVISOR")});
-  d.show();
-  return QApplication::exec();
-}
-
-// Runs this program as `papel`; returns the child's times (ms from its start) by name.
-QHash<QString, double> hijo(const QStringList& argumentos) {
+// Runs `programa`; returns the child's times (ms from its start) by name, and the count of
+// libraries it had loaded as "bibliotecas".
+QHash<QString, double> hijo(const QString& programa, const QStringList& argumentos) {
   QProcess p;
   const qint64 inicio = ahora();
-  p.start(QCoreApplication::applicationFilePath(), argumentos);
+  p.start(programa, argumentos);
   p.waitForFinished(60000);
   QHash<QString, double> r;
   for (const QByteArray& linea : p.readAllStandardOutput().split('\n')) {
     const QList<QByteArray> partes = linea.trimmed().split(' ');
-    if (partes.size() == 2) r[QString::fromLatin1(partes[0])] = (partes[1].toLongLong() - inicio) / 1e6;
+    if (partes.size() != 2) continue;
+    const QString nombre = QString::fromLatin1(partes[0]);
+    r[nombre] = nombre == QLatin1String("bibliotecas") ? partes[1].toDouble()
+                                                       : (partes[1].toLongLong() - inicio) / 1e6;
   }
   if (!r.contains(QStringLiteral("login")))
     std::fprintf(stderr, "%s: %s\n", qPrintable(argumentos.join(' ')),
@@ -115,10 +124,6 @@ QHash<QString, double> hijo(const QStringList& argumentos) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc >= 2 && std::strcmp(argv[1], "--par") == 0) {
-    papel = Papel::Par;
-    return par(argc, argv);
-  }
   if (argc >= 4 && std::strcmp(argv[1], "--tav32") == 0) {
     papel = Papel::Tav32;
     nombre = QString::fromUtf8(argv[2]);
@@ -131,6 +136,9 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 9;
+  const QString tav32 =
+      argc > 2 ? QString::fromLocal8Bit(argv[2]) : QCoreApplication::applicationFilePath();
+  const QString peer = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_peer");
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
@@ -140,15 +148,18 @@ int main(int argc, char** argv) {
   const QString secreto = demo.usuarios.at(0).clave;
 
   std::vector<double> login, loginPar, razon, entrada, comprobacion;
+  int bibliotecas = 0, bibliotecasPar = 0;
   const QString hash = tav::shell::CalculaHashClave(secreto);
   for (int i = 0; i < runs; ++i) {
-    const auto t = hijo({QStringLiteral("--tav32"), usuario, secreto, QStringLiteral("--root"),
-                         raiz.root()});
-    const auto p = hijo({QStringLiteral("--par")});
+    const auto t = hijo(tav32, {QStringLiteral("--tav32"), usuario, secreto,
+                                QStringLiteral("--root"), raiz.root()});
+    const auto p = hijo(peer, {});
     if (!t.contains(QStringLiteral("principal")) || !p.contains(QStringLiteral("login"))) {
       std::fprintf(stderr, "una ejecución no ha llegado al final\n");
       return 1;
     }
+    bibliotecas = int(t[QStringLiteral("bibliotecas")]);
+    bibliotecasPar = int(p[QStringLiteral("bibliotecas")]);
     login.push_back(t[QStringLiteral("login")]);
     entrada.push_back(t[QStringLiteral("principal")] - t[QStringLiteral("enter")]);
     loginPar.push_back(p[QStringLiteral("login")]);
@@ -173,6 +184,8 @@ int main(int argc, char** argv) {
               l.median <= 1.2 * lp.median ? "met" : "MISSED");
   std::printf("    ratio run by run            median %.2fx (%.2f-%.2f)\n", r.median, r.min,
               r.max);
+  std::printf("    shared objects loaded       Tav32 %d, plain Qt %d\n", bibliotecas,
+              bibliotecasPar);
   std::printf("  Enter in the login to the main window painted\n");
   std::printf("    Tav32                       median %7.1f ms (%.1f-%.1f)\n", e.median, e.min,
               e.max);

@@ -112,8 +112,13 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
 
   int clave = ClaveFallida;
   // Nothing of the launcher is made before the login: it is built while the typed password is
-  // being checked, else (an old-style password) once the user is in.
-  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this, [this] { ConstruirLanzador(); }); }) ||
+  // being checked, else (an old-style password) once the user is in. Its buttons' pictures are
+  // rendered meanwhile in a thread of their own, so that showing the window does not wait for them.
+  const auto mientras = [this] {
+    PrepararIconos();
+    ConstruirLanzador();
+  };
+  if (!ui::guarded(this, [&] { clave = PedirClave(*this, this, mientras); }) ||
       clave == ClaveFallida)
     return false;
   ConstruirLanzador();

@@ -2,15 +2,19 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QToolButton>
 #include <optional>
 #include <utility>
@@ -79,9 +83,38 @@ QAction* buscarItem(QMenu* menu, const QString& caption) {
   return nullptr;
 }
 
-// The picture `nombre` of the resource folder ":/icons" (a button's code, "Ayuda", "Salir").
-QIcon IconoBoton(const QString& nombre) {
-  return QIcon(QStringLiteral(":/icons/%1.svg").arg(nombre));
+const QSize kIcono(36, 36);
+
+QString RutaIcono(const QString& nombre) { return QStringLiteral(":/icons/%1.svg").arg(nombre); }
+
+// The picture `nombre` of the resource folder ":/icons" (a button's code, "Ayuda", "Salir"),
+// with its enabled and disabled looks already in it when `dibujo` holds it rendered.
+QIcon IconoBoton(const QString& nombre, const QImage& dibujo = {}) {
+  QIcon icono(RutaIcono(nombre));
+  if (dibujo.isNull()) return icono;
+  // The SVG icon hands out a pixmap given to it when the size asked for is exactly its own, and
+  // renders any other size itself. The disabled look is made as the icon itself would make it.
+  const QPixmap normal = QPixmap::fromImage(dibujo);
+  QStyleOption opcion(0);
+  opcion.palette = QGuiApplication::palette();
+  icono.addPixmap(normal, QIcon::Normal);
+  icono.addPixmap(QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &opcion),
+                  QIcon::Disabled);
+  return icono;
+}
+
+// Renders the SVG at `ruta` as the SVG icon renders it for `tam` (its own size scaled to fit,
+// on a transparent image); a null image if it cannot. Needs no GUI thread. Read through the image
+// plugin, so that Qt's SVG library is still loaded only once there are pictures to draw, not at
+// the program's start.
+QImage DibujarIcono(const QString& ruta, const QSize& tam) {
+  QImageReader lector(ruta, "svg");
+  QSize real = lector.size();
+  if (!real.isNull()) real.scale(tam, Qt::KeepAspectRatio);
+  if (real.isEmpty()) return {};
+  lector.setScaledSize(real);
+  QImage img = lector.read();
+  return img.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
 QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico) {
@@ -90,7 +123,7 @@ QToolButton* nuevoBoton(QWidget* panel, const QString& nombre, const QIcon& ico)
   b->setAutoRaise(true);                          // flat
   b->setToolButtonStyle(Qt::ToolButtonIconOnly);  // the caption is the code: only the picture shows
   b->setIcon(ico);
-  b->setIconSize(QSize(36, 36));
+  b->setIconSize(kIcono);
   b->setFixedSize(kBoton, kBoton);
   b->setFocusPolicy(Qt::NoFocus);
   return b;
@@ -172,7 +205,25 @@ void TPrincipal::ConstruirLanzador() {
   // (AplicaAccesos): before either, there is nothing to work it out from.
 }
 
-TPrincipal::~TPrincipal() = default;
+void TPrincipal::PrepararIconos() {
+  if (construido_ || dibujos_.valid()) return;  // a second try at the password
+  // At the pixel ratio of the screen the window opens on: the paint asks for that size.
+  const qreal escala = screen() ? screen()->devicePixelRatio() : 1.0;
+  const QSize tam = (QSizeF(kIcono) * escala).toSize();
+  QStringList nombres{QStringLiteral("Ayuda"), QStringLiteral("Salir")};
+  for (const GrupoBotones& grupo : MenuDelPrograma().grupos)
+    for (const BotonMenu& d : grupo.botones) nombres << d.codigo;
+  dibujos_ = std::async(std::launch::async, [nombres, tam] {
+    QHash<QString, QImage> r;
+    for (const QString& n : nombres)
+      if (!r.contains(n)) r.insert(n, DibujarIcono(RutaIcono(n), tam));
+    return r;
+  });
+}
+
+TPrincipal::~TPrincipal() {
+  if (dibujos_.valid()) dibujos_.wait();
+}
 
 QString TPrincipal::NombreComponente(const QString& caption) {
   QString base;
@@ -264,6 +315,9 @@ void TPrincipal::CrearEntradas(QMenu* menu, const QList<NodoMenu>& nodos) {
 
 void TPrincipal::CrearBotones(const DefMenu& menu) {
   TPanelDegradado* panel = panel_;
+  // The pictures rendered meanwhile, if PrepararIconos has been asked for them.
+  const QHash<QString, QImage> dibujos =
+      dibujos_.valid() ? dibujos_.get() : QHash<QString, QImage>();
   QFont negrita = font();
   negrita.setBold(true);
   int y = 6;
@@ -280,7 +334,7 @@ void TPrincipal::CrearBotones(const DefMenu& menu) {
     for (const BotonMenu& d : grupo.botones) {
       const QString& codigo = d.codigo;
       auto* b = nuevoBoton(panel, d.nombre.isEmpty() ? QStringLiteral("Boton") + codigo : d.nombre,
-                           IconoBoton(codigo));
+                           IconoBoton(codigo, dibujos.value(codigo)));
       b->setText(codigo);
       b->move(x, y + 18);
       x += kPaso;
@@ -310,14 +364,16 @@ void TPrincipal::CrearBotones(const DefMenu& menu) {
   // Help and exit at the bottom right corner (PonerEsquina), never above the last group's row.
   filaUltima_ = y - kAltoGrupo + 18;
   panel->setMinimumSize(kFinLinea + kMargen, filaUltima_ + kBoton + kMargen);
-  auto* ayuda =
-      nuevoBoton(panel, QStringLiteral("BotonAyuda"), IconoBoton(QStringLiteral("Ayuda")));
+  const auto esquina = [&](const QString& nombre) {
+    return nuevoBoton(panel, QStringLiteral("Boton") + nombre,
+                      IconoBoton(nombre, dibujos.value(nombre)));
+  };
+  auto* ayuda = esquina(QStringLiteral("Ayuda"));
   entradas_.insert(ayuda, Registrada{Ayuda(), ayuda, QStringLiteral("Ayuda")});
   ayuda->setToolTip(QStringLiteral("Ayuda"));
   ui::connectGuarded(ayuda, &QToolButton::clicked, this, [this, ayuda] { Ejecutar(ayuda); });
   botones_ << ayuda;
-  auto* salir =
-      nuevoBoton(panel, QStringLiteral("BotonSalir"), IconoBoton(QStringLiteral("Salir")));
+  auto* salir = esquina(QStringLiteral("Salir"));
   entradas_.insert(salir, Registrada{Salir(), salir, QStringLiteral("Abandonar la aplicación")});
   salir->setToolTip(QStringLiteral("Abandonar la aplicación"));
   ui::connectGuarded(salir, &QToolButton::clicked, this, [this, salir] { Ejecutar(salir); });

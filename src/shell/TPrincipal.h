@@ -12,10 +12,12 @@
 // disabled with the tooltip "No disponible en esta versión" (common::kNoDisponible).
 #include <QDate>
 #include <QHash>
+#include <QImage>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
 #include <functional>
+#include <future>
 
 #include "common/ContextoPrincipal.h"
 #include "shell/Entrada.h"
@@ -45,6 +47,10 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   // and the status bar. The start-up builds it once the login has succeeded, so that none of it
   // delays the login; a second call does nothing.
   void ConstruirLanzador();
+  // Starts rendering the speed buttons' pictures in a thread of their own, for the launcher
+  // built next to take them: the first paint of the window then has none to render. The
+  // start-up asks for it when Enter is pressed in the login, while the password is checked.
+  void PrepararIconos();
 
   // Start-up of the main window: screen check, current school year, named databases, login,
   // rights and the start-up stores. `anchoPantalla` is the width of the screen in pixels.
@@ -146,6 +152,7 @@ class TPrincipal : public QMainWindow, public common::ContextoPrincipal {
   void LeerMostrarFotos();
 
   bool construido_ = false;           // ConstruirLanzador has run
+  std::future<QHash<QString, QImage>> dibujos_;  // the buttons' pictures by name (PrepararIconos)
   TPanelDegradado* panel_ = nullptr;  // the groups of speed buttons
   QList<QToolButton*> esquina_;       // help and exit, left to right
   int filaUltima_ = 0;                // top of the last group's row

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QPixmapCache>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -1023,6 +1024,35 @@ TEST_F(Principal, ActivationRunsOnFirstShowButNotAfterAModalForm) {
   QApplication::processEvents();
   uitest::waitFor([] { return false; }, 200);
   EXPECT_EQ(sink->messages.size(), 1);
+}
+
+// The start-up renders the buttons' pictures in a thread while the password is checked: they must
+// look exactly as the icons render themselves, enabled and disabled, and be held by the icons so
+// that the first paint has none to render.
+TEST_F(Principal, PicturesRenderedAheadLookAsTheIconsOwnAndAreHeld) {
+  auto previo = std::make_unique<TPrincipal>(tav::core::InstallRoot(raiz.path()));
+  previo->PrepararIconos();
+  previo->ConstruirLanzador();
+  const QList<QToolButton*> propios = w->BotonesRapidos(), hechos = previo->BotonesRapidos();
+  ASSERT_EQ(propios.size(), hechos.size());
+  for (qsizetype i = 0; i < propios.size(); ++i) {
+    const QSize tam = hechos[i]->iconSize();
+    for (const QIcon::Mode modo : {QIcon::Normal, QIcon::Disabled}) {
+      QPixmapCache::clear();
+      const QPixmap hecho = hechos[i]->icon().pixmap(tam, 1.0, modo);
+      EXPECT_EQ(hecho.toImage(), propios[i]->icon().pixmap(tam, 1.0, modo).toImage())
+          << hechos[i]->objectName().toStdString() << " " << modo;
+      QPixmapCache::clear();
+      EXPECT_EQ(hechos[i]->icon().pixmap(tam, 1.0, modo).cacheKey(), hecho.cacheKey())
+          << hechos[i]->objectName().toStdString() << " is rendered again";
+    }
+  }
+  // As the user sees it, a few buttons disabled.
+  for (qsizetype i = 0; i < hechos.size(); i += 3) hechos[i]->setEnabled(false);
+  previo->show();
+  ASSERT_TRUE(uitest::waitFor([&] { return previo->isVisible(); }));
+  EXPECT_TRUE(QFileInfo::exists(
+      uitest::saveScreenshot(previo.get(), QStringLiteral("principal_iconos_previos"))));
 }
 
 TEST_F(Principal, LooksLikeATidyLauncher) {

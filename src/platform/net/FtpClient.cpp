@@ -1,23 +1,18 @@
 #include "net/FtpClient.h"
 
-#include <curl/curl.h>
-
 #include <QFile>
 #include <QRegularExpression>
 #include <QUrl>
 #include <cstring>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+
+#include "core/UserError.h"
+#include "net/Curl.h"
 
 namespace tav::net {
 
 namespace {
-
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t readFile(char* buffer, size_t size, size_t items, void* user) {
   const qint64 n = static_cast<QFile*>(user)->read(buffer, static_cast<qint64>(size * items));
@@ -124,12 +119,19 @@ QString RemotePath(const QString& folder, const QString& name) {
 FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
                             const std::function<void(int)>& before,
                             const std::function<void()>& loggedIn) {
-  initialiseOnce();
   FtpResult result;
   for (const FtpUpload& f : files)
     result.files.append({f.remotePath, FtpFileResult::State::NotSent, {}});
 
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  const Curl* loaded = nullptr;
+  try {
+    loaded = &libcurl();
+  } catch (const core::UserError& e) {  // libcurl is not installed: nothing is sent, and why
+    result.error = e.message();
+    return result;
+  }
+  const Curl& lib = *loaded;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
   if (!curl) throw std::runtime_error("libcurl no se pudo iniciar");
   CURL* c = curl.get();
   const QByteArray user = s.user.trimmed().toUtf8();
@@ -137,29 +139,29 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
   const QByteArray caFile = s.caFile.toLocal8Bit();
   char errorBuffer[CURL_ERROR_SIZE] = {};
 
-  curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-  curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-  curl_easy_setopt(c, CURLOPT_USE_SSL,
-                   static_cast<long>(s.security == FtpSettings::Security::Tls ? CURLUSESSL_ALL
-                                                                              : CURLUSESSL_NONE));
-  curl_easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
-  if (!caFile.isEmpty()) curl_easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
+  lib.easy_setopt(c, CURLOPT_USERNAME, user.constData());
+  lib.easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+  lib.easy_setopt(c, CURLOPT_USE_SSL,
+                  static_cast<long>(s.security == FtpSettings::Security::Tls ? CURLUSESSL_ALL
+                                                                             : CURLUSESSL_NONE));
+  lib.easy_setopt(c, CURLOPT_FTPSSLAUTH, static_cast<long>(CURLFTPAUTH_TLS));
+  if (!caFile.isEmpty()) lib.easy_setopt(c, CURLOPT_CAINFO, caFile.constData());
   // Passive mode (curl's default, said here for the reader), one CWD to the folder, then STOR.
-  curl_easy_setopt(c, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
-  curl_easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
-  curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, readFile);
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 1000L * s.connectTimeoutSeconds);
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.easy_setopt(c, CURLOPT_FTPPORT, static_cast<const char*>(nullptr));
+  lib.easy_setopt(c, CURLOPT_FTP_FILEMETHOD, static_cast<long>(CURLFTPMETHOD_SINGLECWD));
+  lib.easy_setopt(c, CURLOPT_NOPROXY, "*");
+  lib.easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  lib.easy_setopt(c, CURLOPT_READFUNCTION, readFile);
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
+  lib.easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
+  lib.easy_setopt(c, CURLOPT_ACCEPTTIMEOUT_MS, 1000L * s.connectTimeoutSeconds);
+  lib.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
   LogIn logIn{false, &loggedIn};
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the watch below, prints nothing
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &logIn);
+  lib.easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the watch below, prints nothing
+  lib.easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
+  lib.easy_setopt(c, CURLOPT_DEBUGDATA, &logIn);
 
   for (int i = 0; i < files.size(); ++i) {
     FtpFileResult& r = result.files[i];
@@ -179,13 +181,13 @@ FtpResult FtpClient::upload(const FtpSettings& s, const QList<FtpUpload>& files,
     }
     if (before) before(i);
     const QByteArray url = urlFor(s, r.remotePath);
-    curl_easy_setopt(c, CURLOPT_URL, url.constData());
-    curl_easy_setopt(c, CURLOPT_READDATA, &local);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(local.size()));
-    const CURLcode code = curl_easy_perform(c);
+    lib.easy_setopt(c, CURLOPT_URL, url.constData());
+    lib.easy_setopt(c, CURLOPT_READDATA, &local);
+    lib.easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(local.size()));
+    const CURLcode code = lib.easy_perform(c);
     if (code != CURLE_OK) {
       long lastReply = 0;
-      curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &lastReply);
+      lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &lastReply);
       fail(spanishError(code, lastReply));
       break;
     }

@@ -1,21 +1,16 @@
 #include "net/SmtpClient.h"
 
-#include <curl/curl.h>
-
 #include <QDateTime>
 #include <QUrl>
 #include <memory>
-#include <mutex>
 #include <stdexcept>
+
+#include "core/UserError.h"
+#include "net/Curl.h"
 
 namespace tav::net {
 
 namespace {
-
-void initialiseOnce() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 struct Upload {
   QByteArray data;
@@ -121,7 +116,6 @@ QString scrub(QString text, const QString& secret) {
 
 SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
                             const std::function<void(SmtpPhase)>& phase) {
-  initialiseOnce();
   cancelled_ = false;
   SendResult result;
 
@@ -141,6 +135,15 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
       }
     }
   };
+  // Nothing sent, for a reason that holds for every addressee.
+  auto notSent = [&](const QString& error) {
+    result.stage = SendResult::Stage::Connect;
+    result.error = error;
+    QList<RecipientResult> none;
+    for (const QString& a : valid) none.append({a, RecipientResult::State::NotSent, error});
+    inOrder(none);
+    return result;
+  };
   Upload upload;
   try {
     // The headers name only the addressees that can be sent to.
@@ -149,12 +152,7 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
       list->removeIf([](const QString& a) { return !IsValidAddress(a); });
     upload.data = BuildMime(sendable, QDateTime::currentDateTime(), MakeMessageId(message.from));
   } catch (const std::invalid_argument& e) {
-    result.stage = SendResult::Stage::Connect;
-    result.error = QString::fromUtf8(e.what());
-    QList<RecipientResult> none;
-    for (const QString& a : valid) none.append({a, RecipientResult::State::NotSent, result.error});
-    inOrder(none);
-    return result;
+    return notSent(QString::fromUtf8(e.what()));
   }
   if (valid.isEmpty()) {
     result.error = QStringLiteral("ningún destinatario válido");
@@ -162,7 +160,14 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
     return result;
   }
 
-  std::unique_ptr<CURL, void (*)(CURL*)> curl(curl_easy_init(), curl_easy_cleanup);
+  const Curl* loaded = nullptr;
+  try {
+    loaded = &libcurl();
+  } catch (const core::UserError& e) {  // libcurl is not installed: the send fails, not the caller
+    return notSent(e.message());
+  }
+  const Curl& lib = *loaded;
+  std::unique_ptr<CURL, void (*)(CURL*)> curl(lib.easy_init(), lib.easy_cleanup);
   if (!curl) throw std::runtime_error("libcurl no se pudo iniciar");
   CURL* c = curl.get();
   Exchange x;
@@ -179,43 +184,44 @@ SendResult SmtpClient::send(const SmtpSettings& s, const MailMessage& message,
   const QByteArray password = s.password.toUtf8();
   char errorBuffer[CURL_ERROR_SIZE] = {};
   curl_slist* rcpt = nullptr;
-  for (const QString& a : valid) rcpt = curl_slist_append(rcpt, ('<' + a.toUtf8() + '>').constData());
-  std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcptOwner(rcpt, curl_slist_free_all);
+  for (const QString& a : valid)
+    rcpt = lib.slist_append(rcpt, ('<' + a.toUtf8() + '>').constData());
+  std::unique_ptr<curl_slist, void (*)(curl_slist*)> rcptOwner(rcpt, lib.slist_free_all);
 
-  curl_easy_setopt(c, CURLOPT_URL, url.constData());
-  curl_easy_setopt(c, CURLOPT_USE_SSL,
-                   static_cast<long>(encrypted ? CURLUSESSL_ALL : CURLUSESSL_NONE));
-  curl_easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
+  lib.easy_setopt(c, CURLOPT_URL, url.constData());
+  lib.easy_setopt(c, CURLOPT_USE_SSL,
+                  static_cast<long>(encrypted ? CURLUSESSL_ALL : CURLUSESSL_NONE));
+  lib.easy_setopt(c, CURLOPT_MAIL_FROM, from.constData());
+  lib.easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
 #if LIBCURL_VERSION_NUM >= 0x080200
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLOWFAILS, 1L);
+  lib.easy_setopt(c, CURLOPT_MAIL_RCPT_ALLOWFAILS, 1L);
 #else
-  curl_easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
+  lib.easy_setopt(c, CURLOPT_MAIL_RCPT_ALLLOWFAILS, 1L);
 #endif
   if (s.authenticate) {
-    curl_easy_setopt(c, CURLOPT_USERNAME, user.constData());
-    curl_easy_setopt(c, CURLOPT_PASSWORD, password.constData());
-    curl_easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
+    lib.easy_setopt(c, CURLOPT_USERNAME, user.constData());
+    lib.easy_setopt(c, CURLOPT_PASSWORD, password.constData());
+    lib.easy_setopt(c, CURLOPT_LOGIN_OPTIONS, "AUTH=LOGIN");
   }
-  curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
-  curl_easy_setopt(c, CURLOPT_READDATA, &upload);
-  curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
-  curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
-  curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
-  curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the exchange below, prints nothing
-  curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
-  curl_easy_setopt(c, CURLOPT_DEBUGDATA, &x);
-  curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progressCallback);
-  curl_easy_setopt(c, CURLOPT_XFERINFODATA, &x);
+  lib.easy_setopt(c, CURLOPT_UPLOAD, 1L);
+  lib.easy_setopt(c, CURLOPT_READFUNCTION, readUpload);
+  lib.easy_setopt(c, CURLOPT_READDATA, &upload);
+  lib.easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(upload.data.size()));
+  lib.easy_setopt(c, CURLOPT_CONNECTTIMEOUT, static_cast<long>(s.connectTimeoutSeconds));
+  lib.easy_setopt(c, CURLOPT_TIMEOUT, static_cast<long>(s.timeoutSeconds));
+  lib.easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+  lib.easy_setopt(c, CURLOPT_ERRORBUFFER, errorBuffer);
+  lib.easy_setopt(c, CURLOPT_VERBOSE, 1L);  // feeds the exchange below, prints nothing
+  lib.easy_setopt(c, CURLOPT_DEBUGFUNCTION, debugCallback);
+  lib.easy_setopt(c, CURLOPT_DEBUGDATA, &x);
+  lib.easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+  lib.easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progressCallback);
+  lib.easy_setopt(c, CURLOPT_XFERINFODATA, &x);
 
   if (phase) phase(SmtpPhase::Connecting);
-  const CURLcode code = curl_easy_perform(c);
+  const CURLcode code = lib.easy_perform(c);
   long lastReply = 0;
-  curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &lastReply);
+  lib.easy_getinfo(c, CURLINFO_RESPONSE_CODE, &lastReply);
 
   QString failure;
   if (code == CURLE_OK) {

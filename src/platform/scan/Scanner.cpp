@@ -8,10 +8,50 @@
 #include <cstring>
 #include <vector>
 
+#include "core/LazyLibrary.h"
 #include "core/UserError.h"
 
 namespace tav::scan {
 namespace {
+
+// libsane's functions. The library is opened by the first use of a scanner, not at the
+// program's start: it brings a score of libraries with it that nothing else needs.
+struct Sane {
+  decltype(&::sane_cancel) cancel;
+  decltype(&::sane_close) close;
+  decltype(&::sane_control_option) control_option;
+  decltype(&::sane_exit) exit;
+  decltype(&::sane_get_devices) get_devices;
+  decltype(&::sane_get_option_descriptor) get_option_descriptor;
+  decltype(&::sane_get_parameters) get_parameters;
+  decltype(&::sane_init) init;
+  decltype(&::sane_open) open;
+  decltype(&::sane_read) read;
+  decltype(&::sane_start) start;
+  decltype(&::sane_strstatus) strstatus;
+};
+
+// Throws core::UserError, in Spanish, when libsane is not installed.
+const Sane& sane() {
+  static core::LazyLibrary library(TAV_SONAME_SANE, QStringLiteral("el scanner"));
+  static const Sane functions = [] {
+    Sane f{};
+    library.resolve(f.cancel, "sane_cancel");
+    library.resolve(f.close, "sane_close");
+    library.resolve(f.control_option, "sane_control_option");
+    library.resolve(f.exit, "sane_exit");
+    library.resolve(f.get_devices, "sane_get_devices");
+    library.resolve(f.get_option_descriptor, "sane_get_option_descriptor");
+    library.resolve(f.get_parameters, "sane_get_parameters");
+    library.resolve(f.init, "sane_init");
+    library.resolve(f.open, "sane_open");
+    library.resolve(f.read, "sane_read");
+    library.resolve(f.start, "sane_start");
+    library.resolve(f.strstatus, "sane_strstatus");
+    return f;
+  }();
+  return functions;
+}
 
 // SANE is started once for as long as anything uses it: sane_exit() would close every handle
 // of the process, so the last user ends it.
@@ -21,16 +61,17 @@ int libraryUsers = 0;
 class Library {
  public:
   Library() {
+    const Sane& api = sane();  // a missing library throws before this counts as a user
     QMutexLocker lock(&libraryMutex);
     if (libraryUsers++ == 0) {
       SANE_Int version = 0;
-      ok_ = sane_init(&version, nullptr) == SANE_STATUS_GOOD;
+      ok_ = api.init(&version, nullptr) == SANE_STATUS_GOOD;
       if (!ok_) libraryUsers = 0;
     }
   }
   ~Library() {
     QMutexLocker lock(&libraryMutex);
-    if (ok_ && --libraryUsers == 0) sane_exit();
+    if (ok_ && --libraryUsers == 0) sane().exit();
   }
   Library(const Library&) = delete;
   Library& operator=(const Library&) = delete;
@@ -42,7 +83,7 @@ class Library {
 
 QString text(SANE_String_Const s) { return s ? QString::fromUtf8(s) : QString(); }
 
-QString statusText(SANE_Status status) { return text(sane_strstatus(status)); }
+QString statusText(SANE_Status status) { return text(sane().strstatus(status)); }
 
 }  // namespace
 
@@ -55,7 +96,7 @@ QList<Device> listDevices() {
   Library library;
   QList<Device> out;
   const SANE_Device** devices = nullptr;
-  if (!library.ok() || sane_get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
+  if (!library.ok() || sane().get_devices(&devices, SANE_FALSE) != SANE_STATUS_GOOD || !devices)
     return out;
   for (int i = 0; devices[i]; ++i)
     out << Device{text(devices[i]->name), text(devices[i]->vendor), text(devices[i]->model),
@@ -72,10 +113,11 @@ struct Scanner::Impl {
   // The option of that well-known name, or -1.
   int find(const char* optionName) const {
     SANE_Int count = 0;
-    if (sane_control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
+    if (sane().control_option(handle, 0, SANE_ACTION_GET_VALUE, &count, nullptr) !=
+        SANE_STATUS_GOOD)
       return -1;
     for (int i = 1; i < count; ++i) {
-      const SANE_Option_Descriptor* d = sane_get_option_descriptor(handle, i);
+      const SANE_Option_Descriptor* d = sane().get_option_descriptor(handle, i);
       if (d && d->name && std::strcmp(d->name, optionName) == 0 && SANE_OPTION_IS_ACTIVE(d->cap) &&
           SANE_OPTION_IS_SETTABLE(d->cap))
         return i;
@@ -83,11 +125,11 @@ struct Scanner::Impl {
     return -1;
   }
   const SANE_Option_Descriptor* descriptor(int option) const {
-    return sane_get_option_descriptor(handle, option);
+    return sane().get_option_descriptor(handle, option);
   }
   bool set(int option, void* value) {
     SANE_Int info = 0;
-    return sane_control_option(handle, option, SANE_ACTION_SET_VALUE, value, &info) ==
+    return sane().control_option(handle, option, SANE_ACTION_SET_VALUE, value, &info) ==
            SANE_STATUS_GOOD;
   }
   // A number option, in the option's own type (integer or fixed point).
@@ -204,7 +246,7 @@ Scanner::Scanner(const QString& name) : impl_(std::make_unique<Impl>()) {
     if (devices.isEmpty()) throw core::UserError(QStringLiteral("No se encuentra ningún scanner."));
     name_ = devices.first().name;
   }
-  const SANE_Status status = sane_open(name_.toUtf8().constData(), &impl_->handle);
+  const SANE_Status status = sane().open(name_.toUtf8().constData(), &impl_->handle);
   if (status != SANE_STATUS_GOOD || !impl_->handle) {
     impl_->handle = nullptr;
     throw core::UserError(
@@ -214,8 +256,8 @@ Scanner::Scanner(const QString& name) : impl_(std::make_unique<Impl>()) {
 
 Scanner::~Scanner() {
   if (impl_->handle) {
-    sane_cancel(impl_->handle);
-    sane_close(impl_->handle);
+    sane().cancel(impl_->handle);
+    sane().close(impl_->handle);
   }
 }
 
@@ -297,21 +339,21 @@ bool Scanner::setContrast(int value) { return impl_->setNumber(SANE_NAME_CONTRAS
 
 Page Scanner::acquire() {
   Page page;
-  SANE_Status status = sane_start(impl_->handle);
+  SANE_Status status = sane().start(impl_->handle);
   if (status == SANE_STATUS_NO_DOCS) {
-    sane_cancel(impl_->handle);
+    sane().cancel(impl_->handle);
     page.status = Page::Status::NoPaper;
     return page;
   }
   if (status != SANE_STATUS_GOOD) {
-    sane_cancel(impl_->handle);
+    sane().cancel(impl_->handle);
     page.error = statusText(status);
     return page;
   }
   SANE_Parameters p{};
-  status = sane_get_parameters(impl_->handle, &p);
+  status = sane().get_parameters(impl_->handle, &p);
   if (status == SANE_STATUS_GOOD && !p.last_frame) {
-    sane_cancel(impl_->handle);
+    sane().cancel(impl_->handle);
     page.error = QStringLiteral("el scanner entrega los colores por separado, y eso no se lee");
     return page;
   }
@@ -319,23 +361,24 @@ Page Scanner::acquire() {
   std::vector<SANE_Byte> buffer(64 * 1024);
   while (status == SANE_STATUS_GOOD) {
     SANE_Int length = 0;
-    status = sane_read(impl_->handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
+    status =
+        sane().read(impl_->handle, buffer.data(), static_cast<SANE_Int>(buffer.size()), &length);
     if (status == SANE_STATUS_GOOD)
       bytes.append(reinterpret_cast<const char*>(buffer.data()), length);
   }
   // A feeder needs no cancel between its sheets; anything else is ended here.
   if (status != SANE_STATUS_EOF) {
-    sane_cancel(impl_->handle);
+    sane().cancel(impl_->handle);
     page.error = statusText(status);
     return page;
   }
   std::optional<QImage> image = imageOf(p, bytes, &page.error);
   if (!image) {
-    sane_cancel(impl_->handle);
+    sane().cancel(impl_->handle);
     return page;
   }
   // A feeder goes on to its next sheet with the next start; a flatbed's scan is over.
-  if (!impl_->feeder) sane_cancel(impl_->handle);
+  if (!impl_->feeder) sane().cancel(impl_->handle);
   if (impl_->resolution > 0) {
     const int perMetre = qRound(impl_->resolution / 0.0254);
     image->setDotsPerMeterX(perMetre);

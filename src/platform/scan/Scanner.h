@@ -21,7 +21,8 @@ struct Device {
   QString label() const;
 };
 
-// The devices SANE finds now (local and network). Empty when there is none or SANE fails.
+// The devices SANE finds now (local and network). Empty when there is none or SANE fails;
+// throws core::UserError, in Spanish, when SANE's library is not installed.
 QList<Device> listDevices();
 
 enum class Mode { Lineart, Gray, Color };

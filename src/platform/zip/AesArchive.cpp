@@ -1,8 +1,5 @@
 #include "zip/AesArchive.h"
 
-#include <openssl/core_names.h>
-#include <openssl/evp.h>
-#include <openssl/rand.h>
 #include <zlib.h>
 
 #include <QDateTime>
@@ -15,6 +12,8 @@
 #include <filesystem>
 #include <memory>
 #include <system_error>
+
+#include "zip/Libraries.h"
 
 namespace tav::zip {
 
@@ -36,13 +35,13 @@ constexpr std::uint32_t kMax32 = 0xffffffffu;
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 struct CipherFree {
-  void operator()(EVP_CIPHER_CTX* c) const { EVP_CIPHER_CTX_free(c); }
+  void operator()(EVP_CIPHER_CTX* c) const { libcrypto().EVP_CIPHER_CTX_free(c); }
 };
 struct MacFree {
-  void operator()(EVP_MAC* m) const { EVP_MAC_free(m); }
+  void operator()(EVP_MAC* m) const { libcrypto().EVP_MAC_free(m); }
 };
 struct MacCtxFree {
-  void operator()(EVP_MAC_CTX* c) const { EVP_MAC_CTX_free(c); }
+  void operator()(EVP_MAC_CTX* c) const { libcrypto().EVP_MAC_CTX_free(c); }
 };
 
 // data ^= key, eight bytes at a time.
@@ -61,28 +60,33 @@ void xorInto(unsigned char* data, const unsigned char* key, std::size_t n) {
 // Encrypts in WinZip's AES counter mode and keeps the authentication code of what it wrote.
 class Encryptor {
  public:
-  Encryptor(const QByteArray& password, const QString& archive) : archive_(archive) {
-    if (RAND_bytes(salt_.data(), kSaltBytes) != 1) fail();
+  Encryptor(const QByteArray& password, const QString& archive)
+      : crypto_(libcrypto()), archive_(archive) {
+    if (crypto_.RAND_bytes(salt_.data(), kSaltBytes) != 1) fail();
     std::array<unsigned char, 2 * kKeyBytes + kVerifierBytes> keys{};
-    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), salt_.data(), kSaltBytes,
-                          kRounds, EVP_sha1(), int(keys.size()), keys.data()) != 1)
+    if (crypto_.PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), salt_.data(),
+                                  kSaltBytes, kRounds, crypto_.EVP_sha1(), int(keys.size()),
+                                  keys.data()) != 1)
       fail();
     std::memcpy(verifier_.data(), keys.data() + 2 * kKeyBytes, kVerifierBytes);
     // Counter mode built on single blocks: OpenSSL's own counter counts the other way round
     // (big-endian, over the whole block).
-    aes_.reset(EVP_CIPHER_CTX_new());
+    aes_.reset(crypto_.EVP_CIPHER_CTX_new());
     if (!aes_ ||
-        EVP_EncryptInit_ex(aes_.get(), EVP_aes_256_ecb(), nullptr, keys.data(), nullptr) != 1 ||
-        EVP_CIPHER_CTX_set_padding(aes_.get(), 0) != 1)
+        crypto_.EVP_EncryptInit_ex(aes_.get(), crypto_.EVP_aes_256_ecb(), nullptr, keys.data(),
+                                   nullptr) != 1 ||
+        crypto_.EVP_CIPHER_CTX_set_padding(aes_.get(), 0) != 1)
       fail();
-    mac_.reset(EVP_MAC_fetch(nullptr, "HMAC", nullptr));
-    if (mac_) macCtx_.reset(EVP_MAC_CTX_new(mac_.get()));
+    mac_.reset(crypto_.EVP_MAC_fetch(nullptr, "HMAC", nullptr));
+    if (mac_) macCtx_.reset(crypto_.EVP_MAC_CTX_new(mac_.get()));
     char digest[] = "SHA1";
-    const OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
-                                 OSSL_PARAM_construct_end()};
-    if (!macCtx_ || EVP_MAC_init(macCtx_.get(), keys.data() + kKeyBytes, kKeyBytes, params) != 1)
+    const OSSL_PARAM params[] = {
+        crypto_.OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        crypto_.OSSL_PARAM_construct_end()};
+    if (!macCtx_ ||
+        crypto_.EVP_MAC_init(macCtx_.get(), keys.data() + kKeyBytes, kKeyBytes, params) != 1)
       fail();
-    OPENSSL_cleanse(keys.data(), keys.size());
+    crypto_.OPENSSL_cleanse(keys.data(), keys.size());
   }
 
   const std::array<unsigned char, kSaltBytes>& salt() const { return salt_; }
@@ -98,14 +102,15 @@ class Encryptor {
       used_ += std::size_t(take);
       done += take;
     }
-    if (EVP_MAC_update(macCtx_.get(), p, std::size_t(n)) != 1) fail();
+    if (crypto_.EVP_MAC_update(macCtx_.get(), p, std::size_t(n)) != 1) fail();
   }
 
   // The authentication code of everything encrypted.
   std::array<unsigned char, kMacBytes> code() {
     unsigned char full[EVP_MAX_MD_SIZE];
     std::size_t length = 0;
-    if (EVP_MAC_final(macCtx_.get(), full, &length, sizeof full) != 1 || length < kMacBytes) fail();
+    if (crypto_.EVP_MAC_final(macCtx_.get(), full, &length, sizeof full) != 1 || length < kMacBytes)
+      fail();
     std::array<unsigned char, kMacBytes> out{};
     std::memcpy(out.data(), full, kMacBytes);
     return out;
@@ -121,8 +126,8 @@ class Encryptor {
         counters_[std::size_t(b * kBlock + i)] = static_cast<unsigned char>(counter_ >> (8 * i));
     }
     int length = 0;
-    if (EVP_EncryptUpdate(aes_.get(), keystream_.data(), &length, counters_.data(),
-                          int(counters_.size())) != 1 ||
+    if (crypto_.EVP_EncryptUpdate(aes_.get(), keystream_.data(), &length, counters_.data(),
+                                  int(counters_.size())) != 1 ||
         length != int(keystream_.size()))
       fail();
     used_ = 0;
@@ -132,6 +137,7 @@ class Encryptor {
     throw ZipError(QStringLiteral("No se puede cifrar la copia %1.").arg(native(archive_)));
   }
 
+  const LibCrypto& crypto_;
   QString archive_;
   std::array<unsigned char, kSaltBytes> salt_{};
   std::array<unsigned char, kVerifierBytes> verifier_{};

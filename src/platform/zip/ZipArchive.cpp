@@ -1,7 +1,6 @@
 #include "zip/ZipArchive.h"
 
 #include <sys/stat.h>
-#include <zip.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -14,6 +13,7 @@
 
 #include "core/PrivateFiles.h"
 #include "zip/AesArchive.h"
+#include "zip/Libraries.h"
 
 namespace tav::zip {
 
@@ -21,13 +21,15 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-QString libzipText(zip_error_t* error) { return QString::fromLocal8Bit(zip_error_strerror(error)); }
+QString libzipText(zip_error_t* error) {
+  return QString::fromLocal8Bit(libzip().error_strerror(error));
+}
 
 QString codeText(int code) {
   zip_error_t error;
-  zip_error_init_with_code(&error, code);
+  libzip().error_init_with_code(&error, code);
   const QString text = libzipText(&error);
-  zip_error_fini(&error);
+  libzip().error_fini(&error);
   return text;
 }
 
@@ -94,7 +96,7 @@ bool isCompressedFormat(const QString& name) {
   return false;
 }
 
-bool aesSupported() { return zip_encryption_method_supported(ZIP_EM_AES_256, 1) != 0; }
+bool aesSupported() { return libzip().encryption_method_supported(ZIP_EM_AES_256, 1) != 0; }
 
 namespace {
 
@@ -105,52 +107,53 @@ void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
                   const Progress& progress, const char* entryComment = nullptr) {
   int code = 0;
   // libzip writes the archive under a temporary name in its folder and renames it on closing.
-  zip_t* za = zip_open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+  zip_t* za =
+      libzip().open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
   if (!za)
     throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
                        .arg(native(archivePath), codeText(code)));
   auto fail = [&](const QString& what) {
-    const QString text = libzipText(zip_get_error(za));
-    zip_discard(za);
+    const QString text = libzipText(libzip().get_error(za));
+    libzip().discard(za);
     throw ZipError(QStringLiteral("%1: %2").arg(what, text));
   };
   for (const SourceFile& f : files) {
     if (!isPlainFileName(f.name))
       fail(QStringLiteral("Nombre no válido en la copia: %1").arg(f.name));
     const QByteArray path = QFile::encodeName(f.path);
-    zip_source_t* source = zip_source_file(za, path.constData(), 0, -1);
+    zip_source_t* source = libzip().source_file(za, path.constData(), 0, -1);
     if (!source) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
-    const zip_int64_t index =
-        zip_file_add(za, f.name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+    const zip_int64_t index = libzip().file_add(za, f.name.toUtf8().constData(), source,
+                                                ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
-      zip_source_free(source);
+      libzip().source_free(source);
       fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
     }
     // Deflating what is already compressed costs time and gains nothing. Others are deflated at
     // zlib's usual level 6: libzip's own default (9) takes twice as long for a few per cent.
     const bool store = isCompressedFormat(f.name);
-    if (zip_set_file_compression(za, static_cast<zip_uint64_t>(index),
-                                 store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) < 0)
+    if (libzip().set_file_compression(za, static_cast<zip_uint64_t>(index),
+                                      store ? ZIP_CM_STORE : ZIP_CM_DEFLATE, store ? 0 : 6) < 0)
       fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
     if (!password.isEmpty() &&
-        zip_file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
-                                password.constData()) < 0)
+        libzip().file_set_encryption(za, static_cast<zip_uint64_t>(index), ZIP_EM_AES_256,
+                                     password.constData()) < 0)
       fail(QStringLiteral("No se puede cifrar %1").arg(f.name));
     if (entryComment &&
-        zip_file_set_comment(za, static_cast<zip_uint64_t>(index), entryComment,
-                             static_cast<zip_uint16_t>(qstrlen(entryComment)), 0) < 0)
+        libzip().file_set_comment(za, static_cast<zip_uint64_t>(index), entryComment,
+                                  static_cast<zip_uint16_t>(qstrlen(entryComment)), 0) < 0)
       fail(QStringLiteral("No se puede añadir %1 a la copia").arg(native(f.path)));
   }
   const QByteArray comment = archiveComment.toUtf8();
-  if (zip_set_archive_comment(za, comment.isEmpty() ? nullptr : comment.constData(),
-                              static_cast<zip_uint16_t>(comment.size())) < 0)
+  if (libzip().set_archive_comment(za, comment.isEmpty() ? nullptr : comment.constData(),
+                                   static_cast<zip_uint16_t>(comment.size())) < 0)
     fail(QStringLiteral("No se puede poner el comentario de la copia"));
   ProgressState state{&progress};
   if (progress &&
-      zip_register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &state) < 0)
+      libzip().register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &state) < 0)
     fail(QStringLiteral("No se puede seguir el avance de la copia"));
   // An archive with no entries is not written by libzip at all: the empty archive is wanted.
-  if (zip_close(za) < 0)
+  if (libzip().close(za) < 0)
     fail(QStringLiteral("No se puede escribir la copia %1").arg(native(archivePath)));
   if (files.isEmpty() && !QFileInfo::exists(archivePath)) {
     // The end-of-central-directory record alone, with the comment.
@@ -206,43 +209,44 @@ void readEntry(zip_t* za, const QString& archive, zip_uint64_t index, const QStr
   // An entry whose cipher or compression libzip does not know is refused before it is opened:
   // opening one with a password leaks what libzip set up for it, and could not read it anyway.
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(za, index, 0, &st) < 0) {
-    zip_error_t* e = zip_get_error(za);
-    throwEntryError(archive, name, zip_error_code_zip(e), libzipText(e));
+  libzip().stat_init(&st);
+  if (libzip().stat_index(za, index, 0, &st) < 0) {
+    zip_error_t* e = libzip().get_error(za);
+    throwEntryError(archive, name, libzip().error_code_zip(e), libzipText(e));
   }
   if (((st.valid & ZIP_STAT_ENCRYPTION_METHOD) &&
-       !zip_encryption_method_supported(st.encryption_method, 0)) ||
-      ((st.valid & ZIP_STAT_COMP_METHOD) && !zip_compression_method_supported(st.comp_method, 0)))
+       !libzip().encryption_method_supported(st.encryption_method, 0)) ||
+      ((st.valid & ZIP_STAT_COMP_METHOD) &&
+       !libzip().compression_method_supported(st.comp_method, 0)))
     throw ZipError(QStringLiteral("No se puede leer %1 de la copia %2: está comprimido o cifrado "
                                   "de una forma que este programa no conoce.")
                        .arg(name, native(archive)));
-  zip_file_t* zf =
-      zip_fopen_index_encrypted(za, index, 0, password.isEmpty() ? nullptr : password.constData());
+  zip_file_t* zf = libzip().fopen_index_encrypted(
+      za, index, 0, password.isEmpty() ? nullptr : password.constData());
   if (!zf) {
-    zip_error_t* e = zip_get_error(za);
-    const int code = zip_error_code_zip(e);
+    zip_error_t* e = libzip().get_error(za);
+    const int code = libzip().error_code_zip(e);
     throwEntryError(archive, name, code, libzipText(e));
   }
   QByteArray buffer(kBlock, Qt::Uninitialized);
   for (;;) {
-    const zip_int64_t n = zip_fread(zf, buffer.data(), kBlock);
+    const zip_int64_t n = libzip().fread(zf, buffer.data(), kBlock);
     if (n < 0) {
-      zip_error_t* e = zip_file_get_error(zf);
-      const int code = zip_error_code_zip(e);
+      zip_error_t* e = libzip().file_get_error(zf);
+      const int code = libzip().error_code_zip(e);
       const QString text = libzipText(e);
-      zip_fclose(zf);
+      libzip().fclose(zf);
       throwEntryError(archive, name, code, text);
     }
     if (n == 0) break;
     try {
       sink(buffer.constData(), n);
     } catch (...) {
-      zip_fclose(zf);
+      libzip().fclose(zf);
       throw;
     }
   }
-  const int closed = zip_fclose(zf);
+  const int closed = libzip().fclose(zf);
   if (closed != 0) throwEntryError(archive, name, closed, codeText(closed));
 }
 
@@ -252,7 +256,7 @@ namespace {
 
 zip_t* openArchive(const QString& file, const QString& shown) {
   int code = 0;
-  zip_t* za = zip_open(QFile::encodeName(file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
+  zip_t* za = libzip().open(QFile::encodeName(file).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &code);
   if (!za)
     throw ZipError(code == ZIP_ER_NOENT
                        ? QStringLiteral("No existe la copia %1").arg(native(shown))
@@ -263,13 +267,13 @@ zip_t* openArchive(const QString& file, const QString& shown) {
 
 QList<EntryInfo> listEntries(zip_t* za, const QString& shown) {
   QList<EntryInfo> entries;
-  const zip_int64_t n = zip_get_num_entries(za, 0);
+  const zip_int64_t n = libzip().get_num_entries(za, 0);
   for (zip_int64_t i = 0; i < n; ++i) {
     zip_stat_t st;
-    zip_stat_init(&st);
-    if (zip_stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) < 0)
+    libzip().stat_init(&st);
+    if (libzip().stat_index(za, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_GUESS, &st) < 0)
       throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
-                         .arg(native(shown), libzipText(zip_get_error(za))));
+                         .arg(native(shown), libzipText(libzip().get_error(za))));
     EntryInfo e;
     e.name = QString::fromUtf8(st.name);
     e.size = st.size;
@@ -277,8 +281,8 @@ QList<EntryInfo> listEntries(zip_t* za, const QString& shown) {
     e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
     zip_uint8_t system = 0;
     zip_uint32_t attributes = 0;
-    if (zip_file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &system,
-                                         &attributes) == 0)
+    if (libzip().file_get_external_attributes(za, static_cast<zip_uint64_t>(i), 0, &system,
+                                              &attributes) == 0)
       e.regular = regularEntry(e.name, system, attributes);
     else
       e.regular = regularEntry(e.name, ZIP_OPSYS_DEFAULT, 0);
@@ -292,12 +296,12 @@ QList<EntryInfo> listEntries(zip_t* za, const QString& shown) {
 bool isSealed(zip_t* za, const QList<EntryInfo>& entries) {
   if (entries.size() != 1 || entries[0].name != kSealedEntry || !entries[0].encrypted) return false;
   zip_stat_t st;
-  zip_stat_init(&st);
-  if (zip_stat_index(za, 0, 0, &st) < 0 || !(st.valid & ZIP_STAT_COMP_METHOD) ||
+  libzip().stat_init(&st);
+  if (libzip().stat_index(za, 0, 0, &st) < 0 || !(st.valid & ZIP_STAT_COMP_METHOD) ||
       st.comp_method != ZIP_CM_STORE)
     return false;
   zip_uint32_t length = 0;
-  const char* comment = zip_file_get_comment(za, 0, &length, ZIP_FL_ENC_RAW);
+  const char* comment = libzip().file_get_comment(za, 0, &length, ZIP_FL_ENC_RAW);
   return comment && QByteArray(comment, qsizetype(length)) == kSealedComment;
 }
 
@@ -314,7 +318,7 @@ struct ZipReader::Impl {
   QByteArray bytes;
   std::unique_ptr<QTemporaryFile> file;
   ~Impl() {
-    if (za) zip_discard(za);
+    if (za) libzip().discard(za);
   }
 };
 
@@ -322,7 +326,7 @@ ZipReader::ZipReader(const QString& archivePath, const QString& password)
     : path_(archivePath), impl_(std::make_unique<Impl>()) {
   impl_->za = openArchive(archivePath, archivePath);
   int length = 0;
-  const char* c = zip_get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
+  const char* c = libzip().get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
   impl_->comment = c ? QString::fromUtf8(c, length) : QString();
   entries_ = listEntries(impl_->za, archivePath);
   impl_->sealed = isSealed(impl_->za, entries_);
@@ -360,23 +364,23 @@ ZipReader::ZipReader(const QString& archivePath, const QString& password)
                 throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
                                    .arg(native(archivePath), impl_->file->errorString()));
             });
-  zip_discard(impl_->za);
+  libzip().discard(impl_->za);
   impl_->za = nullptr;
   if (inMemory) {
     zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(impl_->bytes.constData(),
-                                                    zip_uint64_t(impl_->bytes.size()), 0, &error);
+    libzip().error_init(&error);
+    zip_source_t* source = libzip().source_buffer_create(
+        impl_->bytes.constData(), zip_uint64_t(impl_->bytes.size()), 0, &error);
     if (source) {
-      impl_->za = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-      if (!impl_->za) zip_source_free(source);
+      impl_->za = libzip().open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+      if (!impl_->za) libzip().source_free(source);
     }
     if (!impl_->za) {
       const QString text = libzipText(&error);
-      zip_error_fini(&error);
+      libzip().error_fini(&error);
       throw ZipError(QStringLiteral("No se puede abrir la copia %1: %2").arg(native(archivePath), text));
     }
-    zip_error_fini(&error);
+    libzip().error_fini(&error);
   } else {
     if (!impl_->file->flush())
       throw ZipError(QStringLiteral("No se puede leer la copia %1: %2")
