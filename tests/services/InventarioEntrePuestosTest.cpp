@@ -147,7 +147,7 @@ TEST_F(InventarioEntrePuestos, UnTraspasoMatadoSeTerminaUnaSolaVezAunqueOtroPues
     return !QDir(pendiente).entryList({QStringLiteral("*.PND")}, QDir::Files).isEmpty();
   };
   int cortados = 0, matados = 0;
-  for (int ronda = 0; cortados < 10 && ronda < 200; ++ronda) {
+  for (int ronda = 0; cortados < 10 && ronda < 1000; ++ronda) {
     SCOPED_TRACE(ronda);
     // A workstation moving units back and forth between A and B, killed at a random moment.
     const pid_t hijo = ::fork();

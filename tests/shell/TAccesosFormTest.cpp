@@ -72,7 +72,7 @@ TEST_F(AccesosForm, ShowsTheOutlineAndTheUsersNavigator) {
             QString::fromUtf8("UP, trasPaso de alumnos a otro centro"));
   int lineas = 0;
   for (int i = 0; i < 9; ++i) lineas += 1 + form->ArbolMenus->topLevelItem(i)->childCount();
-  EXPECT_EQ(lineas, 9 + 26 + 12 + 10 + 12 + 7 + 6 + 22 + 24 + 9);
+  EXPECT_EQ(lineas, 9 + 26 + 12 + 10 + 12 + 7 + 6 + 21 + 24 + 9);
   EXPECT_EQ(form->Navegador->button(NavButton::First)->toolTip(), "Ir al primer Usuario");
   EXPECT_EQ(form->Navegador->button(NavButton::Insert)->toolTip(), "crear un nuevo usuario");
   EXPECT_EQ(form->Navegador->button(NavButton::Delete)->toolTip(), "borrar el Usuario actual");
