@@ -231,7 +231,7 @@ void killWriterRepeatedly(OpenMode mode) {
   // Kills until enough of them have caught a post in flight (the window the test is about);
   // TAV_LONG_TESTS asks for many more.
   const bool longRun = qEnvironmentVariableIsSet("TAV_LONG_TESTS");
-  const int minKills = longRun ? 200 : 40, maxKills = longRun ? 1000 : 200;
+  const int minKills = longRun ? 200 : 40, maxKills = longRun ? 1000 : 600;
   const int inFlightWanted = longRun ? 100 : 20;
   int kills = 0;
   for (int round = 0; round < maxKills && (round < minKills || killedInFlight < inFlightWanted);
