@@ -10,6 +10,8 @@
 #include <QThread>
 #include <cerrno>
 
+#include "core/PlainFile.h"
+
 namespace tav::core {
 
 namespace {
@@ -42,14 +44,9 @@ FileLock::Result FileLock::tryLock(int waitMs) {
   for (;;) {
     // A lock file lies in a folder other workstations write: a link planted at its name must not
     // have the file made wherever the link points, nor a device or a pipe opened in its place.
-    const int fd =
-        ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644);
+    int refused = 0;
+    const int fd = openPlainFile(path, O_RDWR | O_CREAT, 0644, refused);
     if (fd < 0) return Result::Error;
-    struct stat opened = {};
-    if (::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
-      ::close(fd);
-      return Result::Error;
-    }
     if (lockWhole(fd)) {
       if (stillAtPath(fd, path)) {
         fd_ = fd;

@@ -21,6 +21,8 @@
 #include <vector>
 #include <algorithm>
 
+#include "core/PlainFile.h"
+
 namespace tav::dbf::io {
 
 using errors::IoStep;
@@ -163,6 +165,8 @@ File& File::operator=(File&& other) noexcept {
   return *this;
 }
 
+static_assert(errors::kNotAFile == core::kNotAPlainFile, "one value for a name that is no file");
+
 int File::open(const QString& path, Mode mode, FaultInjector* faults) {
   close();
   if (mode == Mode::Create && faults)
@@ -186,38 +190,26 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
     faults_ = faults;
     return 0;
   }
-  // The files of a table lie in a folder other workstations write, so the name must be the plain
-  // file itself: a link planted there would have us read, write or make a file wherever it
-  // points, and a pipe or a device in its place would hang or misbehave. O_NOFOLLOW refuses the
-  // link; O_NONBLOCK lets the open of a pipe return instead of waiting for a writer, so that the
-  // type can be looked at (it changes nothing for a plain file).
-  int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+  // The files of a table lie in a folder other workstations write: a link or a pipe planted at
+  // a name is refused (core/PlainFile.h).
+  int flags = 0;
   switch (mode) {
     case Mode::ReadOnly:
-      flags |= O_RDONLY;
+      flags = O_RDONLY;
       break;
     case Mode::ReadWrite:
-      flags |= O_RDWR;
+      flags = O_RDWR;
       break;
     case Mode::Create:
-      flags |= O_RDWR | O_CREAT | O_TRUNC;
+      flags = O_RDWR | O_CREAT | O_TRUNC;
       break;
     case Mode::OpenOrCreate:
-      flags |= O_RDWR | O_CREAT;
+      flags = O_RDWR | O_CREAT;
       break;
   }
-  const int fd = ::open(native(path).constData(), flags, 0666);
-  if (fd < 0) return errno;
   int error = 0;
-  struct stat st;
-  if (::fstat(fd, &st) != 0)
-    error = errno;
-  else if (!S_ISREG(st.st_mode))
-    error = errors::kNotAFile;
-  if (error) {
-    ::close(fd);
-    return error;
-  }
+  const int fd = core::openPlainFile(native(path), flags, 0666, error);
+  if (fd < 0) return error;
   fd_ = fd;
   path_ = path;
   faults_ = faults;
