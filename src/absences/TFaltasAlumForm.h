@@ -2,7 +2,8 @@
 // "Faltas por Alumno": one pupil at a time with the pupil's absence rows (FALTASA) in a grid that
 // edits them directly, the totals per subject, the photograph, and the printed list of the
 // pupil's absences. Opened from the main menu, or from the pupil record on the pupil it shows
-// (ExpedActual).
+// (ExpedActual). A row is stored as the grid leaves it; "Guardar" stores the row being typed and
+// says what was stored and deleted since the pupil was shown or since the last "Guardar".
 #include <QList>
 #include <QSet>
 #include <QString>

@@ -288,7 +288,7 @@ TEST_F(CartasFaltas, ConditionsChangedAfterTheRecountAreCountedAgainBeforePrinti
   // ... and gets none once he does not.
   d->MinFalt->setValue(6);
   d->BImprimir->click();
-  EXPECT_EQ(messages(),
+  ASSERT_EQ(messages(),
             QStringList{"Las condiciones de selección habían cambiado desde el último recuento: "
                         "se ha efectuado de nuevo y TORRES VIDAL, LUIS ya no está en la lista.\n"
                         "No se imprime su carta."});

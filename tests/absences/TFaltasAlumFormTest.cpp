@@ -202,7 +202,7 @@ TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {
   // "Guardar" tells what was stored since the last one: the row moved, and the row of the
   // previous save deleted.
   f->BotonGuardar->click();
-  EXPECT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno y se ha quitado 1 falta de "
+  ASSERT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno y se ha quitado 1 falta de "
                                     "1 alumno (GARCÍA LÓPEZ, ANA)."});
   uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasAlumForm-guardado");
   sink->messages.clear();

@@ -195,7 +195,7 @@ TEST_F(FaltasPeriodoTest, SavingWritesTheSchoolDaysOfTheSubjectAndLeavesEverythi
   EXPECT_TRUE(f.ComboBoxNiveles->isEnabled());
   // Each save says what it did, the first that there was nothing to save.
   const QString donde = "(2º ESO B, MAT, del 09/10/2025 al 23/10/2025).";
-  EXPECT_EQ(messages(), (QStringList{"No había ningún cambio que guardar " + donde,
+  ASSERT_EQ(messages(), (QStringList{"No había ningún cambio que guardar " + donde,
                                      "Se han guardado 2 faltas de 1 alumno y se ha quitado 1 "
                                      "falta de 1 alumno " + donde}));
   uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasPeriodoForm-guardado");

@@ -206,7 +206,7 @@ TEST_F(FaltasPorGrupo, SavingWritesNewChangedAndClearedCellsAndLeavesTheRestAlon
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
   EXPECT_FALSE(f->wwDBGrid1->isVisible());
   // The save says what it did: two cells of Ana written, one of Eva emptied.
-  EXPECT_EQ(messages(), QStringList{"Se han guardado 2 faltas de 1 alumno y se ha quitado 1 falta "
+  ASSERT_EQ(messages(), QStringList{"Se han guardado 2 faltas de 1 alumno y se ha quitado 1 falta "
                                     "de 1 alumno (1º ESO A, 06/10/2025)."});
   uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasPorGrupoForm-guardado");
 }
