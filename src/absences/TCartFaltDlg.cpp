@@ -390,7 +390,7 @@ bool TCartFaltDlg::Recuento() {
     ~Reanuda() { t->enableControls(); }
   } reanuda{TFalt1};
   TFalt1->close();
-  Contado.reset();  // from here on the list is that of no conditions until this one is done
+  Contado.reset();  // a count that stops half-way leaves a list of no known conditions
   GenerarTablasFaltas(Principal, turno, nivel, curso, grupo, exped, c.desde, c.hasta);
   TFalt1->open();
   const int minFalt = c.minFalt, minRet = c.minRet, minExp = c.minExp;
