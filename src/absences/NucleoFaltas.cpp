@@ -201,8 +201,9 @@ constexpr int kIntentos = 5;
 
 }  // namespace
 
-bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<CeldaFalta>& todas,
-                  RejillaFaltas rejilla) {
+std::optional<FaltasGuardadas> GuardaCeldas(const data::Databases& bases, QWidget* owner,
+                                            const QList<CeldaFalta>& todas,
+                                            RejillaFaltas rejilla) {
   QList<CeldaFalta> celdas;
   for (CeldaFalta c : todas) {
     c.cargado = normal(c.cargado);
@@ -211,7 +212,7 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
     CompruebaCodigo(c.nuevo);  // before anything is locked or written
     celdas << c;
   }
-  if (celdas.isEmpty()) return true;
+  if (celdas.isEmpty()) return FaltasGuardadas{};
 
   auto faltasa = AbreFaltasa(bases, false);
   for (int intento = 0;; ++intento) {
@@ -231,7 +232,7 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
     }
     if (!avisos.isEmpty()) {
       const ui::Button r = common::PreguntaCambiosAjenos(owner, QStringLiteral("faltas"), avisos);
-      if (r == ui::Button::Cancel) return false;
+      if (r == ui::Button::Cancel) return std::nullopt;
       if (r == ui::Button::Yes) respetadas.clear();
     }
 
@@ -253,10 +254,26 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
       filas.push_back(bajoBloqueo[i].recno);
     }
     lote.lockRows(filas);  // every row, or none and nothing written
+    // A cell counts as saved once its row says what the user typed, written now or already so.
+    QSet<QString> anotados, quitados;
+    FaltasGuardadas hecho;
+    hecho.respetadas = int(respetadas.size());
+    auto cuenta = [&](const CeldaFalta& c) {
+      if (c.nuevo.isEmpty()) {
+        ++hecho.quitadas;
+        quitados.insert(c.exped);
+      } else {
+        ++hecho.anotadas;
+        anotados.insert(c.exped);
+      }
+    };
+    for (int i = 0; i < celdas.size(); ++i)
+      if (!respetadas.contains(i) && bajoBloqueo[i].codigo == celdas[i].nuevo) cuenta(celdas[i]);
     for (int i : escribir) {
       const CeldaFalta& c = celdas[i];
       const std::uint32_t recno = bajoBloqueo[i].recno;
       if (recno != 0 && !faltasa->gotoBookmark(recno)) continue;
+      cuenta(c);
       if (c.nuevo.isEmpty()) {
         if (recno != 0) faltasa->remove();
         continue;
@@ -273,8 +290,55 @@ bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<Celd
       PonCodigoEnFila(*faltasa, c.nuevo);
       faltasa->post();
     }
-    return true;
+    hecho.alumnosAnotadas = int(anotados.size());
+    hecho.alumnosQuitadas = int(quitados.size());
+    return hecho;
   }
+}
+
+namespace {
+
+// "1 falta", "5 faltas".
+QString cuenta(int n, const char* uno, const char* varios) {
+  return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+}
+
+}  // namespace
+
+QString TextoFaltasGuardadas(const FaltasGuardadas& g, const QString& donde) {
+  if (g.anotadas == 0 && g.quitadas == 0 && g.respetadas == 0)
+    return QStringLiteral("No había ningún cambio que guardar (%1).").arg(donde);
+  QStringList partes;
+  if (g.anotadas > 0)
+    partes << QStringLiteral("Se %1 guardado %2 de %3")
+                  .arg(g.anotadas == 1 ? QStringLiteral("ha") : QStringLiteral("han"),
+                       cuenta(g.anotadas, "falta", "faltas"),
+                       cuenta(g.alumnosAnotadas, "alumno", "alumnos"));
+  if (g.quitadas > 0)
+    partes << QStringLiteral("%1 %2 quitado %3 de %4")
+                  .arg(partes.isEmpty() ? QStringLiteral("Se") : QStringLiteral("se"),
+                       g.quitadas == 1 ? QStringLiteral("ha") : QStringLiteral("han"),
+                       cuenta(g.quitadas, "falta", "faltas"),
+                       cuenta(g.alumnosQuitadas, "alumno", "alumnos"));
+  QString texto = partes.isEmpty()
+                      ? QStringLiteral("No se ha guardado ninguna falta (%1).").arg(donde)
+                      : partes.join(QStringLiteral(" y ")) + QStringLiteral(" (%1).").arg(donde);
+  if (g.respetadas > 0)
+    texto += QStringLiteral("\nSe %1 %2 como %3 en otro puesto.")
+                 .arg(g.respetadas == 1 ? QStringLiteral("ha dejado") : QStringLiteral("han dejado"),
+                      cuenta(g.respetadas, "celda", "celdas"),
+                      g.respetadas == 1 ? QStringLiteral("se guardó") : QStringLiteral("se guardaron"));
+  return texto;
+}
+
+QString TextoGrupo(const QString& nivel, const QString& curso, const QString& grupo) {
+  const QString n = common::Clipper::AllTrim(nivel), c = common::Clipper::AllTrim(curso),
+                g = common::Clipper::AllTrim(grupo);
+  bool numero = false;
+  c.toInt(&numero);
+  QString texto = numero ? c + QStringLiteral("º ") + n : c + QLatin1Char(' ') + n;
+  if (!g.isEmpty()) texto += QLatin1Char(' ') + g;
+  return texto;
 }
 
 // ---- a pupil's subjects ----

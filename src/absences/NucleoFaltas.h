@@ -151,9 +151,24 @@ struct CeldaFalta {
 // the first is written (data::WriteBatch): a cell whose row is missing appends one that no other
 // save can append meanwhile, so a pupil never gets two rows of one day and subject, and a row
 // held by another workstation stops the save before anything is written, with the engine's
-// message. Returns true once written (or with nothing to write).
-bool GuardaCeldas(const data::Databases& bases, QWidget* owner, const QList<CeldaFalta>& celdas,
-                  RejillaFaltas rejilla);
+// message. Returns what was saved (nothing, when nothing had changed), or no value when the user
+// cancelled.
+struct FaltasGuardadas {
+  int anotadas = 0, alumnosAnotadas = 0;  // cells that now hold a code, and their pupils
+  int quitadas = 0, alumnosQuitadas = 0;  // cells emptied, and their pupils
+  int respetadas = 0;  // cells changed here and elsewhere, left as the other workstation saved them
+};
+std::optional<FaltasGuardadas> GuardaCeldas(const data::Databases& bases, QWidget* owner,
+                                            const QList<CeldaFalta>& celdas,
+                                            RejillaFaltas rejilla);
+
+// What the user is told after a save, `donde` being the group and days of the grid: "Se han
+// guardado 5 faltas de 3 alumnos (2º ESO B, 05/10/2026).", with the absences taken away and the
+// cells left to another workstation after it, or that there was nothing to save. A falta is one
+// cell: one pupil, subject and day, whatever periods it holds.
+QString TextoFaltasGuardadas(const FaltasGuardadas& guardadas, const QString& donde);
+// The group as the office says it: "2º ESO B" (a course that is not a number: "ADM CFGM A").
+QString TextoGrupo(const QString& nivel, const QString& curso, const QString& grupo);
 
 // ---- a pupil's subjects in the absence grids ----
 

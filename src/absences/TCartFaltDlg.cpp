@@ -48,6 +48,13 @@ const QString kSinAlumnos = QStringLiteral(
     "No hay ningún alumno en la lista: no se imprime ninguna carta.\n\rEfectúe el recuento con "
     "las condiciones de selección deseadas.");
 
+const QString kRecontadoElija = QStringLiteral(
+    "Se ha efectuado el recuento con las condiciones de selección actuales.\n\rElija el alumno "
+    "en la lista y pulse otra vez «Alumno seleccionado».");
+const QString kElegidoFuera = QStringLiteral(
+    "Las condiciones de selección habían cambiado desde el último recuento: se ha efectuado de "
+    "nuevo y %1 ya no está en la lista.\n\rNo se imprime su carta.");
+
 // The twelve fields of the dialog's TEMPFA1 and of the letter table TEMPFA3, the counters
 // whole numbers.
 QVector<FieldDef> camposCarta() {
@@ -345,21 +352,35 @@ void TCartFaltDlg::NExpEditChange() {
   if (!NExpEdit->text().isEmpty()) CheckBoxTodos->setChecked(false);
 }
 
-void TCartFaltDlg::BRecuentoClick() {
-  const QString turno = TurnoEdit->text();
-  const QString nivel = NivelCombo->currentText();
-  const QString curso = CursoEdit->currentText();
-  const QString grupo = GrupoEdit->currentText();
-  const QString exped = NExpEdit->text();
+TCartFaltDlg::Condiciones TCartFaltDlg::CondicionesActuales() const {
+  return {.turno = TurnoEdit->text(),
+          .nivel = NivelCombo->currentText(),
+          .curso = CursoEdit->currentText(),
+          .grupo = GrupoEdit->currentText(),
+          .exped = NExpEdit->text(),
+          .desde = DesdeEditDate->date(),
+          .hasta = HastaEditDate->date(),
+          .minFalt = MinFalt->value(),
+          .minRet = MinRet->value(),
+          .minExp = MinExp->value(),
+          .todos = CheckBoxTodos->isChecked()};
+}
+
+void TCartFaltDlg::BRecuentoClick() { Recuento(); }
+
+bool TCartFaltDlg::Recuento() {
+  const Condiciones c = CondicionesActuales();
+  const QString &turno = c.turno, &nivel = c.nivel, &curso = c.curso, &grupo = c.grupo,
+                &exped = c.exped;
   if (exped.isEmpty() && (nivel.isEmpty() || curso.isEmpty() || grupo.isEmpty())) {
     ui::showMessage(this, QStringLiteral("Datos incompletos"));
-    return;
+    return false;
   }
   // The letters name the pupils and their families: only of a group the user may open (the
   // pupil's own group when one record number is given).
   if (!SeleccionPermitida(Principal, turno, nivel, curso, grupo, exped)) {
     ui::showMessage(this, kGrupoNoPermitido);
-    return;
+    return false;
   }
 
   const ui::HourglassCursor reloj;
@@ -369,12 +390,12 @@ void TCartFaltDlg::BRecuentoClick() {
     ~Reanuda() { t->enableControls(); }
   } reanuda{TFalt1};
   TFalt1->close();
-  GenerarTablasFaltas(Principal, turno, nivel, curso, grupo, exped, DesdeEditDate->date(),
-                      HastaEditDate->date());
+  Contado.reset();  // a count that stops half-way leaves a list of no known conditions
+  GenerarTablasFaltas(Principal, turno, nivel, curso, grupo, exped, c.desde, c.hasta);
   TFalt1->open();
-  const int minFalt = MinFalt->value(), minRet = MinRet->value(), minExp = MinExp->value();
+  const int minFalt = c.minFalt, minRet = c.minRet, minExp = c.minExp;
 
-  if (CheckBoxTodos->isChecked()) {
+  if (c.todos) {
     // Every pupil of the group gets a line, those without absences after the others.
     int orden = data::maxOf(*TFalt1, QStringLiteral("ORDEN")).toInt();
     const QString clave = turno + nivel + curso + grupo;  // TNCG is eleven characters wide
@@ -409,6 +430,8 @@ void TCartFaltDlg::BRecuentoClick() {
   TFalt1->setTagName(OrdenExpediente ? QStringLiteral("EXPED") : QStringLiteral("ORDEN"));
   TFalt1->first();
   DBGrid1->show();
+  Contado = c;
+  return true;
 }
 
 void TCartFaltDlg::BImprimirClick() { ImprimeCartas(false); }
@@ -416,6 +439,25 @@ void TCartFaltDlg::BImprimirClick() { ImprimeCartas(false); }
 void TCartFaltDlg::BImprimirTodasClick() { ImprimeCartas(true); }
 
 void TCartFaltDlg::ImprimeCartas(bool todas) {
+  if (Contado != CondicionesActuales()) {
+    // The list shown is that of other conditions (or there is none yet): the letters follow what
+    // the screen asks for now. The pupil chosen in the old list keeps his letter only if he is
+    // still in the new one.
+    const bool habiaLista = Contado && TFalt1->isActive() && !TFalt1->isEmpty();
+    const QString elegido = habiaLista ? data::text(*TFalt1, QStringLiteral("EXPED")) : QString();
+    const QString nombre = habiaLista ? data::text(*TFalt1, QStringLiteral("NOMBRE")) : QString();
+    if (!Recuento()) return;
+    if (!todas && !TFalt1->isEmpty()) {
+      if (elegido.isEmpty()) {
+        ui::showMessage(this, kRecontadoElija);
+        return;
+      }
+      if (!TFalt1->locate(QStringLiteral("EXPED"), elegido)) {
+        ui::showMessage(this, kElegidoFuera.arg(nombre));
+        return;
+      }
+    }
+  }
   if (!TFalt1->isActive() || TFalt1->isEmpty()) {
     ui::showMessage(this, kSinAlumnos);
     return;

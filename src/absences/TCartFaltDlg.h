@@ -7,8 +7,15 @@
 // copies the pupil chosen, or all of them, into TEMPFA3 and runs the letter of the model chosen
 // (CARFAL1.TLF to CARFAL6.TLF, captions from DOC.INI). With nobody in the list the print says so
 // instead of printing a letter with no data.
+//
+// The list printed is always the one the conditions on the screen give: a print after the
+// selection, the days, the minimums or "todos" changed since the last recount counts again first,
+// so that a minimum set after the recount is never ignored and no family is told of fewer
+// absences than the minimum asked for.
+#include <QDate>
 #include <QDialog>
 #include <memory>
+#include <optional>
 
 class QButtonGroup;
 class QCheckBox;
@@ -85,7 +92,20 @@ class TCartFaltDlg : public QDialog {
   // TEMPFA3 made anew with the pupil chosen in the grid, or with every pupil of the list in its
   // order, then the letter of the model chosen.
   void ImprimeCartas(bool todas);
+  // What a recount depends on, as the controls hold it now.
+  struct Condiciones {
+    QString turno, nivel, curso, grupo, exped;
+    QDate desde, hasta;
+    int minFalt = 0, minRet = 0, minExp = 0;
+    bool todos = false;
+    bool operator==(const Condiciones&) const = default;
+  };
+  Condiciones CondicionesActuales() const;
+  // The recount of the conditions on the screen; false when it was refused (and said why).
+  bool Recuento();
   bool OrdenExpediente = false;
+  // The conditions of the list shown; none before the first recount.
+  std::optional<Condiciones> Contado;
 };
 
 }  // namespace tav::absences

@@ -168,6 +168,12 @@ void TFaltasAlumForm::ReglasDeFilas() {
     if (!AsignaturaAutorizada(data::text(ds, "ASIG")))
       throw ValidationError(
           QStringLiteral("No está autorizado a borrar Faltas de esta Asignatura"));
+    PorBorrar_ = ds.recno();
+  };
+  f->afterPost = [this](TableDataset& ds) { Anotadas_.insert(ds.recno()); };
+  // A row written since the count began and deleted again was never there to be taken away.
+  f->afterDelete = [this](TableDataset&) {
+    if (!Anotadas_.remove(PorBorrar_)) ++Quitadas_;
   };
   f->beforePost = [this](TableDataset& ds) {
     if (!AsignaturaAutorizada(data::text(ds, "ASIG"))) {
@@ -266,6 +272,11 @@ void TFaltasAlumForm::CambioDePosicion() {
     return;
   }
   NombreLabel->setText(NombreAlumno());
+  if (Texto("EXPED") != ExpedContado_) {
+    ExpedContado_ = Texto("EXPED");
+    Anotadas_.clear();
+    Quitadas_ = 0;
+  }
   if (!common::GrupoPermitido(Principal, Texto("TURNO"), Texto("NIVEL"), Texto("CURSO"),
                               Texto("GRUPO"))) {
     OcultaControlesDatos();
@@ -448,6 +459,14 @@ void TFaltasAlumForm::BotonGuardarClick() {
   if (!ui::commitEdits(wwFaltasAlumTable)) return;
   wwFaltasAlumTable->checkBrowseMode();
   OcultaControlesDatos();
+  const int anotadas = int(Anotadas_.size());
+  ui::showMessage(this, TextoFaltasGuardadas({.anotadas = anotadas,
+                                              .alumnosAnotadas = anotadas > 0 ? 1 : 0,
+                                              .quitadas = Quitadas_,
+                                              .alumnosQuitadas = Quitadas_ > 0 ? 1 : 0},
+                                             NombreAlumno()));
+  Anotadas_.clear();
+  Quitadas_ = 0;
 }
 
 void TFaltasAlumForm::BotonTotalesClick() {

@@ -2,8 +2,10 @@
 // "Faltas por Alumno": one pupil at a time with the pupil's absence rows (FALTASA) in a grid that
 // edits them directly, the totals per subject, the photograph, and the printed list of the
 // pupil's absences. Opened from the main menu, or from the pupil record on the pupil it shows
-// (ExpedActual).
+// (ExpedActual). A row is stored as the grid leaves it; "Guardar" stores the row being typed and
+// says what was stored and deleted since the pupil was shown or since the last "Guardar".
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -105,6 +107,13 @@ class TFaltasAlumForm : public pupils::FormularioPorAlumno {
   QString Texto(const char* campo) const;
   // Whether the teacher list of the user lets him change the pupil's rows of subject `asig`.
   bool AsignaturaAutorizada(const QString& asig) const;
+
+  // What "Guardar" tells: the rows of the pupil shown written and deleted since he was shown or
+  // since the last "Guardar" (a row goes to FALTASA as soon as the grid leaves it).
+  QString ExpedContado_;
+  QSet<quint32> Anotadas_;
+  int Quitadas_ = 0;
+  quint32 PorBorrar_ = 0;
 
   QStringList ListaAsignaturas_;
   TotalesFaltas Totales_;

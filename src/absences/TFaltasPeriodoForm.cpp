@@ -21,6 +21,7 @@
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
@@ -477,11 +478,18 @@ void TFaltasPeriodoForm::BotonGuardarClick() {
   if (!wwTable1) return;
   if (!wwDBGrid1->commitEdit()) return;
   wwTable1->checkBrowseMode();
+  std::optional<FaltasGuardadas> guardadas;
   {
     ui::HourglassCursor reloj;
-    if (!GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Periodo)) return;
+    guardadas = GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Periodo);
+    if (!guardadas) return;
   }
   CerrarGrid();
+  const QString donde = QStringLiteral("%1, %2, del %3 al %4")
+                            .arg(TextoGrupo(Nivel_, Curso_, Grupo_), common::Clipper::AllTrim(Asig_),
+                                 core::formatDate(Desde_),
+                                 core::formatDate(Desde_.addDays(kDiasPeriodo - 1)));
+  ui::showMessage(this, TextoFaltasGuardadas(*guardadas, donde));
 }
 
 void TFaltasPeriodoForm::BotonCancelarClick() {

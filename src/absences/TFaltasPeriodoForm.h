@@ -2,8 +2,9 @@
 // "Faltas por intervalo temporal": the absences of one group in one subject over fifteen
 // consecutive days, one row per pupil and one column per day, each cell an absence code. The
 // rows are copied from FALTASA into the scratch table TempFPer of the workstation, edited there
-// and written back only by "&Guardar", the changed cells only (GuardaCeldas); days that are not
-// school days are greyed and take no code.
+// and written back only by "&Guardar", the changed cells only (GuardaCeldas), which then says how
+// many absences of how many pupils it saved; days that are not school days are greyed and take
+// no code.
 #include <QDate>
 #include <QDialog>
 #include <QHash>

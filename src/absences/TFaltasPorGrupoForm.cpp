@@ -20,6 +20,7 @@
 #include "common/Accesos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Condition.h"
 #include "data/Errors.h"
@@ -511,13 +512,18 @@ void TFaltasPorGrupoForm::BotonGuardarClick() {
   if (!wwTable1) return;
   wwDBGrid1->commitEdit();
   wwTable1->checkBrowseMode();
+  std::optional<FaltasGuardadas> guardadas;
   {
     CursorOcupado ocupado;
-    if (!GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Grupo)) return;
+    guardadas = GuardaCeldas(Principal.Bases, this, Celdas(), RejillaFaltas::Grupo);
+    if (!guardadas) return;
   }
   CierraTemporal();
   OcultaControles();
   ActivaSelectores(true);
+  const QString donde = TextoGrupo(sel_.nivel, sel_.curso, sel_.grupo) + QStringLiteral(", ") +
+                        core::formatDate(sel_.dia);
+  ui::showMessage(this, TextoFaltasGuardadas(*guardadas, donde));
 }
 
 void TFaltasPorGrupoForm::BotonCancelarClick() {

@@ -4,10 +4,11 @@
 // absence code of that pupil, subject and day. The rows are copied from FALTASA into the scratch
 // table TEMPFGRU of the workstation folder, edited there, and written back only by "&Guardar".
 // Only teaching days can be loaded. Saving writes only the cells the user changed (see
-// GuardaCeldas), so two teachers may record the same group and day, each his own period. "Día
-// completo" marks the current pupil absent in every lesson the teachers' timetable gives his group
-// that weekday. The form's Tag is the access level of the menu entry: with 2 the grid can be edited
-// but "&Guardar" stays hidden, so nothing reaches FALTASA.
+// GuardaCeldas), so two teachers may record the same group and day, each his own period, and
+// tells the user how many absences of how many pupils it saved. "Día completo" marks the current
+// pupil absent in every lesson the teachers' timetable gives his group that weekday. The form's
+// Tag is the access level of the menu entry: with 2 the grid can be edited but "&Guardar" stays
+// hidden, so nothing reaches FALTASA.
 #include <QDate>
 #include <QDialog>
 #include <QHash>

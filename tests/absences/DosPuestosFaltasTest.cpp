@@ -149,15 +149,25 @@ TEST_F(DosPuestos, TwoTeachersSavingOneGroupAndDayLoseNothingAndDoubleNothing) {
     EXPECT_TRUE(r1.startsWith("GUARDADO")) << "round " << ronda << ": " << r1.toStdString();
     EXPECT_TRUE(r2.startsWith("GUARDADO")) << "round " << ronda << ": " << r2.toStdString();
     QStringList esperadasRonda = esperadas;
+    // Each is told what he saved: his four cells of the three pupils.
+    const QString guardado = QStringLiteral("GUARDADO | Se han guardado 4 faltas de 3 alumnos "
+                                            "(1º ESO A, %1).")
+                                 .arg(dia.toString(QStringLiteral("dd/MM/yyyy")));
     if (choque) {
-      // One question, to the one who saved second; his "No" leaves the other's code.
+      // One question, to the one who saved second; his "No" leaves the other's code, and he is
+      // told so.
       EXPECT_NE(r1.contains(pregunta), r2.contains(pregunta))
           << "round " << ronda << ": " << r1.toStdString() << " / " << r2.toStdString();
       esperadasRonda << (r1.contains(pregunta) ? "1 ING 5 000" : "1 ING 4 000");
       esperadasRonda.sort();
+      const QString& preguntado = r1.contains(pregunta) ? r1 : r2;
+      EXPECT_TRUE(preguntado.endsWith(
+          guardado.mid(guardado.indexOf('|') + 2) +
+          QStringLiteral(" Se ha dejado 1 celda como se guardó en otro puesto.")))
+          << "round " << ronda << ": " << preguntado.toStdString();
     } else {
-      EXPECT_EQ(r1, "GUARDADO") << "round " << ronda;
-      EXPECT_EQ(r2, "GUARDADO") << "round " << ronda;
+      EXPECT_EQ(r1, guardado) << "round " << ronda;
+      EXPECT_EQ(r2, guardado) << "round " << ronda;
     }
     if (filasDe(dia) != esperadasRonda)
       ++fallos[(aLaVez ? QStringLiteral("at the same moment: ")

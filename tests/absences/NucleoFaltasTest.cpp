@@ -192,6 +192,56 @@ TEST_F(NucleoFaltas, SaveMappingTouchesOnlyTheFirstRowOfThatSubject) {
   EXPECT_EQ(filas().first(), "1 20261005 ING 2 0 0 0 0");
 }
 
+// A grid's save counts what it leaves in FALTASA as the user typed it: the cells written and
+// those already so, apart from the cells emptied; a cell left as loaded is not counted.
+TEST_F(NucleoFaltas, AGridsSaveCountsTheCellsAndPupilsItSaved) {
+  falta("1", kLunes, "MAT", 2);
+  falta("3", kLunes, "MAT", 1);
+  falta("4", kLunes, "MAT", 2);  // saved meanwhile by another workstation as typed here
+  auto celda = [](const char* exped, const char* asig, const char* cargado, const char* nuevo) {
+    return CeldaFalta{exped, QStringLiteral("ALUMNO ") + exped, kLunes, asig, cargado, nuevo};
+  };
+  const std::optional<FaltasGuardadas> g = GuardaCeldas(
+      p.Bases, nullptr,
+      {celda("1", "MAT", "2", "E"), celda("1", "ING", "", "3"), celda("2", "LEN", "", "1"),
+       celda("3", "MAT", "1", " "), celda("2", "FR", "", ""), celda("4", "MAT", "", "2")},
+      RejillaFaltas::Grupo);
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->anotadas, 4);
+  EXPECT_EQ(g->alumnosAnotadas, 3);
+  EXPECT_EQ(g->quitadas, 1);
+  EXPECT_EQ(g->alumnosQuitadas, 1);
+  EXPECT_EQ(g->respetadas, 0);
+  EXPECT_EQ(filas(), QStringList({"1 20261005 MAT 1 0 1 0 0", "4 20261005 MAT 2 0 0 0 0",
+                                  "1 20261005 ING 3 0 0 0 0", "2 20261005 LEN 1 0 0 0 0"}));
+}
+
+TEST(TextoFaltasGuardadas, SaysWhatWasSavedInSpanishWithItsPlurals) {
+  const QString donde = TextoGrupo("ESO", "1", "A") + ", 06/10/2025";
+  EXPECT_EQ(donde, "1º ESO A, 06/10/2025");
+  EXPECT_EQ(TextoGrupo("CFGM ", " ADM", ""), "ADM CFGM");
+  const struct {
+    FaltasGuardadas g;
+    const char* texto;
+  } casos[] = {
+      {{1, 1, 0, 0, 0}, "Se ha guardado 1 falta de 1 alumno (1º ESO A, 06/10/2025)."},
+      {{5, 3, 0, 0, 0}, "Se han guardado 5 faltas de 3 alumnos (1º ESO A, 06/10/2025)."},
+      {{0, 0, 2, 1, 0}, "Se han quitado 2 faltas de 1 alumno (1º ESO A, 06/10/2025)."},
+      {{2, 2, 1, 1, 0},
+       "Se han guardado 2 faltas de 2 alumnos y se ha quitado 1 falta de 1 alumno (1º ESO A, "
+       "06/10/2025)."},
+      {{0, 0, 0, 0, 0}, "No había ningún cambio que guardar (1º ESO A, 06/10/2025)."},
+      {{1, 1, 0, 0, 1},
+       "Se ha guardado 1 falta de 1 alumno (1º ESO A, 06/10/2025).\nSe ha dejado 1 celda como se "
+       "guardó en otro puesto."},
+      {{0, 0, 0, 0, 2},
+       "No se ha guardado ninguna falta (1º ESO A, 06/10/2025).\nSe han dejado 2 celdas como se "
+       "guardaron en otro puesto."},
+  };
+  for (const auto& c : casos)
+    EXPECT_EQ(TextoFaltasGuardadas(c.g, donde), QString::fromUtf8(c.texto));
+}
+
 TEST_F(NucleoFaltas, SelectorsListLevelsCoursesAndTheGroupsThatHavePupils) {
   create("NIVELES");
   create("NIVCUR");

@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "CapturaMensaje.h"
 #include "InformeTestSupport.h"
 #include "TablasFaltasFixture.h"
 #include "absences/TCartFaltDlg.h"
@@ -234,7 +235,7 @@ TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChose
             (QStringList{"Tipo 1", "Retrasos reiterados", "Tipo 3", "Tipo 4", "Tipo 5", "Tipo 6"}));
   EXPECT_EQ(d->RadioGroup1->checkedId(), 0);
 
-  // Nothing counted yet, then nobody reaching the minimums: said, and no letter.
+  // Nothing chosen to count yet, then nobody reaching the minimums: said, and no letter.
   d->BImprimir->click();
   grupoB(*d);
   minimos(*d, 50, 0, 0);
@@ -243,7 +244,7 @@ TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChose
   const QString vacia =
       "No hay ningún alumno en la lista: no se imprime ninguna carta.\nEfectúe el recuento con "
       "las condiciones de selección deseadas.";
-  EXPECT_EQ(messages(), (QStringList{vacia, vacia}));
+  EXPECT_EQ(messages(), (QStringList{"Datos incompletos", vacia}));
   EXPECT_TRUE(servicios.informes.isEmpty());
 
   minimos(*d, 0, 0, 0);
@@ -261,6 +262,65 @@ TEST_F(CartasFaltas, APrintCopiesThePupilsIntoTheLetterTableAndRunsTheModelChose
             (QStringList{"EXPED=101|FALT=7|FALTJUST=3|EXP=1", "EXPED=102|FALT=0|FALTJUST=0|EXP=0",
                          "EXPED=104|FALT=5|FALTJUST=0|EXP=0"}));
   EXPECT_EQ(servicios.informes, (QStringList{"CARFAL2.TLF", "CARFAL6.TLF"}));
+}
+
+// The dialog's own order: 1 count, 2 set the minimums, 3 print. The letters follow the
+// conditions on the screen, never the list of an earlier count: no family is told of fewer
+// absences than the minimum asked for.
+TEST_F(CartasFaltas, ConditionsChangedAfterTheRecountAreCountedAgainBeforePrinting) {
+  const QStringList campos = {"EXPED", "FALT"};
+  auto d = dialogo();
+  grupoB(*d);
+  d->BRecuento->click();  // minimums 0: 101 (7 in October), 102 (0: his 2 are in November), 104 (5)
+  ASSERT_EQ(lista(*d), (QStringList{"101:1", "102:2", "104:3"}));
+
+  d->MinFalt->setValue(2);
+  d->BImprimirTodas->click();
+  EXPECT_EQ(lineas("TEMPFA3", campos), (QStringList{"EXPED=101|FALT=7", "EXPED=104|FALT=5"}));
+  EXPECT_EQ(lista(*d), (QStringList{"101:1", "104:3"}));  // the grid shows what was printed
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+  // One letter: the pupil chosen keeps it while he reaches the new minimum...
+  d->TFalt1->last();  // 104
+  d->MinFalt->setValue(5);
+  d->BImprimir->click();
+  EXPECT_EQ(lineas("TEMPFA3", campos), QStringList{"EXPED=104|FALT=5"});
+  // ... and gets none once he does not.
+  d->MinFalt->setValue(6);
+  d->BImprimir->click();
+  ASSERT_EQ(messages(),
+            QStringList{"Las condiciones de selección habían cambiado desde el último recuento: "
+                        "se ha efectuado de nuevo y TORRES VIDAL, LUIS ya no está en la lista.\n"
+                        "No se imprime su carta."});
+  uitest::saveMessageScreenshot(sink->messages.last(), "TCartFaltDlg-alumno-fuera");
+  EXPECT_EQ(lista(*d), QStringList{"101:1"});
+  EXPECT_EQ(lineas("TEMPFA3", campos), QStringList{"EXPED=104|FALT=5"});  // not printed again
+  sink->messages.clear();
+
+  // The days count as much as the minimums: up to November, 102's 2 periods are inside.
+  d->MinFalt->setValue(2);
+  d->HastaEditDate->setDate(QDate(2026, 11, 30));
+  d->BImprimirTodas->click();
+  EXPECT_EQ(lineas("TEMPFA3", campos),
+            (QStringList{"EXPED=101|FALT=8", "EXPED=102|FALT=2", "EXPED=104|FALT=5"}));
+  // Unchanged conditions print the list as it stands, without counting again.
+  d->TFalt1->first();
+  d->TFalt1->next();
+  d->BImprimir->click();
+  EXPECT_EQ(lineas("TEMPFA3", campos), QStringList{"EXPED=102|FALT=2"});
+  EXPECT_EQ(servicios.informes.size(), 4);
+  EXPECT_TRUE(messages().isEmpty()) << messages().join('|').toStdString();
+
+  // A first print without a count asks for the pupil once the list is there.
+  d.reset();  // one dialog at a time on a workstation: TEMPFA1 is its own
+  auto otro = dialogo();
+  grupoB(*otro);
+  otro->BImprimir->click();
+  EXPECT_EQ(messages(), QStringList{"Se ha efectuado el recuento con las condiciones de selección "
+                                    "actuales.\nElija el alumno en la lista y pulse otra vez "
+                                    "«Alumno seleccionado»."});
+  EXPECT_EQ(lista(*otro), (QStringList{"101:1", "102:2", "104:3"}));
+  EXPECT_EQ(servicios.informes.size(), 4);
 }
 
 TEST_F(CartasFaltas, TheLetterIsHeadedWithTheSchoolAndTellsTheFamilyTheAbsences) {

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 #include <QToolButton>
 
+#include "CapturaMensaje.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "absences/TFaltasAlumForm.h"
@@ -179,6 +180,8 @@ TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {
   f->BotonGuardar->click();
   EXPECT_FALSE(t->isEditing()) << messages().join("|").toStdString();
   EXPECT_TRUE(faltasa().contains("12    20251009|ING|2|----")) << faltasa().join(" ").toStdString();
+  EXPECT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno (GARCÍA LÓPEZ, ANA)."});
+  sink->messages.clear();
 
   // A day changed moves the row's key with it.
   ASSERT_TRUE(t->locate("EXPEDDIA", "12    20251006"));
@@ -196,6 +199,16 @@ TEST_F(FaltasAlumTest, RowsTypedChangedAndDeletedAreStoredWithThePupilsKey) {
                                     "12    20251009|FIS|4|----", "12    20251009|MAT|1|-E--",
                                     "7     20251006|LEN|5|----"}));
   EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  // "Guardar" tells what was stored since the last one: the row moved, and the row of the
+  // previous save deleted.
+  f->BotonGuardar->click();
+  ASSERT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno y se ha quitado 1 falta de "
+                                    "1 alumno (GARCÍA LÓPEZ, ANA)."});
+  uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasAlumForm-guardado");
+  sink->messages.clear();
+  f->BotonGuardar->click();
+  EXPECT_EQ(messages(),
+            QStringList{"No había ningún cambio que guardar (GARCÍA LÓPEZ, ANA)."});
 
   // "&Totales" counts again what was changed.
   f->BotonTotales->click();

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "CapturaMensaje.h"
 #include "FormTestSupport.h"
 #include "absences/NucleoFaltas.h"
 #include "absences/TFaltasPeriodoForm.h"
@@ -192,7 +193,12 @@ TEST_F(FaltasPeriodoTest, SavingWritesTheSchoolDaysOfTheSubjectAndLeavesEverythi
   EXPECT_EQ(f.wwTable1, nullptr);
   EXPECT_TRUE(f.BotonBuscar->isVisibleTo(&f));
   EXPECT_TRUE(f.ComboBoxNiveles->isEnabled());
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  // Each save says what it did, the first that there was nothing to save.
+  const QString donde = "(2º ESO B, MAT, del 09/10/2025 al 23/10/2025).";
+  ASSERT_EQ(messages(), (QStringList{"No había ningún cambio que guardar " + donde,
+                                     "Se han guardado 2 faltas de 1 alumno y se ha quitado 1 "
+                                     "falta de 1 alumno " + donde}));
+  uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasPeriodoForm-guardado");
 }
 
 TEST_F(FaltasPeriodoTest, TheLoadStopsOnMissingChoicesARowOnAHolidayAndReadOnlyHidesSave) {
@@ -263,7 +269,8 @@ TEST_F(FaltasPeriodoTest, TheGridWritesOnlyItsChangesKeepsRowsAboveFiveAndAsksBe
   ASSERT_NE(f.wwTable1, nullptr) << "kept";
   sink->messages.clear();
   f.BotonGuardar->click();
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno (2º ESO B, MAT, del "
+                                    "09/10/2025 al 23/10/2025)."});
   const QStringList filas = faltasa();
   EXPECT_TRUE(filas.contains("12    20251009|MAT|1|--J-")) << "the other workstation's code";
   EXPECT_TRUE(filas.contains("12    20251014|MAT|7|----"));

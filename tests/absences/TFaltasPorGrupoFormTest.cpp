@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "CapturaMensaje.h"
 #include "FormTestSupport.h"
 #include "Instalacion.h"
 #include "absences/NucleoFaltas.h"
@@ -204,7 +205,10 @@ TEST_F(FaltasPorGrupo, SavingWritesNewChangedAndClearedCellsAndLeavesTheRestAlon
   EXPECT_TRUE(f->BotonBuscar->isVisible());
   EXPECT_TRUE(f->ComboBoxNiveles->isEnabled());
   EXPECT_FALSE(f->wwDBGrid1->isVisible());
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  // The save says what it did: two cells of Ana written, one of Eva emptied.
+  ASSERT_EQ(messages(), QStringList{"Se han guardado 2 faltas de 1 alumno y se ha quitado 1 falta "
+                                    "de 1 alumno (1º ESO A, 06/10/2025)."});
+  uitest::saveMessageScreenshot(sink->messages.last(), "TFaltasPorGrupoForm-guardado");
 }
 
 TEST_F(FaltasPorGrupo, ACellTakesOnlyACodeOfASubjectThePupilTakes) {
@@ -360,11 +364,16 @@ TEST_F(FaltasPorGrupo, OnlyTheCellsChangedAreWrittenAndACellChangedElsewhereIsAs
     ui::Button respuesta;
     const char *mat, *len;
     bool guardado;
+    const char* resumen;  // what the user is told after the question
   };
   const Caso casos[] = {
-      {"keep theirs", ui::Button::No, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", true},
-      {"put ours", ui::Button::Yes, "1 20251006 MAT 1 0100", "3 20251006 LEN 5 0000", true},
-      {"cancel", ui::Button::Cancel, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", false},
+      {"keep theirs", ui::Button::No, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", true,
+       "Se ha guardado 1 falta de 1 alumno (1º ESO A, 06/10/2025).\nSe han dejado 2 celdas como "
+       "se guardaron en otro puesto."},
+      {"put ours", ui::Button::Yes, "1 20251006 MAT 1 0100", "3 20251006 LEN 5 0000", true,
+       "Se han guardado 3 faltas de 2 alumnos (1º ESO A, 06/10/2025)."},
+      {"cancel", ui::Button::Cancel, "1 20251006 MAT 4 0000", "3 20251006 LEN 1 0010", false,
+       nullptr},
   };
   auto q = otroPuesto();
   for (const Caso& c : casos) {
@@ -392,7 +401,8 @@ TEST_F(FaltasPorGrupo, OnlyTheCellsChangedAreWrittenAndACellChangedElsewhereIsAs
     sink->answers = {c.respuesta};
     f->BotonGuardar->click();
     const QStringList m = messages();
-    ASSERT_EQ(m.size(), 1) << m.join("|").toStdString();
+    ASSERT_EQ(m.size(), c.guardado ? 2 : 1) << m.join("|").toStdString();
+    if (c.guardado) EXPECT_EQ(m[1], QString::fromUtf8(c.resumen));
     EXPECT_TRUE(m[0].startsWith("Otro usuario ha modificado estas faltas después de mostrarlas"));
     EXPECT_TRUE(m[0].contains("GARCIA LOPEZ, ANA - MAT (06/10/2025): \"4 F\" por \"Exp\""))
         << m[0].toStdString();
@@ -431,7 +441,8 @@ TEST_F(FaltasPorGrupo, ARowLockedByAnotherWorkstationStopsTheSaveBeforeAnythingI
   otra->unlockRecord(3);
   sink->messages.clear();
   f->BotonGuardar->click();
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  EXPECT_EQ(messages(), QStringList{"Se han guardado 2 faltas de 2 alumnos y se ha quitado 1 falta "
+                                    "de 1 alumno (1º ESO A, 06/10/2025)."});
   EXPECT_EQ(f->wwTable1, nullptr);
   const QStringList despues = filas();
   EXPECT_TRUE(despues.contains("1 20251006 ING 2 0000"));
@@ -452,7 +463,8 @@ TEST_F(FaltasPorGrupo, MoreThanFivePeriodsShowAMarkerThatCannotBeChangedAndStayA
   teclea(*f, 1, "LEN", "3");  // the same pupil's other cells take codes as ever
   sink->messages.clear();
   f->BotonGuardar->click();
-  EXPECT_TRUE(messages().isEmpty()) << messages().join("|").toStdString();
+  // Only the cell that took a code is counted: the one above five is left as it was.
+  EXPECT_EQ(messages(), QStringList{"Se ha guardado 1 falta de 1 alumno (1º ESO A, 06/10/2025)."});
   EXPECT_TRUE(filas().contains("2 20251006 MAT 7 0000"));
   EXPECT_TRUE(filas().contains("2 20251006 LEN 3 0000"));
 }

@@ -1,7 +1,9 @@
 #include "PreviewWindow.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QLayout>
@@ -282,17 +284,42 @@ void PreviewWindow::printClicked() {
   printDocument(*pages_, options, this);
 }
 
+namespace {
+
+// A box of the export with the program's Spanish button, whether or not Qt's own Spanish
+// catalogue is installed.
+void tellExport(QWidget* parent, QMessageBox::Icon icon, const QString& text) {
+  QMessageBox box(icon, QStringLiteral("Exportar a PDF"), text, QMessageBox::NoButton, parent);
+  box.setDefaultButton(box.addButton(QStringLiteral("Aceptar"), QMessageBox::AcceptRole));
+  box.exec();
+}
+
+}  // namespace
+
 void PreviewWindow::exportClicked() {
   const QString file = QFileDialog::getSaveFileName(
       this, QStringLiteral("Exportar a PDF"), QString(), QStringLiteral("Documentos PDF (*.pdf)"));
-  if (file.isEmpty()) return;
+  if (!file.isEmpty()) exportTo(file);
+}
+
+QString PreviewWindow::exportTo(const QString& fileName) {
+  const QString file = QFileInfo(fileName.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+                                     ? fileName
+                                     : fileName + QStringLiteral(".pdf"))
+                           .absoluteFilePath();
   QString error;
-  if (!exportPdf(*pages_,
-                 file.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
-                     ? file
-                     : file + QStringLiteral(".pdf"),
-                 &error))
-    QMessageBox::warning(this, QStringLiteral("Exportar a PDF"), error);
+  if (!exportPdf(*pages_, file, &error)) {
+    tellExport(this, QMessageBox::Warning, error);
+    return {};
+  }
+  // Said, so that the user knows the export ended and where to find the file.
+  const int n = pages_->pageCount();
+  tellExport(this, QMessageBox::Information,
+             QStringLiteral("Se ha guardado el documento en PDF (%1 %2) en:\n%3")
+                 .arg(n)
+                 .arg(n == 1 ? QStringLiteral("página") : QStringLiteral("páginas"),
+                      QDir::toNativeSeparators(file)));
+  return file;
 }
 
 void showPreview(const Document& doc, const QString& title, QWidget* parent) {

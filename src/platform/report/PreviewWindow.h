@@ -33,6 +33,10 @@ class PreviewWindow : public QDialog {
   const Pages& pages() const { return *pages_; }
   // The pages given as a Document (empty when the preview was given a PageFile).
   const Document& document() const { return doc_; }
+  // "Exportar a PDF" once the file is chosen: writes the pages to `fileName` (".pdf" added when
+  // it has no such ending) and tells the user the file written, by its full path, or why not.
+  // Returns the file written, empty when it failed.
+  QString exportTo(const QString& fileName);
 
  private:
   PreviewWindow(std::unique_ptr<PageFile> file, Document doc, const QString& title,
