@@ -40,11 +40,7 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
                                  {.readOnly = true});
   Dptos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("DPTOS"),
                                QStringLiteral("CODIGO"), {.readOnly = true});
-  // Whole codes of the user's list; a list naming no existing department shows none.
-  Dptos->setFilterCallback([this](TableDataset& t) {
-    return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
-  });
-  Dptos->first();
+  FiltraDepartamentos();
   // What the search offers: the code and the name, as the form labels them.
   for (int i = 0; i < Dptos->fieldCount(); ++i) Dptos->field(i)->setVisible(false);
   for (const auto& [campo, etiqueta] : {std::pair{"CODIGO", "Código Dpto."},
@@ -168,6 +164,23 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
 }
 
 TInventarioDepartForm::~TInventarioDepartForm() = default;
+
+void TInventarioDepartForm::FiltraDepartamentos() {
+  const auto permitido = [this](const TableDataset& t) {
+    return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
+  };
+  Dptos->clearFilter();
+  bool alguno = false;
+  Dptos->forEachRow([&] {
+    alguno = permitido(*Dptos);
+    return !alguno;
+  });
+  // A user whose list allows none of the school's departments (an empty list, which the login
+  // keeps as a lone ",", or one naming only codes the school does not have) sees them all: a
+  // list restricts a user to its departments, it never leaves one without any.
+  if (alguno) Dptos->setFilterCallback(permitido);
+  Dptos->first();
+}
 
 QString TInventarioDepartForm::DptoActual() const {
   return Dptos->isEmpty() ? QString() : Dptos->field(QStringLiteral("CODIGO"))->asString().trimmed();
