@@ -70,8 +70,10 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
   NavegadorDptos = new ui::DbNavigator(this);
   NavegadorDptos->setObjectName(QStringLiteral("NavegadorDptos"));
   NavegadorDptos->setDataset(Dptos);
-  NavegadorDptos->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
-                             ui::NavButton::Last);
+  NavegadorDptos->setButtons(ui::NavButton::First | ui::NavButton::BackPage |
+                             ui::NavButton::Prior | ui::NavButton::Next |
+                             ui::NavButton::ForwardPage | ui::NavButton::Last);
+  NavegadorDptos->setPageSize(10);
   Codigo = new ui::DbEdit(this);
   Codigo->setField(Dptos, QStringLiteral("CODIGO"));
   Codigo->setReadOnly(true);
@@ -101,9 +103,11 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
   NavegadorExistencias->setObjectName(QStringLiteral("NavegadorExistencias"));
   NavegadorExistencias->setDataset(Existencias);
   NavegadorExistencias->setButtons(
-      ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next | ui::NavButton::Last |
+      ui::NavButton::First | ui::NavButton::BackPage | ui::NavButton::Prior |
+      ui::NavButton::Next | ui::NavButton::ForwardPage | ui::NavButton::Last |
       ui::NavButton::Insert | ui::NavButton::Delete | ui::NavButton::Post |
-      ui::NavButton::Cancel);
+      ui::NavButton::Cancel | ui::NavButton::Refresh);
+  NavegadorExistencias->setPageSize(10);
   NavegadorExistencias->setConfirmDelete(true);
 
   BotonCerrar = ui::namedButton(this, QStringLiteral("Cerrar"), "BotonCerrar",

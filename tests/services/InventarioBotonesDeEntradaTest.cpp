@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "Instalacion.h"
+#include "UiTestSupport.h"
 #include "common/Accesos.h"
 #include "core/UserError.h"
 #include "data/Field.h"
@@ -206,7 +207,8 @@ TEST_F(InventarioBotonesDeEntrada, LosArticulosDesdeLocalesSiguenSuEntrada) {
 // The articles and the rooms forms open each other. Opened from one another, the form on top hides
 // its button back to the one below (Artículos > Locales offers no "Artículos", Locales >
 // Artículos no "Locales"), so that the chain never stacks a second copy of the first form over
-// it; with the one below closed, the same form offers its button again.
+// it, also when the one below is docked in another window (the organisation-document assistant
+// docks both); with the one below closed, the same form offers its button again.
 TEST_F(InventarioBotonesDeEntrada, ArticulosYLocalesNoSeAbrenUnoSobreOtroDosVeces) {
   using A = TInventarioArticulosForm;
   using L = TInventarioLocalesForm;
@@ -216,17 +218,30 @@ TEST_F(InventarioBotonesDeEntrada, ArticulosYLocalesNoSeAbrenUnoSobreOtroDosVece
     std::function<void(QDialog*)> pulsa;  // opens the other form over it, modally
     std::function<QPushButton*(QDialog*)> botonDeVuelta;  // the other form's button back to it
   };
+  QWidget anfitrion;  // the window a form is docked in: the form is no window of its own
+  const auto acoplado = [&anfitrion](auto forma) {
+    return [&anfitrion, forma](tav::common::ContextoPrincipal& p) {
+      QDialog* f = forma(p);
+      f->setParent(&anfitrion);
+      f->setWindowFlags(Qt::Widget);
+      return f;
+    };
+  };
+  const auto articulosEnLocales = [](QDialog* f) -> QPushButton* {
+    auto* l = f->findChild<L*>();
+    return l ? l->BotonArticulos : nullptr;
+  };
+  const auto localesEnArticulos = [](QDialog* f) -> QPushButton* {
+    auto* a = f->findChild<A*>();
+    return a ? a->BotonLocales : nullptr;
+  };
+  const auto abreLocales = [](QDialog* f) { static_cast<A*>(f)->LocalesClick(); };
+  const auto abreArticulos = [](QDialog* f) { static_cast<L*>(f)->ArticulosClick(); };
   const QList<Cadena> cadenas = {
-      {"Artículos > Locales", Forma<A>, [](QDialog* f) { static_cast<A*>(f)->LocalesClick(); },
-       [](QDialog* f) -> QPushButton* {
-         auto* l = f->findChild<L*>();
-         return l ? l->BotonArticulos : nullptr;
-       }},
-      {"Locales > Artículos", Forma<L>, [](QDialog* f) { static_cast<L*>(f)->ArticulosClick(); },
-       [](QDialog* f) -> QPushButton* {
-         auto* a = f->findChild<A*>();
-         return a ? a->BotonLocales : nullptr;
-       }},
+      {"Artículos > Locales", Forma<A>, abreLocales, articulosEnLocales},
+      {"Locales > Artículos", Forma<L>, abreArticulos, localesEnArticulos},
+      {"Artículos acoplado > Locales", acoplado(Forma<A>), abreLocales, articulosEnLocales},
+      {"Locales acoplado > Artículos", acoplado(Forma<L>), abreArticulos, localesEnArticulos},
   };
   for (const Cadena& c : cadenas) {
     SCOPED_TRACE(c.nombre);
@@ -237,6 +252,8 @@ TEST_F(InventarioBotonesDeEntrada, ArticulosYLocalesNoSeAbrenUnoSobreOtroDosVece
       if (!b) return;
       abierto = true;
       oculto = b->isHidden();
+      uitest::saveScreenshot(b->window(), QStringLiteral("inventario_%1_encima")
+                                              .arg(b->window()->objectName()));
       static_cast<QDialog*>(b->window())->reject();
     });
     c.pulsa(f.get());

@@ -236,7 +236,7 @@ TEST_F(InventarioRejillaEntrePuestos, BorrarUnaFilaEnLaRejillaEsperaAlBloqueoDel
     stock("MESA", "A", "X", 30);
     QFile::remove(tomado);
     QFile::remove(borrando);
-    EXPECT_TRUE(tavtest::EnProcesosALaVez(2, [&](int puesto) {
+    const bool bien = tavtest::EnProcesosALaVez(2, [&](int puesto) {
       if (puesto == 0) {
         // The other workstation: the lock, held for a while once the deletion has been asked for.
         tav::core::FileLock inventario(
@@ -252,7 +252,8 @@ TEST_F(InventarioRejillaEntrePuestos, BorrarUnaFilaEnLaRejillaEsperaAlBloqueoDel
       if (!espera(tomado) || !marca(borrando)) return 5;
       existencias->remove();
       return this->existencias().isEmpty() ? 0 : 7;
-    }));
+    });
+    EXPECT_TRUE(bien) << "la fila se borró sin esperar al bloqueo del otro puesto, o no se borró";
     EXPECT_TRUE(existencias().isEmpty());
     EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
   }

@@ -105,6 +105,7 @@ TEST(DepartamentosTrasClave, LosUsuariosDeLaDemostracionVenTodosLosDepartamentos
     ASSERT_EQ(w.Usuario, u.nombre);
     TInventarioDepartForm f(w);
     EXPECT_EQ(departamentos(f), todos);
+    uitest::saveScreenshot(&f, QStringLiteral("inventario_departamentos_") + u.nombre);
   }
 }
 
