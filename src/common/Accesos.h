@@ -62,7 +62,7 @@ bool AsignacionPermitida(const QStringList& asignaciones, const QString& Turno,
                          const QString& Nivel, const QString& Curso, const QString& Grupo,
                          const QString& Asignatura);
 
-// Whether the user may see the department.
+// Whether the user may see the department (whole codes; the login's lone "," allows none).
 bool DepartamentoPermitido(const ContextoPrincipal& p, const QString& Codigo);
 
 }  // namespace tav::common

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCollator>
+#include <QDialog>
 #include <QLocale>
 #include <QStringList>
 #include <QWidget>
@@ -151,11 +152,13 @@ double RedondeaPar(double X) {
 
 bool FormIsOpen(const QString& Nombre) {
   if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
-  // A form that exists is open for this purpose even while hidden: callers ask in order not
-  // to create a second one.
-  const QWidgetList windows = QApplication::topLevelWidgets();
-  return std::any_of(windows.cbegin(), windows.cend(),
-                     [&](const QWidget* w) { return w->objectName() == Nombre; });
+  // A form that exists is open for this purpose even while hidden, and so is one docked inside
+  // another window (a dialog turned into a plain widget): callers ask in order not to create a
+  // second one.
+  const QWidgetList widgets = QApplication::allWidgets();
+  return std::any_of(widgets.cbegin(), widgets.cend(), [&](const QWidget* w) {
+    return w->objectName() == Nombre && (w->isWindow() || qobject_cast<const QDialog*>(w));
+  });
 }
 
 QString NumericDigest(const QString& S) {

@@ -66,7 +66,7 @@ double Redondea2(double X);
 // X rounded to the nearest whole number, halves to the even one (2.5 gives 2, 3.5 gives 4): how
 // hours become whole hours, where Redondea2's halves away from zero would not do.
 double RedondeaPar(double X);
-// Whether a window of the application has exactly this object name (case-sensitive).
+// Whether a window of the application, or a form docked in one, has this exact object name.
 bool FormIsOpen(const QString& Nombre);
 
 // Scans.

@@ -54,7 +54,7 @@ constexpr int kAyudaArticulos = 50200;
 TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& principal,
                                                    QWidget* parent)
     : QDialog(parent), Principal(principal) {
-  setObjectName(QStringLiteral("InventarioArticulosForm"));
+  setObjectName(kFormularioArticulos);
   setWindowTitle(QString::fromUtf8("Inventario: Artículos"));
   const auto* bases = &Principal.Bases;
   Articulos = TableDataset::openOn(bases, this, data::kTavDatos, QStringLiteral("ARTICULO"),
@@ -286,8 +286,7 @@ TInventarioArticulosForm::TInventarioArticulosForm(common::ContextoPrincipal& pr
                                  QStringLiteral("Crear, borrar y modificar Locales"));
   ui::connectGuarded(BotonLocales, &QPushButton::clicked, this,
                      &TInventarioArticulosForm::LocalesClick);
-  // Opened from the rooms form, this form does not open another rooms form over it.
-  BotonLocales->setVisible(!common::Clipper::FormIsOpen(QStringLiteral("InventarioLocalesForm")));
+  OcultaSiYaAbierto(BotonLocales, kFormularioLocales);
   // The buttons that open the forms of other menu entries follow those entries' rights.
   common::BotonDeEntrada(BotonLocales, Principal, kEntradaLocales);
   common::BotonDeEntrada(BotonFamilias, Principal, kEntradaFamilias);

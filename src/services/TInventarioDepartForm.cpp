@@ -40,11 +40,7 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
                                  {.readOnly = true});
   Dptos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos, QStringLiteral("DPTOS"),
                                QStringLiteral("CODIGO"), {.readOnly = true});
-  // Whole codes of the user's list; a list naming no existing department shows none.
-  Dptos->setFilterCallback([this](TableDataset& t) {
-    return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
-  });
-  Dptos->first();
+  FiltraDepartamentos();
   // What the search offers: the code and the name, as the form labels them.
   for (int i = 0; i < Dptos->fieldCount(); ++i) Dptos->field(i)->setVisible(false);
   for (const auto& [campo, etiqueta] : {std::pair{"CODIGO", "Código Dpto."},
@@ -74,8 +70,10 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
   NavegadorDptos = new ui::DbNavigator(this);
   NavegadorDptos->setObjectName(QStringLiteral("NavegadorDptos"));
   NavegadorDptos->setDataset(Dptos);
-  NavegadorDptos->setButtons(ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next |
-                             ui::NavButton::Last);
+  NavegadorDptos->setButtons(ui::NavButton::First | ui::NavButton::BackPage |
+                             ui::NavButton::Prior | ui::NavButton::Next |
+                             ui::NavButton::ForwardPage | ui::NavButton::Last);
+  NavegadorDptos->setPageSize(10);
   Codigo = new ui::DbEdit(this);
   Codigo->setField(Dptos, QStringLiteral("CODIGO"));
   Codigo->setReadOnly(true);
@@ -105,9 +103,11 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
   NavegadorExistencias->setObjectName(QStringLiteral("NavegadorExistencias"));
   NavegadorExistencias->setDataset(Existencias);
   NavegadorExistencias->setButtons(
-      ui::NavButton::First | ui::NavButton::Prior | ui::NavButton::Next | ui::NavButton::Last |
+      ui::NavButton::First | ui::NavButton::BackPage | ui::NavButton::Prior |
+      ui::NavButton::Next | ui::NavButton::ForwardPage | ui::NavButton::Last |
       ui::NavButton::Insert | ui::NavButton::Delete | ui::NavButton::Post |
-      ui::NavButton::Cancel);
+      ui::NavButton::Cancel | ui::NavButton::Refresh);
+  NavegadorExistencias->setPageSize(10);
   NavegadorExistencias->setConfirmDelete(true);
 
   BotonCerrar = ui::namedButton(this, QStringLiteral("Cerrar"), "BotonCerrar",
@@ -168,6 +168,23 @@ TInventarioDepartForm::TInventarioDepartForm(common::ContextoPrincipal& principa
 }
 
 TInventarioDepartForm::~TInventarioDepartForm() = default;
+
+void TInventarioDepartForm::FiltraDepartamentos() {
+  const auto permitido = [this](const TableDataset& t) {
+    return common::DepartamentoPermitido(Principal, t.field(QStringLiteral("CODIGO"))->asString());
+  };
+  Dptos->clearFilter();
+  bool alguno = false;
+  Dptos->forEachRow([&] {
+    alguno = permitido(*Dptos);
+    return !alguno;
+  });
+  // A user whose list allows none of the school's departments (an empty list, which the login
+  // keeps as a lone ",", or one naming only codes the school does not have) sees them all: a
+  // list restricts a user to its departments, it never leaves one without any.
+  if (alguno) Dptos->setFilterCallback(permitido);
+  Dptos->first();
+}
 
 QString TInventarioDepartForm::DptoActual() const {
   return Dptos->isEmpty() ? QString() : Dptos->field(QStringLiteral("CODIGO"))->asString().trimmed();

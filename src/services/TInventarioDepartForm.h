@@ -1,7 +1,7 @@
 #pragma once
 // "Inventario: Departamentos": the material charged to each department (the INVENTEX rows of its
 // code), seen and corrected by hand. The user sees only the departments of their department list;
-// an empty list sees them all.
+// a list that allows none of the school's departments (an empty one among them) sees them all.
 #include <QDialog>
 
 class QPushButton;
@@ -56,6 +56,8 @@ class TInventarioDepartForm : public QDialog {
   QPushButton* BotonCancelar;
 
  private:
+  // The departments of the user's list, or every one when the list allows none of them.
+  void FiltraDepartamentos();
   QString DptoActual() const;
 };
 

@@ -55,7 +55,7 @@ ui::DbEdit* Campo(QWidget* padre, TableDataset* ds, const char* campo, bool mayu
 TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& principal,
                                                QWidget* parent)
     : QDialog(parent), Principal(principal) {
-  setObjectName(QStringLiteral("InventarioLocalesForm"));
+  setObjectName(kFormularioLocales);
   setWindowTitle(QStringLiteral("Inventario: Locales"));
 
   Articulos = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
@@ -191,6 +191,7 @@ TInventarioLocalesForm::TInventarioLocalesForm(common::ContextoPrincipal& princi
   // The articles form is another group's; without it in the program the button is not offered.
   BotonArticulos->setVisible(
       Principal.Formularios.hayFormulario(QStringLiteral("TInventarioArticulosForm")));
+  OcultaSiYaAbierto(BotonArticulos, kFormularioArticulos);
   // The buttons that open the forms of other menu entries follow those entries' rights.
   common::BotonDeEntrada(BotonArticulos, Principal, kEntradaArticulos);
   common::BotonDeEntrada(BotonTraspasos, Principal, kEntradaTraspasosLocales);

@@ -232,7 +232,7 @@ TEST(Clipper, Redondea2RoundsTheStoredValue) {
   EXPECT_FALSE(std::signbit(Clipper::Redondea2(0.0)));
 }
 
-TEST(Clipper, FormIsOpenLooksAtWindowsByExactName) {
+TEST(Clipper, FormIsOpenLooksAtWindowsAndDockedFormsByExactName) {
   uitest::ensureApplication();
   EXPECT_FALSE(Clipper::FormIsOpen("FormAlumnos"));
   {
@@ -244,11 +244,15 @@ TEST(Clipper, FormIsOpenLooksAtWindowsByExactName) {
     dialog->setObjectName("FormAlumnos");
     auto hidden = std::make_unique<QWidget>();  // never shown: still exists
     hidden->setObjectName("FormOculto");
+    auto* docked = new QDialog(main.get());  // a form docked inside another, no window of its own
+    docked->setWindowFlags(Qt::Widget);
+    docked->setObjectName("FormAcoplado");
     main->show();
 
     EXPECT_TRUE(Clipper::FormIsOpen("Principal"));
     EXPECT_TRUE(Clipper::FormIsOpen("FormAlumnos"));
     EXPECT_TRUE(Clipper::FormIsOpen("FormOculto"));
+    EXPECT_TRUE(Clipper::FormIsOpen("FormAcoplado"));
     EXPECT_FALSE(Clipper::FormIsOpen("formalumnos"));
     EXPECT_FALSE(Clipper::FormIsOpen("FormAlumno"));
     EXPECT_FALSE(Clipper::FormIsOpen("PanelDatos"));

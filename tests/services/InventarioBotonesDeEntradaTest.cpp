@@ -1,7 +1,8 @@
 // The buttons of the inventory forms that open the forms of other menu entries ("Locales",
 // "Artículos", "Traspasos", the families) follow the rights of those entries: a user denied the
 // entry finds the button disabled with the reason in its hint, and cannot open the form through
-// it; one who may only read the entry gets the form read-only, refusing every change.
+// it; one who may only read the entry gets the form read-only, refusing every change. The articles
+// and the rooms forms, which open each other, never open a second copy of the one below.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <memory>
 
 #include "Instalacion.h"
+#include "UiTestSupport.h"
 #include "common/Accesos.h"
 #include "core/UserError.h"
 #include "data/Field.h"
@@ -200,6 +202,67 @@ TEST_F(InventarioBotonesDeEntrada, LosArticulosDesdeLocalesSiguenSuEntrada) {
     ASSERT_TRUE(abierto);
     EXPECT_EQ(deLectura, lectura);
   }
+}
+
+// The articles and the rooms forms open each other. Opened from one another, the form on top hides
+// its button back to the one below (Artículos > Locales offers no "Artículos", Locales >
+// Artículos no "Locales"), so that the chain never stacks a second copy of the first form over
+// it, also when the one below is docked in another window (the organisation-document assistant
+// docks both); with the one below closed, the same form offers its button again.
+TEST_F(InventarioBotonesDeEntrada, ArticulosYLocalesNoSeAbrenUnoSobreOtroDosVeces) {
+  using A = TInventarioArticulosForm;
+  using L = TInventarioLocalesForm;
+  struct Cadena {
+    const char* nombre;
+    std::function<QDialog*(tav::common::ContextoPrincipal&)> forma;
+    std::function<void(QDialog*)> pulsa;  // opens the other form over it, modally
+    std::function<QPushButton*(QDialog*)> botonDeVuelta;  // the other form's button back to it
+  };
+  QWidget anfitrion;  // the window a form is docked in: the form is no window of its own
+  const auto acoplado = [&anfitrion](auto forma) {
+    return [&anfitrion, forma](tav::common::ContextoPrincipal& p) {
+      QDialog* f = forma(p);
+      f->setParent(&anfitrion);
+      f->setWindowFlags(Qt::Widget);
+      return f;
+    };
+  };
+  const auto articulosEnLocales = [](QDialog* f) -> QPushButton* {
+    auto* l = f->findChild<L*>();
+    return l ? l->BotonArticulos : nullptr;
+  };
+  const auto localesEnArticulos = [](QDialog* f) -> QPushButton* {
+    auto* a = f->findChild<A*>();
+    return a ? a->BotonLocales : nullptr;
+  };
+  const auto abreLocales = [](QDialog* f) { static_cast<A*>(f)->LocalesClick(); };
+  const auto abreArticulos = [](QDialog* f) { static_cast<L*>(f)->ArticulosClick(); };
+  const QList<Cadena> cadenas = {
+      {"Artículos > Locales", Forma<A>, abreLocales, articulosEnLocales},
+      {"Locales > Artículos", Forma<L>, abreArticulos, localesEnArticulos},
+      {"Artículos acoplado > Locales", acoplado(Forma<A>), abreLocales, articulosEnLocales},
+      {"Locales acoplado > Artículos", acoplado(Forma<L>), abreArticulos, localesEnArticulos},
+  };
+  for (const Cadena& c : cadenas) {
+    SCOPED_TRACE(c.nombre);
+    std::unique_ptr<QDialog> f(c.forma(p));
+    bool abierto = false, oculto = false;
+    QTimer::singleShot(0, f.get(), [&] {
+      QPushButton* b = c.botonDeVuelta(f.get());
+      if (!b) return;
+      abierto = true;
+      oculto = b->isHidden();
+      uitest::saveScreenshot(b->window(), QStringLiteral("inventario_%1_encima")
+                                              .arg(b->window()->objectName()));
+      static_cast<QDialog*>(b->window())->reject();
+    });
+    c.pulsa(f.get());
+    ASSERT_TRUE(abierto);
+    EXPECT_TRUE(oculto);
+  }
+  // Each one alone offers the other.
+  EXPECT_FALSE(A(p).BotonLocales->isHidden());
+  EXPECT_FALSE(L(p).BotonArticulos->isHidden());
 }
 
 }  // namespace

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <cstdio>
+#include <functional>
+#include <memory>
 
 #include "DiscoLleno.h"
 #include "InstalacionInventario.h"
@@ -23,6 +26,7 @@
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "services/Inventario.h"
+#include "services/TInventarioDepartForm.h"
 #include "services/TInventarioLocalesForm.h"
 
 using namespace tav::services;
@@ -190,6 +194,69 @@ TEST_F(InventarioRejillaEntrePuestos, UnaCorreccionQueElDiscoNoGrabaNoRetieneElI
   f.GuardarClick();
   EXPECT_EQ(existencias(), QStringList({"MESA A 4", "MESA B 10"}));
   EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
+
+// A stock row deleted in a grid is written under the inventory's lock, as a movement writes: while
+// another workstation holds the lock (a movement between its reading of the stock and its
+// writing) the deletion waits for it, and never takes the row from under that movement. Both
+// grids that delete rows: the rooms form's and the department form's.
+TEST_F(InventarioRejillaEntrePuestos, BorrarUnaFilaEnLaRejillaEsperaAlBloqueoDelInventario) {
+  row(QStringLiteral("DPTOS"), {{"CODIGO", "X"}, {"DPTO", "EQUIS"}});
+  // The form of a grid, made on the workstation's context, and its stock dataset on MESA's row.
+  using Rejilla = std::function<std::unique_ptr<QDialog>(tav::data::TableDataset*&)>;
+  const QList<QPair<const char*, Rejilla>> rejillas = {
+      {"Locales",
+       [this](tav::data::TableDataset*& existencias) {
+         auto f = std::make_unique<TInventarioLocalesForm>(p);
+         f->IrAlLocal(QStringLiteral("A"));
+         existencias = f->Existencias;
+         return std::unique_ptr<QDialog>(std::move(f));
+       }},
+      {"Departamentos",
+       [this](tav::data::TableDataset*& existencias) {
+         auto f = std::make_unique<TInventarioDepartForm>(p);
+         f->Dptos->locate(QStringLiteral("CODIGO"), QStringLiteral("X"));
+         existencias = f->Existencias;
+         return std::unique_ptr<QDialog>(std::move(f));
+       }},
+  };
+  const QString tomado = QDir(p.PathTerminal).filePath(QStringLiteral("tomado"));
+  const QString borrando = QDir(p.PathTerminal).filePath(QStringLiteral("borrando"));
+  const auto marca = [](const QString& fichero) {
+    QFile f(fichero);
+    return f.open(QIODevice::WriteOnly);
+  };
+  const auto espera = [](const QString& fichero) {
+    for (int i = 0; i < 2000 && !QFileInfo::exists(fichero); ++i) ::usleep(5000);
+    return QFileInfo::exists(fichero);
+  };
+  for (const auto& [nombre, abre] : rejillas) {
+    SCOPED_TRACE(nombre);
+    create(QStringLiteral("INVENTEX"));
+    stock("MESA", "A", "X", 30);
+    QFile::remove(tomado);
+    QFile::remove(borrando);
+    const bool bien = tavtest::EnProcesosALaVez(2, [&](int puesto) {
+      if (puesto == 0) {
+        // The other workstation: the lock, held for a while once the deletion has been asked for.
+        tav::core::FileLock inventario(
+            QDir(p.PathDatos).filePath(QStringLiteral("INVENTAR.LCK")));
+        if (inventario.tryLock(5000) != tav::core::FileLock::Result::Locked) return 4;
+        if (!marca(tomado) || !espera(borrando)) return 5;
+        ::usleep(300 * 1000);  // a deletion that did not wait for the lock is written by now
+        return existencias() == QStringList({"MESA A 30"}) ? 0 : 1;
+      }
+      tav::data::TableDataset* existencias = nullptr;
+      const auto f = abre(existencias);
+      if (!existencias->locate(QStringLiteral("CODARTICUL"), QStringLiteral("MESA"))) return 6;
+      if (!espera(tomado) || !marca(borrando)) return 5;
+      existencias->remove();
+      return this->existencias().isEmpty() ? 0 : 7;
+    });
+    EXPECT_TRUE(bien) << "la fila se borró sin esperar al bloqueo del otro puesto, o no se borró";
+    EXPECT_TRUE(existencias().isEmpty());
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  }
 }
 
 // A count typed below zero is refused.

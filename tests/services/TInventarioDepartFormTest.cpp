@@ -42,9 +42,10 @@ class InventarioDepartForm : public tavtest::Instalacion {
 TEST_F(InventarioDepartForm, SoloLosDepartamentosDeSuListaPorCodigoEntero) {
   const QList<QPair<const char*, QStringList>> casos = {
       {"", {"LEN", "MAT", "MATE"}},      // no list: every department
+      {",", {"LEN", "MAT", "MATE"}},     // no list, as the login leaves it
       {"MATE,LEN,", {"LEN", "MATE"}},    // "MAT" is not allowed by "MATE"
-      {"MA,", {}},                       // a part of a code allows nothing
-      {"XYZ,", {}},                      // a list naming no department shows none
+      {"MA,LEN,", {"LEN"}},              // a part of a code allows nothing
+      {"XYZ,MA,", {"LEN", "MAT", "MATE"}},  // a list allowing none of them: every department
   };
   for (const auto& [lista, esperado] : casos) {
     p.Departs = QString::fromLatin1(lista);
