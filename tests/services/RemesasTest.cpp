@@ -488,8 +488,25 @@ TEST_F(Remesas, APlantedOrAlteredPlanIsNeverCarriedOut) {
     escribe(datos.filePath(QStringLiteral("REMESA%1.PLN").arg(c.numero, 6, 10, QLatin1Char('0'))),
             c.plan);
     conTrabajo(c.numero);
-    // A remittance before the next start neither carries it out nor charges over it.
-    EXPECT_ANY_THROW(HazRemesa(peticion()));
+    // A remittance before the next start does not carry it out. A plan that is not one sets it
+    // aside, says so and charges; one sealed under another key stops it, naming the remittance.
+    const ResultadoRemesa r = HazRemesa(peticion());
+    if (c.numero == 10) {
+      EXPECT_EQ(r.PendienteDeOtroPuesto, 10);
+      EXPECT_TRUE(r.Error.contains("nº 10")) << r.Error.toStdString();
+      EXPECT_EQ(r.Cargos, 0);
+    } else {
+      ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+      EXPECT_EQ(r.Cargos, 2);
+      ASSERT_EQ(r.Avisos.size(), 1);
+      EXPECT_TRUE(r.Avisos[0].contains(QStringLiteral("remesa nº %1").arg(c.numero)))
+          << r.Avisos[0].toStdString();
+      EXPECT_TRUE(ResumenRemesa(peticion(), r, p.Raiz).startsWith(r.Avisos[0]));
+      EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+      QFile::remove(datos.filePath("TAV32n19.TXT"));
+      // The next start tells it again, once.
+      EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p).count(r.Avisos[0]), 1);
+    }
     tav::common::CompletaTrabajosPendientes(p);
   }
   EXPECT_FALSE(QFileInfo::exists(fuera.filePath("por-el-enlace")));
@@ -566,12 +583,10 @@ TEST_F(Remesas, ARemittanceCutShortIsFinishedByItsWorkstationAndNeverThroughALin
   EXPECT_TRUE(informe[0].contains("otro puesto")) << informe[0].toStdString();
   PeticionRemesa otra = peticion();
   otra.CarpetaPuesto = otroPuesto.path();
-  try {
-    HazRemesa(otra);
-    ADD_FAILURE() << "another workstation remitted over a remittance cut short";
-  } catch (const tav::core::UserError& e) {
-    EXPECT_TRUE(e.message().contains("nº 2")) << e.what();
-  }
+  const ResultadoRemesa rehusada = HazRemesa(otra);
+  EXPECT_EQ(rehusada.PendienteDeOtroPuesto, 2);
+  EXPECT_TRUE(rehusada.Error.contains("nº 2")) << rehusada.Error.toStdString();
+  EXPECT_EQ(rehusada.Cargos, 0);
   EXPECT_EQ(marcas(), sinMarcas);
 
   // Its own workstation starts: the remittance is made whole, its file where it belongs.
