@@ -309,6 +309,18 @@ class MarcasFacturac {
   int exped_, cc_, pagado_;
 };
 
+// A plan that is not to be carried out, renamed where no run looks for plans (a link renamed is
+// only a name): it is kept for whoever looks into it, and numbers no remittance.
+void ApartaPlan(const QString& carpeta, int numero) {
+  const QString plan = FicheroPlan(carpeta, numero);
+  const QFileInfo info(plan);
+  if (!info.exists() && !info.isSymLink()) return;
+  QString destino = plan.left(plan.size() - 4) + QStringLiteral(".APARTADO");
+  for (int n = 2; QFileInfo(destino).exists() || QFileInfo(destino).isSymLink(); ++n)
+    destino = plan.left(plan.size() - 4) + QStringLiteral("-%1.APARTADO").arg(n);
+  QFile::rename(plan, destino);
+}
+
 // What REMESAS holds of remittance `numero`.
 struct FilasDeRemesa {
   bool Terminada = false;  // its own row is there: the last thing a run of its plan writes
@@ -348,9 +360,11 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
     auto remesas = AbreRemesas(carpeta);
     const FilasDeRemesa hechas = LeeFilas(*remesas, numero);
     // Cancelled, whole or in part: what a cancelling undid is never done again.
-    if (hechas.Anulada)
+    if (hechas.Anulada) {
+      ApartaPlan(carpeta, numero);
       throw common::TrabajoRechazado(
           QStringLiteral("la remesa nº %1 ya está anulada: no se vuelve a hacer").arg(numero));
+    }
     if (hechas.Terminada) {
       QFile::remove(FicheroPlan(carpeta, numero));
       return false;
@@ -434,6 +448,7 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
     case EstadoPlan::Ajeno:
       throw PlanDeOtroPuesto(numero);
     case EstadoPlan::Falso:
+      ApartaPlan(carpeta, numero);
       throw common::TrabajoRechazado(QStringLiteral("el plan %1 de la remesa nº %2 %3")
                                          .arg(QFileInfo(FicheroPlan(carpeta, numero)).fileName())
                                          .arg(numero)
@@ -795,10 +810,7 @@ QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
         // What it had done of itself is undone first: a kill after this leaves the record, to
         // be set aside again, and nothing half-cancelled.
         AnulaNumero(carpetaDatos, numero);
-        const QString plan = FicheroPlan(carpetaDatos, numero);
-        const QFileInfo info(plan);
-        if (info.exists() || info.isSymLink())
-          QFile::rename(plan, plan.left(plan.size() - 4) + QStringLiteral(".APARTADO"));
+        ApartaPlan(carpetaDatos, numero);
       });
   if (dicho.isEmpty())
     return QStringLiteral("La remesa nº %1 ya no está pendiente: no se ha apartado nada.").arg(numero);
