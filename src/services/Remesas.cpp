@@ -311,11 +311,15 @@ class MarcasFacturac {
 
 // A plan that is not to be carried out, renamed where no run looks for plans (a link renamed is
 // only a name): it is kept for whoever looks into it, and numbers no remittance.
+QString PlanApartado(const QString& carpeta, int numero) {
+  return ruta(carpeta, QStringLiteral("REMESA%1.APARTADO").arg(numero, 6, 10, QLatin1Char('0')));
+}
+
 void ApartaPlan(const QString& carpeta, int numero) {
   const QString plan = FicheroPlan(carpeta, numero);
   const QFileInfo info(plan);
   if (!info.exists() && !info.isSymLink()) return;
-  QString destino = plan.left(plan.size() - 4) + QStringLiteral(".APARTADO");
+  QString destino = PlanApartado(carpeta, numero);
   for (int n = 2; QFileInfo(destino).exists() || QFileInfo(destino).isSymLink(); ++n)
     destino = plan.left(plan.size() - 4) + QStringLiteral("-%1.APARTADO").arg(n);
   QFile::rename(plan, destino);
@@ -445,8 +449,20 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
     case EstadoPlan::Propio:
       EjecutaPlan(carpeta, p, {});
       return;
-    case EstadoPlan::Ajeno:
+    case EstadoPlan::Ajeno: {
+      // Whoever sealed it, a remittance REMESAS shows finished or cancelled is not made again:
+      // such a plan is put back, not waited for.
+      // A plan of its number set aside before (by the office) was given up for good.
+      const FilasDeRemesa hechas = LeeFilas(*AbreRemesas(carpeta), numero);
+      if (hechas.Terminada || hechas.Anulada || QFileInfo::exists(PlanApartado(carpeta, numero))) {
+        ApartaPlan(carpeta, numero);
+        throw common::TrabajoRechazado(
+            QStringLiteral("la remesa nº %1 ya está terminada, anulada o apartada: no se vuelve a "
+                           "hacer")
+                .arg(numero));
+      }
       throw PlanDeOtroPuesto(numero);
+    }
     case EstadoPlan::Falso:
       ApartaPlan(carpeta, numero);
       throw common::TrabajoRechazado(QStringLiteral("el plan %1 de la remesa nº %2 %3")
@@ -464,9 +480,11 @@ int NumeroDelRegistro(const QStringList& a) {
   return n;
 }
 
-// The numbers of the plans kept in the folder: remittances recorded and not yet carried out.
+// The numbers of the plans kept in the folder: remittances recorded and not yet carried out, and
+// plans set aside (whose numbers are not given again).
 QList<int> PlanesGuardados(const QString& carpeta) {
-  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})\\.PLN$"),
+  static const QRegularExpression plan(
+      QStringLiteral("^REMESA(\\d{6})(-\\d+)?\\.(PLN|APARTADO)$"),
                                        QRegularExpression::CaseInsensitiveOption);
   QList<int> out;
   for (const QString& f : QDir(carpeta).entryList(QDir::Files, QDir::Name)) {
@@ -809,7 +827,7 @@ QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
       [&] {
         // What it had done of itself is undone first: a kill after this leaves the record, to
         // be set aside again, and nothing half-cancelled.
-        AnulaNumero(carpetaDatos, numero);
+        if (!LeeFilas(*AbreRemesas(carpetaDatos), numero).Terminada) AnulaNumero(carpetaDatos, numero);
         ApartaPlan(carpetaDatos, numero);
       });
   if (dicho.isEmpty())

@@ -494,11 +494,11 @@ TEST_F(Remesas, APlantedOrAlteredPlanIsNeverCarriedOut) {
     int numero;
     QByteArray plan;
   } casos[] = {
-      {"enlace del curso a un sitio que aún no existe", 8, planPlantado(8, enlace)},
-      {"configuración del puesto", 9, planPlantado(9, configur)},
-      {"sello inventado", 10,
+      {"enlace del curso a un sitio que aún no existe", 80, planPlantado(80, enlace)},
+      {"configuración del puesto", 90, planPlantado(90, configur)},
+      {"sello inventado", 100,
        "TAV32-REMESA-2 0011223344556677 " + QByteArray(64, '0') + "\n" +
-           planPlantado(10, fuera.filePath("sellado"))},
+           planPlantado(100, fuera.filePath("sellado"))},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
@@ -508,9 +508,9 @@ TEST_F(Remesas, APlantedOrAlteredPlanIsNeverCarriedOut) {
     // A remittance before the next start does not carry it out. A plan that is not one sets it
     // aside, says so and charges; one sealed under another key stops it, naming the remittance.
     const ResultadoRemesa r = HazRemesa(peticion());
-    if (c.numero == 10) {
-      EXPECT_EQ(r.PendienteDeOtroPuesto, 10);
-      EXPECT_TRUE(r.Error.contains("nº 10")) << r.Error.toStdString();
+    if (c.numero == 100) {
+      EXPECT_EQ(r.PendienteDeOtroPuesto, 100);
+      EXPECT_TRUE(r.Error.contains("nº 100")) << r.Error.toStdString();
       EXPECT_EQ(r.Cargos, 0);
     } else {
       ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
@@ -864,6 +864,14 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     EXPECT_TRUE(pregunta.contains(QStringLiteral("¿Desea apartar la remesa nº %1?").arg(numero)));
     EXPECT_TRUE(pregunta.contains("no se escribirá su fichero para el banco"));
     EXPECT_EQ(pregunta.contains("Ya había marcado"), paso == 3) << pregunta.toStdString();
+    // Kept, as a watcher of the folder would, to be put back once the office has set it aside.
+    QTemporaryDir copia;
+    const QDir pendiente(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+    const QString plan = QStringLiteral("REMESA%1.PLN").arg(numero, 6, 10, QLatin1Char('0'));
+    const QString registro = pendiente.entryList({"*.PND"}).value(0);
+    ASSERT_TRUE(QFile::copy(QDir(p.PathDatos).filePath(plan), copia.filePath(plan)));
+    ASSERT_TRUE(QFile::copy(pendiente.filePath(registro), copia.filePath(registro)));
+
     const QString dicho = ApartaRemesaPendiente(p.PathDatos, numero);
     EXPECT_TRUE(dicho.contains(".RECHAZADO")) << dicho.toStdString();
     EXPECT_EQ(marcas(), sinMarcas);
@@ -876,6 +884,17 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     const ResultadoRemesa r = HazRemesa(peticion());
     ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
     EXPECT_EQ(r.Cargos, 2);
+    EXPECT_EQ(marcas(), marcasEnteras);
+    EXPECT_EQ(fichero(), ficheroEntero);
+    EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+
+    // Put back, A's plan is set aside at once: it neither blocks again nor undoes B's remittance.
+    ASSERT_TRUE(QFile::copy(copia.filePath(plan), QDir(p.PathDatos).filePath(plan)));
+    ASSERT_TRUE(QFile::copy(copia.filePath(registro), pendiente.filePath(registro)));
+    const QStringList vuelta = tav::common::CompletaTrabajosPendientes(p);
+    EXPECT_EQ(vuelta.filter(QStringLiteral("la remesa nº %1 ya está").arg(numero)).size(), 1)
+        << vuelta.join('\n').toStdString();
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
     EXPECT_EQ(marcas(), marcasEnteras);
     EXPECT_EQ(fichero(), ficheroEntero);
     EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
