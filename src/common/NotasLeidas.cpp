@@ -102,14 +102,13 @@ void termina(const data::Databases& bases, const HojaNotasGrabada& hoja) {
   {
     // Only pupils of the year get grades: a record naming one who is not there (put there by
     // whoever writes the data folder) is set aside before anything is written.
-    auto alumnos = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
-                                   QStringLiteral("EXPED"));
+    auto alumnos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
     for (const FilaNotasLeidas& f : hoja.Filas)
       if (!alumnos->findKey(f.Exped) ||
           data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != f.Exped)
-        throw TrabajoRechazado(
-            QStringLiteral("la hoja «%1» nombra al alumno %2, que no existe")
-                .arg(hoja.Descripcion.left(120), f.Exped));
+        throw TrabajoRechazado(QStringLiteral("la hoja «%1» nombra al alumno %2, que no existe")
+                                   .arg(hoja.Descripcion.left(120), f.Exped));
   }
   const QString clave = QStringLiteral("EXPEDEVAL");
   auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"), clave,

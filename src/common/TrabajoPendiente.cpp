@@ -1,5 +1,8 @@
 #include "common/TrabajoPendiente.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,9 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include "common/ContextoPrincipal.h"
 #include "common/LecturaTrabajo.h"
@@ -97,8 +97,8 @@ void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
   if (fd < 0) return;  // the line was still given to whoever set the record aside
   const QByteArray texto = QByteArray(linea.toUtf8()).replace('\n', ' ') + '\n';
   // Bounded, so that a loop of refusals cannot fill the disk; the first lines are the ones told.
-  if (::lseek(fd, 0, SEEK_END) < kMaxAvisos)
-    [[maybe_unused]] const ssize_t escritos = ::write(fd, texto.constData(), size_t(texto.size()));
+  if (::lseek(fd, 0, SEEK_END) < kMaxAvisos) [[maybe_unused]]
+    const ssize_t escritos = ::write(fd, texto.constData(), size_t(texto.size()));
   ::close(fd);
 }
 

@@ -20,8 +20,10 @@
 // bounded text, no argument naming a place outside the folder it is used in. Records carry names
 // and keys, not paths: a routine derives its folders from the program's context, and a folder of
 // another school's year travels relative to the installation (CarpetaParaRegistro). A record that
-// does not read, or that its routine refuses (TrabajoRechazado), is never done nor deleted: it is
-// set aside (renamed to .RECHAZADO) for a person, and reported. One of a kind nobody registered
+// does not read, or that its routine refuses (TrabajoRechazado), or whose lock file is not a plain
+// file, is never done nor deleted: it is set aside (renamed to .RECHAZADO) for a person, and
+// reported, wherever it is met (at the start, or by a function that finishes its kind's work
+// before it begins), so that it never blocks that function. One of a kind nobody registered
 // is not done either, and stays (a newer program's may be).
 #include <QList>
 #include <QString>
@@ -102,12 +104,12 @@ bool HayTrabajosPendientes(const QString& Carpeta);
 // Finishes with `completa`, oldest first, every abandoned piece of work of kind Tipo in Carpeta,
 // each under its record's lock, and removes its record. A record `completa` refuses
 // (TrabajoRechazado), or whose lock file is not a plain file, is set aside at once, so that it
-// blocks nothing: a line naming it goes to `apartados` and to the report of the next start. For work whose routine must not run
-// beside the live work of its kind (the caller holds the lock that work takes): false, with the
-// rest left as it is, when a record of that kind is held by someone else (live work, or a start-up
-// finishing it, which will take the caller's lock next).
-// For work that takes that lock only for each of its steps, and holds its record for the whole
-// run (`vivos` Siguen): a live record is let be, as its next step waits for the caller's lock.
+// blocks nothing: a line naming it goes to `apartados` and to the report of the next start. For
+// work whose routine must not run beside the live work of its kind (the caller holds the lock that
+// work takes): false, with the rest left as it is, when a record of that kind is held by someone
+// else (live work, or a start-up finishing it, which will take the caller's lock next). For work
+// that takes that lock only for each of its steps, and holds its record for the whole run (`vivos`
+// Siguen): a live record is let be, as its next step waits for the caller's lock.
 enum class Vivos { Esperan, Siguen };
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
                          const std::function<void(const QStringList&)>& completa,

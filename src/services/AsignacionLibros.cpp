@@ -165,7 +165,8 @@ void CompruebaArgumentos(common::ContextoPrincipal& p, const QStringList& argume
       !QStringList{"S", "N"}.contains(argumentos[1]) ||
       !QDate::fromString(argumentos[2], Qt::ISODate).isValid())
     rechaza(QStringLiteral("la asignación de libros no empieza por sus tres datos"));
-  static const QRegularExpression paso(QStringLiteral("^([^|]{1,6})\\|(5[^|]{1,9})\\|(-?[0-9]{1,6})$"));
+  static const QRegularExpression paso(
+      QStringLiteral("^([^|]{1,6})\\|(5[^|]{1,9})\\|(-?[0-9]{1,6})$"));
   auto alumnos =
       data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
   auto tarifas =
@@ -174,7 +175,8 @@ void CompruebaArgumentos(common::ContextoPrincipal& p, const QStringList& argume
       data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
   for (qsizetype i = 3; i < argumentos.size(); ++i) {
     const QRegularExpressionMatch m = paso.match(argumentos[i]);
-    if (!m.hasMatch()) rechaza(QStringLiteral("el paso «%1» no es de un libro").arg(argumentos[i].left(40)));
+    if (!m.hasMatch())
+      rechaza(QStringLiteral("el paso «%1» no es de un libro").arg(argumentos[i].left(40)));
     const QString exped = m.captured(1), cc = m.captured(2);
     if (!alumnos->findKey(exped) ||
         data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != exped)

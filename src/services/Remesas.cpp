@@ -6,11 +6,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QSet>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -327,8 +327,8 @@ void ApartaPlan(const QString& carpeta, int numero) {
 
 // What REMESAS holds of remittance `numero`.
 struct FilasDeRemesa {
-  bool Terminada = false;  // its own row is there: the last thing a run of its plan writes
-  bool Anulada = false;    // some row of it has been cancelled
+  bool Terminada = false;         // its own row is there: the last thing a run of its plan writes
+  bool Anulada = false;           // some row of it has been cancelled
   QSet<std::uint32_t> Registros;  // the lines it has a row for
   QList<std::pair<std::uint32_t, Marca>> Vivas;  // its rows not cancelled, by record number
   int Mes = 0;
@@ -342,14 +342,17 @@ FilasDeRemesa LeeFilas(Table& remesas, int numero) {
     if (r.value(QStringLiteral("NUMERO")).toInt() != numero) continue;
     const auto registro = std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble());
     f.Mes = r.value(QStringLiteral("MES")).toInt();
-    if (registro == 0) f.Terminada = true;
-    else f.Registros.insert(registro);
+    if (registro == 0)
+      f.Terminada = true;
+    else
+      f.Registros.insert(registro);
     if (r.value(QStringLiteral("ANULADA")).toBool()) {
       f.Anulada = true;
       continue;
     }
-    f.Vivas.append({n, Marca{registro, txt(r, "EXPEDCC"), r.value(QStringLiteral("PAGADOR")).toInt(),
-                             r.value(QStringLiteral("CONCEPTO")).toInt()}});
+    f.Vivas.append(
+        {n, Marca{registro, txt(r, "EXPEDCC"), r.value(QStringLiteral("PAGADOR")).toInt(),
+                  r.value(QStringLiteral("CONCEPTO")).toInt()}});
   }
   return f;
 }
@@ -425,13 +428,13 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
 class PlanDeOtroPuesto : public core::UserError {
  public:
   explicit PlanDeOtroPuesto(int numero)
-      : core::UserError(QStringLiteral(
-                            "La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
-                            "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces "
-                            "no se puede hacer otra remesa. Si ese puesto ya no existe o se ha "
-                            "reinstalado, quien haga las remesas puede apartarla desde "
-                            "«Facturación: Remesas y Recibos», al pulsar la remesa electrónica.")
-                            .arg(numero)),
+      : core::UserError(
+            QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
+                           "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces "
+                           "no se puede hacer otra remesa. Si ese puesto ya no existe o se ha "
+                           "reinstalado, quien haga las remesas puede apartarla desde "
+                           "«Facturación: Remesas y Recibos», al pulsar la remesa electrónica.")
+                .arg(numero)),
         Numero(numero) {}
   int Numero;
 };
@@ -483,8 +486,7 @@ int NumeroDelRegistro(const QStringList& a) {
 // The numbers of the plans kept in the folder: remittances recorded and not yet carried out, and
 // plans set aside (whose numbers are not given again).
 QList<int> PlanesGuardados(const QString& carpeta) {
-  static const QRegularExpression plan(
-      QStringLiteral("^REMESA(\\d{6})(-\\d+)?\\.(PLN|APARTADO)$"),
+  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})(-\\d+)?\\.(PLN|APARTADO)$"),
                                        QRegularExpression::CaseInsensitiveOption);
   QList<int> out;
   for (const QString& f : QDir(carpeta).entryList(QDir::Files, QDir::Name)) {
@@ -827,11 +829,13 @@ QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
       [&] {
         // What it had done of itself is undone first: a kill after this leaves the record, to
         // be set aside again, and nothing half-cancelled.
-        if (!LeeFilas(*AbreRemesas(carpetaDatos), numero).Terminada) AnulaNumero(carpetaDatos, numero);
+        if (!LeeFilas(*AbreRemesas(carpetaDatos), numero).Terminada)
+          AnulaNumero(carpetaDatos, numero);
         ApartaPlan(carpetaDatos, numero);
       });
   if (dicho.isEmpty())
-    return QStringLiteral("La remesa nº %1 ya no está pendiente: no se ha apartado nada.").arg(numero);
+    return QStringLiteral("La remesa nº %1 ya no está pendiente: no se ha apartado nada.")
+        .arg(numero);
   return dicho;
 }
 
@@ -869,7 +873,8 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
   for (const QString& a : r.Avisos) avisos << a << QString();
   if (r.Numero == 0)
     return avisos.join(u'\n') +
-           QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.").arg(cuando);
+           QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.")
+               .arg(cuando);
   QStringList lineas = avisos;
   lineas << QStringLiteral("Proceso concluido satisfactoriamente") << QString();
   lineas << QStringLiteral("Remesa nº %1 de %2: %3 %4 por un total de %5 €.")

@@ -11,11 +11,11 @@
 // the data folder, and only its recorded work carries it out, on that workstation (a plan without
 // its record, or whose seal does not open, is never carried out), and only once: a plan whose
 // remittance REMESAS shows finished or cancelled is not carried out again. A plan of a
-// workstation that is gone can be set aside by the office. The bank file replaces whatever is at its name, never writing
-// through a link. The marks a remittance sets are remembered in
-// REMESAS, under the remittance's number, so that cancelling it clears those and no mark set by
-// hand. Remittances and cancellings of one data folder run one at a time, under a lock file; the
-// number is taken under that lock, and a second run of the same month sees the first one's marks.
+// workstation that is gone can be set aside by the office. The bank file replaces whatever is at
+// its name, never writing through a link. The marks a remittance sets are remembered in REMESAS,
+// under the remittance's number, so that cancelling it clears those and no mark set by hand.
+// Remittances and cancellings of one data folder run one at a time, under a lock file; the number
+// is taken under that lock, and a second run of the same month sees the first one's marks.
 //
 // A run that charges nothing writes nothing. A bank file is never written over one that the bank
 // may still be sent: the name asked for is kept only when no file is there or the one there is

@@ -189,7 +189,8 @@ TEST_F(RegistroPlantado, ARecordThatCannotBeDoneBlocksNoFunctionAndTheStartTells
   // only when some other record brought the start to look.
   planta("00000000000000000099-enlace.PND", "Cuenta\nbien\n");
   ASSERT_TRUE(QFile::link(
-      fuera, QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath("00000000000000000099-enlace.LCK")));
+      fuera,
+      QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath("00000000000000000099-enlace.LCK")));
   ASSERT_EQ(TrabajosAbandonados(p.PathDatos).size(), 1);
   EXPECT_FALSE(TrabajosAbandonados(p.PathDatos)[0].Rechazo.isEmpty());
   const QStringList informe = CompletaTrabajosPendientes(p);

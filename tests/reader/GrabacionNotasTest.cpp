@@ -187,8 +187,10 @@ TEST_F(GrabacionNotas, UnaHojaCortadaPorUnaMuerteSeTerminaAlArrancar) {
 TEST_F(GrabacionNotas, UnaHojaQueNombraUnAlumnoQueNoExisteSeApartaSinEscribirNada) {
   tav::common::HojaNotasGrabada h{QStringLiteral("Turno D, Hoja 1 de 1"), QStringLiteral("1"), {}};
   for (const char* exped : {"1001", "9999"})
-    h.Filas.append({false, QString::fromLatin1(exped),
-                    QString::fromLatin1(exped).leftJustified(6) + "1", QStringLiteral("MAT"),
+    h.Filas.append({false,
+                    QString::fromLatin1(exped),
+                    QString::fromLatin1(exped).leftJustified(6) + "1",
+                    QStringLiteral("MAT"),
                     {{QStringLiteral("NOT1"), QStringLiteral("5")}}});
   notasViejas();
   const auto notas = rows(QStringLiteral("ALUMNOT"));

@@ -286,20 +286,27 @@ namespace {
 // again round after round, nothing of them is ever written, not even the steps that were sound.
 TEST_F(AsignacionLibros, UnRegistroQueNoSePuedeHacerSeApartaYNoBloqueaLasExistencias) {
   tav::services::registrarFormularios(p.Formularios);
-  row(QStringLiteral("TARIFAS"), {{"CONCEPTO", 5}, {"CODIGO", "X1"}, {"CC", "5X1"},
-                                  {"DESCRIPCIO", "LIBRO SUELTO"}, {"FACTURACIO", 9.0},
-                                  {"FACTURABLE", true}, {"SEP", true}});
+  row(QStringLiteral("TARIFAS"), {{"CONCEPTO", 5},
+                                  {"CODIGO", "X1"},
+                                  {"CC", "5X1"},
+                                  {"DESCRIPCIO", "LIBRO SUELTO"},
+                                  {"FACTURACIO", 9.0},
+                                  {"FACTURABLE", true},
+                                  {"SEP", true}});
   const struct {
     QString tipo;
     QStringList argumentos;
     const char* dice;
   } plantados[] = {
-      {kTrabajoLibros, {"D", "N", "2026-09-01", "100|5X1|0"},
+      {kTrabajoLibros,
+       {"D", "N", "2026-09-01", "100|5X1|0"},
        "la tarifa 5X1 del alumno 100 no es de un libro"},
       {kTrabajoLibros, {"D", "N", "2026-09-01", "100|51|0", "999|51|0"}, "el alumno 999 no existe"},
-      {kTrabajoEntrega, {"L", "77", "100", "100577", "E", "20260901", "0", "0"},
+      {kTrabajoEntrega,
+       {"L", "77", "100", "100577", "E", "20260901", "0", "0"},
        "nombra el artículo 77 de LIBROS, que no existe"},
-      {kTrabajoEntrega, {"L", "1", "999", "99951", "E", "20260901", "0", "0"},
+      {kTrabajoEntrega,
+       {"L", "1", "999", "99951", "E", "20260901", "0", "0"},
        "nombra un alumno que no existe"},
   };
   constexpr int kRondas = 3;

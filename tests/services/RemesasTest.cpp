@@ -3,12 +3,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <csignal>
-#include <map>
-
 #include <QDirIterator>
 #include <QFile>
 #include <QTemporaryDir>
+#include <csignal>
+#include <map>
 
 #include "Instalacion.h"
 #include "ProcesosALaVez.h"
@@ -851,7 +850,8 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     for (int arranque = 0; arranque < kArranques; ++arranque) {
       const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
       ASSERT_EQ(informe.size(), 1);
-      EXPECT_TRUE(informe[0].contains(QStringLiteral("La remesa nº %1 se empezó en otro puesto").arg(numero)))
+      EXPECT_TRUE(informe[0].contains(
+          QStringLiteral("La remesa nº %1 se empezó en otro puesto").arg(numero)))
           << informe[0].toStdString();
       const ResultadoRemesa rehusada = HazRemesa(peticion());
       EXPECT_EQ(rehusada.PendienteDeOtroPuesto, numero);

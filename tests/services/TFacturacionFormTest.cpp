@@ -1,10 +1,6 @@
-#include "services/TFacturacionForm.h"
-
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <csignal>
 
 #include <QComboBox>
 #include <QFile>
@@ -13,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <csignal>
 
 #include "CapturaMensaje.h"
 #include "Instalacion.h"
@@ -21,6 +18,7 @@
 #include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
 #include "services/TFacturaInformeForm.h"
+#include "services/TFacturacionForm.h"
 
 using namespace tav::services;
 using tav::ui::Button;
@@ -180,7 +178,8 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
   pet.CarpetaPuesto = puestoA;
   pet.Mes = 10;
   pet.Datos = {"Q2800001A", "001", "IES CERVANTES", "2100", "0001", QDate(2026, 10, 1),
-               "Q2800001A", "001", "IES CERVANTES", "2100", "0001", "12", "9999999999"};
+               "Q2800001A", "001", "IES CERVANTES", "2100", "0001", "12",
+               "9999999999"};
   pet.Vencimiento = QDate(2026, 10, 5);
   pet.Fichero = QDir(p.PathDatos).filePath("TAV32n19.TXT");
   pet.Corte = [](int paso) {
@@ -213,7 +212,8 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
 
   sink->answers << Button::Yes;
   f.BotonRemesaElectronica->click();
-  EXPECT_TRUE(messages().last().endsWith("Ya puede volver a hacer la remesa.")) << messages().last().toStdString();
+  EXPECT_TRUE(messages().last().endsWith("Ya puede volver a hacer la remesa."))
+      << messages().last().toStdString();
   EXPECT_EQ(pagados(), QStringList({"-", "-", "-"}));  // what it had marked, cleared
 
   f.BotonRemesaElectronica->click();
