@@ -969,8 +969,13 @@ void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
     TerminaRemesa(c.PathDatos, c.PathTerminal, numero);
   });
   registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {
+    bool mesOk = false, conceptoOk = false;
+    const int mes = a.value(0).toInt(&mesOk), concepto = a.value(1).toInt(&conceptoOk);
+    if (a.size() != 2 || !mesOk || !conceptoOk || mes < 1 || mes > kMeses || concepto < 0 ||
+        concepto > 7)
+      throw common::TrabajoRechazado(QStringLiteral("no nombra un mes y un concepto"));
     auto bloqueo = Bloquea(c.PathDatos);
-    Anula(c.PathDatos, a.value(0).toInt(), a.value(1).toInt(), false);
+    Anula(c.PathDatos, mes, concepto, false);
   });
 }
 

@@ -941,3 +941,21 @@ TEST_F(Remesas, APlanCopiedWithItsYearIntoAnotherFolderIsNotCarriedOutThere) {
   EXPECT_EQ(MarcasAAnular(original, 10, 0), 3);
   EXPECT_EQ(MarcasAAnular(copiaDatos, 10, 0), 0);
 }
+
+// A cancelling record that names no month and concept of the form (planted, or of another
+// program) is set aside at the start, and no mark is touched.
+TEST_F(Remesas, ACancellingRecordOfNoMonthIsSetAsideAndClearsNothing) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_EQ(HazRemesa(peticion()).Cargos, 2);
+  const QStringList antes = marcas();
+  const QList<QStringList> plantados = {{"13", "0"}, {"0", "0"}, {"10"}, {"x", "0"}, {"10", "8"}};
+  for (const QStringList& a : plantados) {
+    tav::common::TrabajoPendiente t(p.PathDatos, "AnulaRemesa", a);
+  }  // left as a kill leaves it
+  const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+  EXPECT_EQ(informe.filter("no nombra un mes y un concepto").size(), plantados.size())
+      << informe.join('\n').toStdString();
+  EXPECT_EQ(marcas(), antes);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+}
