@@ -285,7 +285,8 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
     return;
   }
   if (!r.Error.isEmpty()) {
-    ui::warning(this, r.Error);
+    // Pending remittances set aside on the way are told even when the run itself was refused.
+    ui::warning(this, (r.Avisos + QStringList{r.Error}).join(QStringLiteral("\n\n")));
     return;
   }
   if (r.Numero != 0) {
