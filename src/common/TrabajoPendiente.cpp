@@ -97,8 +97,10 @@ void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
   if (fd < 0) return;  // the line was still given to whoever set the record aside
   const QByteArray texto = QByteArray(linea.toUtf8()).replace('\n', ' ') + '\n';
   // Bounded, so that a loop of refusals cannot fill the disk; the first lines are the ones told.
-  if (::lseek(fd, 0, SEEK_END) < kMaxAvisos) [[maybe_unused]]
-    const ssize_t escritos = ::write(fd, texto.constData(), size_t(texto.size()));
+  // A line that cannot be written was still given to whoever set the record aside.
+  const bool cabe = ::lseek(fd, 0, SEEK_END) < kMaxAvisos;
+  const ssize_t escritos = cabe ? ::write(fd, texto.constData(), size_t(texto.size())) : 0;
+  (void)escritos;
   ::close(fd);
 }
 
@@ -106,7 +108,10 @@ QStringList avisosGuardados(const QString& Carpeta) {
   const QString ruta = QDir(carpetaRegistros(Carpeta)).filePath(kAvisos);
   int error = 0;
   const int fd = core::openPlainFile(QFile::encodeName(ruta), O_RDONLY, 0, error);
-  if (fd < 0) return {};
+  if (fd < 0) {
+    if (QFileInfo(ruta).isSymLink()) QFile::remove(ruta);  // planted: only a name, not followed
+    return {};
+  }
   QByteArray texto(kMaxAvisos, '\0');
   const ssize_t leidos = ::read(fd, texto.data(), size_t(texto.size()));
   ::close(fd);
@@ -189,7 +194,7 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
 bool HayTrabajosPendientes(const QString& Carpeta) {
   return !TrabajosAbandonados(Carpeta).isEmpty() ||
          (!carpetaEnlazada(Carpeta) &&
-          QFileInfo::exists(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos)));
+          QFileInfo(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos)).isFile());
 }
 
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
