@@ -453,9 +453,8 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
       EjecutaPlan(carpeta, p, {});
       return;
     case EstadoPlan::Ajeno: {
-      // Whoever sealed it, a remittance REMESAS shows finished or cancelled is not made again:
-      // such a plan is put back, not waited for.
-      // A plan of its number set aside before (by the office) was given up for good.
+      // Whoever sealed it, a remittance REMESAS shows finished or cancelled, or one whose plan
+      // the office set aside before, is not made again: such a plan is set aside, not waited for.
       const FilasDeRemesa hechas = LeeFilas(*AbreRemesas(carpeta), numero);
       if (hechas.Terminada || hechas.Anulada || QFileInfo::exists(PlanApartado(carpeta, numero))) {
         ApartaPlan(carpeta, numero);
@@ -869,13 +868,13 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
   const auto nombre = [&](const QString& host) { return raiz.shownPath(host); };
   const QString cuando = MesYConcepto(p.Mes, p.Concepto);
   // Pending remittances set aside on the way are told first, whatever the run did.
-  QStringList avisos;
-  for (const QString& a : r.Avisos) avisos << a << QString();
+  QStringList lineas;
+  for (const QString& a : r.Avisos) lineas << a << QString();
   if (r.Numero == 0)
-    return avisos.join(u'\n') +
-           QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.")
-               .arg(cuando);
-  QStringList lineas = avisos;
+    return (lineas << QStringLiteral(
+                "No hay recibos que cobrar en %1: no se ha generado ningún fichero.")
+                          .arg(cuando))
+        .join(u'\n');
   lineas << QStringLiteral("Proceso concluido satisfactoriamente") << QString();
   lineas << QStringLiteral("Remesa nº %1 de %2: %3 %4 por un total de %5 €.")
                 .arg(r.Numero)
