@@ -99,6 +99,17 @@ struct Bloqueos {
 
 // A sheet cut short, written again from its record.
 void termina(const data::Databases& bases, const HojaNotasGrabada& hoja) {
+  {
+    // Only pupils of the year get grades: a record naming one who is not there (put there by
+    // whoever writes the data folder) is set aside before anything is written.
+    auto alumnos =
+        data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+    for (const FilaNotasLeidas& f : hoja.Filas)
+      if (!alumnos->findKey(f.Exped) ||
+          data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != f.Exped)
+        throw TrabajoRechazado(QStringLiteral("la hoja «%1» nombra al alumno %2, que no existe")
+                                   .arg(hoja.Descripcion.left(120), f.Exped));
+  }
   const QString clave = QStringLiteral("EXPEDEVAL");
   auto notas = data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOT"), clave,
                                data::Access::Writable);
@@ -196,9 +207,8 @@ QStringList TerminaNotasLeidas(const data::Databases& bases, const QString& carp
     lineas << terminada(hoja);
   };
   try {
-    CompletaAbandonados(carpetaDatos, kTipo, terminaHoja);
-  } catch (const TrabajoRechazado&) {
-    // Left for the pending work of Tav32's opening, which sets such a record aside and says so.
+    // A record that is not a sheet's is set aside there, and said.
+    CompletaAbandonados(carpetaDatos, kTipo, terminaHoja, Vivos::Esperan, &lineas);
   } catch (const core::UserError& e) {
     lineas << QStringLiteral(
                   "No se ha podido terminar la grabación de unas notas leídas que se interrumpió "

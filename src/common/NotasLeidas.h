@@ -57,7 +57,8 @@ void GrabaNotasLeidas(data::TableDataset& notas, data::TableDataset& obs,
                       const HojaNotasGrabada& hoja, const std::function<void(int)>& trasFila = {});
 
 // Finishes every sheet of the data folder that a kill cut short, oldest first. One Spanish line
-// for each: which sheet was finished, or why it could not be (it is tried again next time).
+// for each: which sheet was finished, or why it could not be (tried again next time; a record that
+// is not a sheet's, or names a pupil who is not there, is set aside and said).
 QStringList TerminaNotasLeidas(const data::Databases& bases, const QString& carpetaDatos);
 
 // For Tav32: the routine that finishes a sheet cut short, among the pending work the opening of

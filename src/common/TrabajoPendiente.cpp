@@ -1,5 +1,8 @@
 #include "common/TrabajoPendiente.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -16,6 +19,7 @@
 #include "common/RegistroFormularios.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
+#include "core/PlainFile.h"
 
 namespace tav::common {
 
@@ -54,13 +58,69 @@ std::optional<TrabajoRegistrado> lee(const QString& fichero) {
   return t;
 }
 
-// The record renamed aside, where no start-up looks for work; its name is returned.
+// The record renamed aside, where no start-up looks for work; its name is returned. A link at
+// the name of its lock file (the reason it was set aside, perhaps) goes with it: it is only a name.
 QString aparta(const QString& fichero) {
   QString destino = fichero.left(fichero.size() - kExtension.size()) + kApartado;
   for (int n = 2; QFileInfo::exists(destino); ++n)
     destino = fichero.left(fichero.size() - kExtension.size()) + QStringLiteral("-%1").arg(n) +
               kApartado;
+  if (QFileInfo(bloqueoDe(fichero)).isSymLink()) QFile::remove(bloqueoDe(fichero));
   return QFile::rename(fichero, destino) ? destino : fichero;
+}
+
+// What is said of a record set aside: which it was, what it would have done and why not.
+QString apartado(const QString& fichero, const QString& descripcion, const QString& motivo) {
+  return QStringLiteral(
+             "No se ha hecho el trabajo pendiente %1 (%2): %3. Se ha apartado como %4 "
+             "para que lo revise el responsable de la instalación.")
+      .arg(QFileInfo(fichero).fileName(), descripcion.left(200), motivo,
+           QDir::toNativeSeparators(aparta(fichero)));
+}
+
+QString descripcionDe(const TrabajoRegistrado& t) {
+  return (QStringList{t.Tipo} + t.Argumentos).join(u' ');
+}
+
+const QString kMotivoBloqueo = QStringLiteral("su fichero de bloqueo no es un fichero corriente");
+
+// Records set aside while a function ran (nobody was starting the year) are told at the next
+// start too: the lines wait in a file of the records' folder, never written or read through a
+// link.
+const QString kAvisos = QStringLiteral("APARTADOS.TXT");
+constexpr qint64 kMaxAvisos = 64 * 1024;
+
+void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
+  const QByteArray ruta = QFile::encodeName(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos));
+  int error = 0;
+  const int fd = core::openPlainFile(ruta, O_WRONLY | O_CREAT | O_APPEND, 0600, error);
+  if (fd < 0) return;  // the line was still given to whoever set the record aside
+  const QByteArray texto = QByteArray(linea.toUtf8()).replace('\n', ' ') + '\n';
+  // Bounded, so that a loop of refusals cannot fill the disk; the first lines are the ones told.
+  // A line that cannot be written was still given to whoever set the record aside.
+  const bool cabe = ::lseek(fd, 0, SEEK_END) < kMaxAvisos;
+  const ssize_t escritos = cabe ? ::write(fd, texto.constData(), size_t(texto.size())) : 0;
+  (void)escritos;
+  ::close(fd);
+}
+
+QStringList avisosGuardados(const QString& Carpeta) {
+  const QString ruta = QDir(carpetaRegistros(Carpeta)).filePath(kAvisos);
+  int error = 0;
+  const int fd = core::openPlainFile(QFile::encodeName(ruta), O_RDONLY, 0, error);
+  if (fd < 0) {
+    if (QFileInfo(ruta).isSymLink()) QFile::remove(ruta);  // planted: only a name, not followed
+    return {};
+  }
+  QByteArray texto(kMaxAvisos, '\0');
+  const ssize_t leidos = ::read(fd, texto.data(), size_t(texto.size()));
+  ::close(fd);
+  QFile::remove(ruta);
+  texto.truncate(std::max<ssize_t>(0, leidos));
+  QStringList out;
+  for (const QByteArray& l : texto.split('\n'))
+    if (!l.trimmed().isEmpty()) out << QString::fromUtf8(l).left(1000);
+  return out;
 }
 
 // The folder of the records as a link (planted by whoever writes the data folder) would take the
@@ -120,29 +180,75 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
   QList<TrabajoRegistrado> out;
   for (const QString& f : ficheros(Carpeta)) {
     core::FileLock bloqueo(bloqueoDe(f));
-    if (bloqueo.tryLock() != core::FileLock::Result::Locked) continue;  // still at work
-    if (const auto t = lee(f)) out << *t;
+    const core::FileLock::Result r = bloqueo.tryLock();
+    if (r == core::FileLock::Result::Busy) continue;  // still at work
+    std::optional<TrabajoRegistrado> t = lee(f);
+    if (!t) continue;
+    // A link planted at its lock's name: nobody holds such a lock, so it is nobody's live work.
+    if (r == core::FileLock::Result::Error && t->Rechazo.isEmpty()) t->Rechazo = kMotivoBloqueo;
+    out << *t;
   }
   return out;
 }
 
+bool HayTrabajosPendientes(const QString& Carpeta) {
+  return !TrabajosAbandonados(Carpeta).isEmpty() ||
+         (!carpetaEnlazada(Carpeta) &&
+          QFileInfo(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos)).isFile());
+}
+
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
-                         const std::function<void(const QStringList&)>& completa, Vivos vivos) {
+                         const std::function<void(const QStringList&)>& completa, Vivos vivos,
+                         QStringList* apartados) {
+  const auto aparte = [&](const QString& f, const TrabajoRegistrado& t, const QString& motivo) {
+    const QString linea = apartado(f, descripcionDe(t), motivo);
+    avisaAlArrancar(Carpeta, linea);
+    if (apartados) *apartados << linea;
+  };
   for (const QString& f : ficheros(Carpeta)) {
     // A record appears whole, so that its kind can be read without its lock; the records of
     // other kinds are not locked, not to keep a start-up from them.
     const std::optional<TrabajoRegistrado> t = lee(f);
     if (!t || t->Tipo != Tipo) continue;
     core::FileLock bloqueo(bloqueoDe(f));
-    if (bloqueo.tryLock() != core::FileLock::Result::Locked) {
+    const core::FileLock::Result r = bloqueo.tryLock();
+    if (r == core::FileLock::Result::Error) {
+      aparte(f, *t, kMotivoBloqueo);  // waiting on it would wait for good
+      continue;
+    }
+    if (r != core::FileLock::Result::Locked) {
       if (vivos == Vivos::Siguen) continue;
       return false;
     }
     if (!QFile::exists(f)) continue;  // finished while it was read
-    completa(t->Argumentos);
+    try {
+      completa(t->Argumentos);
+    } catch (const TrabajoRechazado& e) {
+      aparte(f, *t, e.message());
+      continue;
+    }
     QFile::remove(f);
   }
   return true;
+}
+
+QString ApartaAbandonado(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos,
+                         const QString& motivo, const std::function<void()>& antes) {
+  for (const QString& f : ficheros(Carpeta)) {
+    const std::optional<TrabajoRegistrado> t = lee(f);
+    if (!t || t->Tipo != Tipo || t->Argumentos != Argumentos) continue;
+    core::FileLock bloqueo(bloqueoDe(f));
+    const core::FileLock::Result r = bloqueo.tryLock();
+    if (r == core::FileLock::Result::Busy)
+      throw core::UserError(
+          QStringLiteral("Ese trabajo se está haciendo ahora en otro puesto: no se ha apartado."));
+    if (!QFile::exists(f)) return {};
+    if (antes) antes();
+    const QString linea = apartado(f, descripcionDe(*t), motivo);
+    avisaAlArrancar(Carpeta, linea);
+    return linea;
+  }
+  return {};
 }
 
 bool EnLaInstalacion(const ContextoPrincipal& p, const QString& ruta) {
@@ -179,33 +285,24 @@ QString CarpetaDeRegistro(const ContextoPrincipal& p, const QString& registrada)
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   QStringList problemas;
   if (p.PathDatos.isEmpty()) return problemas;
-  const auto apartado = [&](const QString& fichero, const QString& descripcion,
-                            const QString& motivo) {
-    problemas << QStringLiteral(
-                     "No se ha hecho el trabajo pendiente %1 (%2): %3. Se ha apartado como %4 "
-                     "para que lo revise el responsable de la instalación.")
-                     .arg(QFileInfo(fichero).fileName(), descripcion.left(200), motivo,
-                          QDir::toNativeSeparators(aparta(fichero)));
-  };
+  // First what functions set aside since the last start.
+  problemas << avisosGuardados(p.PathDatos);
   for (const QString& f : ficheros(p.PathDatos)) {
     // Held while the work is finished, so that no other workstation starting now does it too.
     core::FileLock bloqueo(bloqueoDe(f));
     const core::FileLock::Result cerrojo = bloqueo.tryLock();
-    if (cerrojo == core::FileLock::Result::Error) {
-      // Something else than a lock file at its name (a link put there): nobody can tell whether
-      // the work is live, so it is neither done nor set aside.
-      problemas << QStringLiteral(
-                       "No se ha hecho el trabajo pendiente %1: no se puede bloquear, %2 "
-                       "no es un fichero corriente.")
-                       .arg(QFileInfo(f).fileName(), QDir::toNativeSeparators(bloqueo.path()));
-      continue;
-    }
-    if (cerrojo != core::FileLock::Result::Locked) continue;
+    if (cerrojo == core::FileLock::Result::Busy) continue;
     const std::optional<TrabajoRegistrado> t = lee(f);
     if (!t) continue;
-    const QString descripcion = (QStringList{t->Tipo} + t->Argumentos).join(u' ');
+    const QString descripcion = descripcionDe(*t);
     if (!t->Rechazo.isEmpty()) {
-      apartado(f, QStringLiteral("ilegible"), t->Rechazo);
+      problemas << apartado(f, QStringLiteral("ilegible"), t->Rechazo);
+      continue;
+    }
+    // Something else than a lock file at its name (a link put there): no live work holds such a
+    // lock, and waiting for it would wait for good.
+    if (cerrojo == core::FileLock::Result::Error) {
+      problemas << apartado(f, descripcion, kMotivoBloqueo);
       continue;
     }
     const RegistroFormularios::Trabajo trabajo = p.Formularios.trabajo(t->Tipo);
@@ -217,7 +314,7 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
     try {
       trabajo(p, t->Argumentos);
     } catch (const TrabajoRechazado& e) {
-      apartado(f, descripcion, e.message());
+      problemas << apartado(f, descripcion, e.message());
       continue;
     } catch (const core::UserError& e) {
       problemas << QStringLiteral("No se pudo completar el trabajo pendiente %1: %2")
@@ -243,10 +340,11 @@ BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& F
     if (r == core::FileLock::Result::Error)
       throw core::UserError(mensajes.sinBloqueo.arg(QDir::toNativeSeparators(bloqueo_->path())));
     if (r == core::FileLock::Result::Locked &&
-        (!terminaAbandonados || CompletaAbandonados(CarpetaDatos, Tipo, completa))) {
+        (!terminaAbandonados ||
+         CompletaAbandonados(CarpetaDatos, Tipo, completa, Vivos::Esperan, &apartados_))) {
       if (terminaAbandonados)
         for (const PorPasos& otro : porPasos)
-          CompletaAbandonados(CarpetaDatos, otro.Tipo, otro.completa, Vivos::Siguen);
+          CompletaAbandonados(CarpetaDatos, otro.Tipo, otro.completa, Vivos::Siguen, &apartados_);
       return;
     }
     bloqueo_->unlock();

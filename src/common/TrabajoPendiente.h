@@ -20,8 +20,10 @@
 // bounded text, no argument naming a place outside the folder it is used in. Records carry names
 // and keys, not paths: a routine derives its folders from the program's context, and a folder of
 // another school's year travels relative to the installation (CarpetaParaRegistro). A record that
-// does not read, or that its routine refuses (TrabajoRechazado), is never done nor deleted: it is
-// set aside (renamed to .RECHAZADO) for a person, and reported. One of a kind nobody registered
+// does not read, or that its routine refuses (TrabajoRechazado), or whose lock file is not a plain
+// file, is never done nor deleted: it is set aside (renamed to .RECHAZADO) for a person, and
+// reported, wherever it is met (at the start, or by a function that finishes its kind's work
+// before it begins), so that it never blocks that function. One of a kind nobody registered
 // is not done either, and stays (a newer program's may be).
 #include <QList>
 #include <QString>
@@ -92,20 +94,34 @@ QString CarpetaDeRegistro(const ContextoPrincipal& p, const QString& registrada)
 // The folder of the records of the data folder Carpeta.
 QString CarpetaTrabajosPendientes(const QString& Carpeta);
 
-// The records of Carpeta whose work nobody is doing now, oldest first.
+// The records of Carpeta whose work nobody is doing now, oldest first; one whose lock file is not
+// a plain file (a link put there) comes with its Rechazo said.
 QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta);
+// Whether a start has anything to do or tell of Carpeta's records: abandoned ones, or records
+// set aside by a function since the last start.
+bool HayTrabajosPendientes(const QString& Carpeta);
 
 // Finishes with `completa`, oldest first, every abandoned piece of work of kind Tipo in Carpeta,
-// each under its record's lock, and removes its record. For work whose routine must not run
-// beside the live work of its kind (the caller holds the lock that work takes): false, with the
-// rest left as it is, when a record of that kind is held by someone else (live work, or a start-up
-// finishing it, which will take the caller's lock next).
-// For work that takes that lock only for each of its steps, and holds its record for the whole
-// run (`vivos` Siguen): a live record is let be, as its next step waits for the caller's lock.
+// each under its record's lock, and removes its record. A record `completa` refuses
+// (TrabajoRechazado), or whose lock file is not a plain file, is set aside at once, so that it
+// blocks nothing: a line naming it goes to `apartados` and to the report of the next start. For
+// work whose routine must not run beside the live work of its kind (the caller holds the lock that
+// work takes): false, with the rest left as it is, when a record of that kind is held by someone
+// else (live work, or a start-up finishing it, which will take the caller's lock next). For work
+// that takes that lock only for each of its steps, and holds its record for the whole run (`vivos`
+// Siguen): a live record is let be, as its next step waits for the caller's lock.
 enum class Vivos { Esperan, Siguen };
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
                          const std::function<void(const QStringList&)>& completa,
-                         Vivos vivos = Vivos::Esperan);
+                         Vivos vivos = Vivos::Esperan, QStringList* apartados = nullptr);
+
+// Sets aside, at a person's word, the abandoned record of kind Tipo with exactly `Argumentos`
+// (work that only another workstation could finish, and that workstation is gone): `antes` runs
+// first under the record's lock (to undo what the work had done of itself), then the record is
+// renamed aside and the fact goes to the report of the next start. Returns the line said of it;
+// an empty text when there is no such record; throws core::UserError while its work is live.
+QString ApartaAbandonado(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos,
+                         const QString& motivo, const std::function<void()>& antes);
 
 // Finishes every abandoned piece of work of the data folder p.PathDatos with the routine
 // registered in p.Formularios under its kind, and removes its record. A record whose routine
@@ -142,8 +158,13 @@ class BloqueoDeTrabajo {
   BloqueoDeTrabajo(const BloqueoDeTrabajo&) = delete;
   BloqueoDeTrabajo& operator=(const BloqueoDeTrabajo&) = delete;
 
+  // The records set aside on the way in (see CompletaAbandonados), one Spanish line each, for the
+  // caller to show.
+  const QStringList& Apartados() const { return apartados_; }
+
  private:
   std::unique_ptr<core::FileLock> bloqueo_;
+  QStringList apartados_;
 };
 
 }  // namespace tav::common

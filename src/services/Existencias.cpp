@@ -166,11 +166,35 @@ bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos) {
   if (argumentos.size() != 8)
     throw common::TrabajoRechazado(QStringLiteral("la entrega no tiene sus ocho datos"));
   const Almacen& almacen = AlmacenDeLetra(argumentos[0]);
-  const qint64 numero = argumentos[1].toLongLong();
+  bool numeroOk = false, lineasOk = false, saldoOk = false;
+  const qint64 numero = argumentos[1].toLongLong(&numeroOk);
   const QString exped = argumentos[2], expedCC = argumentos[3];
   const bool devolucion = argumentos[4] == QLatin1String("D");
   const QDate fecha = QDate::fromString(argumentos[5], QStringLiteral("yyyyMMdd"));
-  const int lineasAntes = argumentos[6].toInt(), saldoAntes = argumentos[7].toInt();
+  const int lineasAntes = argumentos[6].toInt(&lineasOk),
+            saldoAntes = argumentos[7].toInt(&saldoOk);
+  // Everything the record names is checked before anything is written: one that names what is not
+  // there is set aside, not tried again at every taking of the stock's lock.
+  const auto rechaza = [&](const QString& que) {
+    throw common::TrabajoRechazado(
+        QStringLiteral("la entrega al alumno %1 %2").arg(exped.left(10), que));
+  };
+  if (!numeroOk || !lineasOk || !saldoOk || !fecha.isValid() ||
+      !QStringList{"D", "E"}.contains(argumentos[4]) || exped.isEmpty() ||
+      !expedCC.startsWith(exped) || expedCC.size() > 16)
+    rechaza(QStringLiteral("no tiene sus datos en orden"));
+  {
+    auto alumnos = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
+                                   QStringLiteral("EXPED"));
+    if (!alumnos->findKey(exped) ||
+        data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != exped)
+      rechaza(QStringLiteral("nombra un alumno que no existe"));
+    auto cat = data::openTable(p.Bases, data::kTavDatos, almacen.catalogo, almacen.tagNumero);
+    if (!cat->findKey(numero))
+      rechaza(QStringLiteral("nombra el artículo %1 de %2, que no existe")
+                  .arg(numero)
+                  .arg(almacen.catalogo));
+  }
 
   // Only a line that was written (or deleted) has a copy to move.
   const int lineas = LineasDeClave(p.Bases, expedCC);

@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -308,53 +309,140 @@ class MarcasFacturac {
   int exped_, cc_, pagado_;
 };
 
-// The work once planned and sealed; safe to run again after a cut at any point.
-void EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void(int)>& corte) {
+// A plan that is not to be carried out, renamed where no run looks for plans (a link renamed is
+// only a name): it is kept for whoever looks into it, and numbers no remittance.
+QString PlanApartado(const QString& carpeta, int numero) {
+  return ruta(carpeta, QStringLiteral("REMESA%1.APARTADO").arg(numero, 6, 10, QLatin1Char('0')));
+}
+
+void ApartaPlan(const QString& carpeta, int numero) {
+  const QString plan = FicheroPlan(carpeta, numero);
+  const QFileInfo info(plan);
+  if (!info.exists() && !info.isSymLink()) return;
+  QString destino = PlanApartado(carpeta, numero);
+  for (int n = 2; QFileInfo(destino).exists() || QFileInfo(destino).isSymLink(); ++n)
+    destino = plan.left(plan.size() - 4) + QStringLiteral("-%1.APARTADO").arg(n);
+  QFile::rename(plan, destino);
+}
+
+// What REMESAS holds of remittance `numero`.
+struct FilasDeRemesa {
+  bool Terminada = false;         // its own row is there: the last thing a run of its plan writes
+  bool Anulada = false;           // some row of it has been cancelled
+  QSet<std::uint32_t> Registros;  // the lines it has a row for
+  QList<std::pair<std::uint32_t, Marca>> Vivas;  // its rows not cancelled, by record number
+  int Mes = 0;
+};
+
+FilasDeRemesa LeeFilas(Table& remesas, int numero) {
+  FilasDeRemesa f;
+  for (std::uint32_t n = 1; n <= remesas.recordCount(); ++n) {
+    if (remesas.isDeleted(n)) continue;
+    const Record r = remesas.read(n);
+    if (r.value(QStringLiteral("NUMERO")).toInt() != numero) continue;
+    const auto registro = std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble());
+    f.Mes = r.value(QStringLiteral("MES")).toInt();
+    if (registro == 0)
+      f.Terminada = true;
+    else
+      f.Registros.insert(registro);
+    if (r.value(QStringLiteral("ANULADA")).toBool()) {
+      f.Anulada = true;
+      continue;
+    }
+    f.Vivas.append(
+        {n, Marca{registro, txt(r, "EXPEDCC"), r.value(QStringLiteral("PAGADOR")).toInt(),
+                  r.value(QStringLiteral("CONCEPTO")).toInt()}});
+  }
+  return f;
+}
+
+// The work once planned and sealed; safe to run again after a cut at any point, and done once: a
+// plan is carried out only for a remittance that REMESAS does not show finished or cancelled, so
+// that a copy of it put back later (with a record) brings back neither its file nor its marks.
+// Returns false, having written nothing, for a remittance already finished.
+bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void(int)>& corte) {
   const int numero = p.Numero;
+  {
+    auto remesas = AbreRemesas(carpeta);
+    const FilasDeRemesa hechas = LeeFilas(*remesas, numero);
+    // Cancelled, whole or in part: what a cancelling undid is never done again.
+    if (hechas.Anulada) {
+      ApartaPlan(carpeta, numero);
+      throw common::TrabajoRechazado(
+          QStringLiteral("la remesa nº %1 ya está anulada: no se vuelve a hacer").arg(numero));
+    }
+    if (hechas.Terminada) {
+      QFile::remove(FicheroPlan(carpeta, numero));
+      return false;
+    }
+  }
   if (corte) corte(1);
   // The bank file in the folder chosen; whatever is at its name (a link included) is replaced,
   // never written through.
   core::replacePrivateFile(p.Fichero, p.Bytes);
   if (corte) corte(2);
+  const QDate hoy = QDate::currentDate();  // one date for the run (each look-up reads the zone)
+  const auto fila = [&](Table& remesas, const Marca& m) {
+    Record r = remesas.blank();
+    r.setValue(QStringLiteral("NUMERO"), numero);
+    r.setValue(QStringLiteral("FECHA"), hoy);
+    r.setValue(QStringLiteral("MES"), p.Mes);
+    r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
+    r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
+    r.setValue(QStringLiteral("REGISTRO"), double(m.Registro));
+    r.setValue(QStringLiteral("PAGADOR"), m.Pagador);
+    r.setValue(QStringLiteral("ANULADA"), false);
+    // A path longer than the field is kept cut: it then names no file, and the file is kept.
+    if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
+    remesas.append(r);
+  };
   {
-    // The rows of REMESAS first, then the marks, each table saved once: a cut in between leaves
-    // the plan, and running it again puts the rows anew and sets only the marks not yet set.
+    // The rows of the marks first, then the marks, each table saved once; a run cut short may
+    // have written the rows already, and they are kept as they are.
     auto remesas = AbreRemesas(carpeta);
+    const FilasDeRemesa hechas = LeeFilas(*remesas, numero);
     Table::Batch lote(*remesas);
-    // A run cut short may have written some of the rows already.
-    for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n)
-      if (!remesas->isDeleted(n) && remesas->read(n).value(QStringLiteral("NUMERO")).toInt() == numero)
-        remesas->setDeleted(n, true);
-    // The remittance's own row, naming no line: its concept and its bank file, which is kept
-    // from being written over for as long as this row is not cancelled.
-    QList<Marca> filas{Marca{0, {}, 0, p.Concepto}};
-    filas += p.Marcas;
-    const QDate hoy = QDate::currentDate();  // one date for the run (each look-up reads the zone)
-    for (const Marca& m : filas) {
-      Record r = remesas->blank();
-      r.setValue(QStringLiteral("NUMERO"), numero);
-      r.setValue(QStringLiteral("FECHA"), hoy);
-      r.setValue(QStringLiteral("MES"), p.Mes);
-      r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
-      r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
-      r.setValue(QStringLiteral("REGISTRO"), double(m.Registro));
-      r.setValue(QStringLiteral("PAGADOR"), m.Pagador);
-      r.setValue(QStringLiteral("ANULADA"), false);
-      // A path longer than the field is kept cut: it then names no file, and the file is kept.
-      if (m.Registro == 0) r.setValue(QStringLiteral("FICHERO"), Absoluta(p.Fichero).left(254));
-      remesas->append(r);
-    }
+    for (const Marca& m : p.Marcas)
+      if (!hechas.Registros.contains(m.Registro)) fila(*remesas, m);
     lote.commit();
   }
   MarcasFacturac(carpeta, p.Mes, false).PonTodas(p.Marcas, true, [&] {
     if (corte) corte(3);
   });
+  {
+    // The remittance's own row, naming no line, last: its concept and its bank file, which is
+    // kept from being written over for as long as this row is not cancelled; with it there, the
+    // remittance is finished.
+    auto remesas = AbreRemesas(carpeta);
+    Table::Batch lote(*remesas);
+    fila(*remesas, Marca{0, {}, 0, p.Concepto});
+    lote.commit();
+  }
   QFile::remove(FicheroPlan(carpeta, numero));
+  return true;
 }
 
+// What refuses a plan sealed under another key than this workstation's, or sealed by a
+// workstation that has lost its key: only that workstation could carry it out.
+class PlanDeOtroPuesto : public core::UserError {
+ public:
+  explicit PlanDeOtroPuesto(int numero)
+      : core::UserError(
+            QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
+                           "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces "
+                           "no se puede hacer otra remesa. Si ese puesto ya no existe o se ha "
+                           "reinstalado, quien haga las remesas puede apartarla desde "
+                           "«Facturación: Remesas y Recibos», al pulsar la remesa electrónica.")
+                .arg(numero)),
+        Numero(numero) {}
+  int Numero;
+};
+
 // Carries out the plan of the recorded remittance `numero`, when it is this workstation's. A plan
-// of another workstation is left to it (core::UserError); one that is altered or planted is
-// refused (common::TrabajoRechazado) and nothing of it is done.
+// of another workstation is left to it (PlanDeOtroPuesto); one that is altered or planted, or
+// whose remittance has been cancelled, is refused (common::TrabajoRechazado) and nothing of it
+// is done.
 void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int numero) {
   Plan p;
   QString motivo;
@@ -364,13 +452,21 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
     case EstadoPlan::Propio:
       EjecutaPlan(carpeta, p, {});
       return;
-    case EstadoPlan::Ajeno:
-      throw core::UserError(
-          QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
-                         "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces no "
-                         "se puede hacer otra remesa.")
-              .arg(numero));
+    case EstadoPlan::Ajeno: {
+      // Whoever sealed it, a remittance REMESAS shows finished or cancelled, or one whose plan
+      // the office set aside before, is not made again: such a plan is set aside, not waited for.
+      const FilasDeRemesa hechas = LeeFilas(*AbreRemesas(carpeta), numero);
+      if (hechas.Terminada || hechas.Anulada || QFileInfo::exists(PlanApartado(carpeta, numero))) {
+        ApartaPlan(carpeta, numero);
+        throw common::TrabajoRechazado(
+            QStringLiteral("la remesa nº %1 ya está terminada, anulada o apartada: no se vuelve a "
+                           "hacer")
+                .arg(numero));
+      }
+      throw PlanDeOtroPuesto(numero);
+    }
     case EstadoPlan::Falso:
+      ApartaPlan(carpeta, numero);
       throw common::TrabajoRechazado(QStringLiteral("el plan %1 de la remesa nº %2 %3")
                                          .arg(QFileInfo(FicheroPlan(carpeta, numero)).fileName())
                                          .arg(numero)
@@ -386,9 +482,10 @@ int NumeroDelRegistro(const QStringList& a) {
   return n;
 }
 
-// The numbers of the plans kept in the folder: remittances recorded and not yet carried out.
+// The numbers of the plans kept in the folder: remittances recorded and not yet carried out, and
+// plans set aside (whose numbers are not given again).
 QList<int> PlanesGuardados(const QString& carpeta) {
-  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})\\.PLN$"),
+  static const QRegularExpression plan(QStringLiteral("^REMESA(\\d{6})(-\\d+)?\\.(PLN|APARTADO)$"),
                                        QRegularExpression::CaseInsensitiveOption);
   QList<int> out;
   for (const QString& f : QDir(carpeta).entryList(QDir::Files, QDir::Name)) {
@@ -544,21 +641,22 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
 
   // A remittance killed once recorded is carried out before anything is read, not left to the
   // next start: this run must see its marks, and its file name is taken. Only recorded work is:
-  // a plan without its record is nobody's.
-  const common::BloqueoDeTrabajo bloqueo(
-      p.CarpetaDatos, kBloqueoRemesas, kTrabajoRemesa,
-      [&](const QStringList& a) {
-        try {
+  // a plan without its record is nobody's. A record that cannot be carried out is set aside, and
+  // the run goes on; one of another workstation stops it, and the office may set it aside.
+  std::optional<common::BloqueoDeTrabajo> bloqueo;
+  try {
+    bloqueo.emplace(
+        p.CarpetaDatos, kBloqueoRemesas, kTrabajoRemesa,
+        [&](const QStringList& a) {
           TerminaRemesa(p.CarpetaDatos, p.CarpetaPuesto, NumeroDelRegistro(a));
-        } catch (const common::TrabajoRechazado& e) {
-          throw core::UserError(
-              QStringLiteral("Hay una remesa pendiente que no se puede terminar (%1); se apartará "
-                             "para que la revise el responsable la próxima vez que se abra el "
-                             "curso. No se ha hecho nada.")
-                  .arg(e.message()));
-        }
-      },
-      true, MensajesBloqueo());
+        },
+        true, MensajesBloqueo());
+  } catch (const PlanDeOtroPuesto& e) {
+    res.Error = e.message();
+    res.PendienteDeOtroPuesto = e.Numero;
+    return res;
+  }
+  res.Avisos = bloqueo->Apartados();
   // Opened for writing now: a table that cannot be written stops the run before anything.
   const data::Databases carpetas;  // the data folder is named by its path
   auto facturac = data::openTable(carpetas, p.CarpetaDatos, QStringLiteral("FACTURAC"),
@@ -663,6 +761,83 @@ int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
   return cuantas;
 }
 
+namespace {
+
+// Cancels what remittance `numero` wrote before it was cut short: its marks still set are
+// cleared and its rows cancelled. Returns how many marks were cleared.
+int AnulaNumero(const QString& carpeta, int numero) {
+  auto remesas = AbreRemesas(carpeta);
+  const FilasDeRemesa filas = LeeFilas(*remesas, numero);
+  if (filas.Vivas.isEmpty() || filas.Mes < 1 || filas.Mes > kMeses) return 0;
+  MarcasFacturac facturac(carpeta, filas.Mes, false);
+  int cuantas = 0;
+  for (const auto& [n, m] : filas.Vivas) {
+    if (facturac.Pagada(m)) {
+      ++cuantas;
+      facturac.Pon(m, false);
+    }
+    Table::RecordLocks bloqueo(*remesas);
+    bloqueo.take(n);
+    Record r = remesas->read(n);
+    r.setValue(QStringLiteral("ANULADA"), true);
+    remesas->update(r);
+  }
+  return cuantas;
+}
+
+}  // namespace
+
+QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero) {
+  int marcadas = 0;
+  {
+    auto remesas = AbreRemesas(carpetaDatos);
+    const FilasDeRemesa filas = LeeFilas(*remesas, numero);
+    if (filas.Mes >= 1 && filas.Mes <= kMeses) {
+      const MarcasFacturac facturac(carpetaDatos, filas.Mes, true);
+      for (const auto& [n, m] : filas.Vivas) marcadas += facturac.Pagada(m);
+    }
+  }
+  QStringList lineas{
+      QStringLiteral("La remesa nº %1 se empezó en otro puesto y no se terminó. Solo ese puesto "
+                     "puede terminarla, y mientras siga pendiente no se puede hacer ninguna "
+                     "remesa en ningún puesto.")
+          .arg(numero),
+      QString(),
+      QStringLiteral("Si ese puesto todavía puede abrir el curso, conteste «No» y ábralo en él: "
+                     "la remesa se terminará sola."),
+      QString(),
+      QStringLiteral("Si ese puesto ya no existe o se ha reinstalado, puede apartarla. Se perderá "
+                     "esa remesa: no se escribirá su fichero para el banco (si llegó a escribirse, "
+                     "no debe enviarse) y los meses que iba a cobrar seguirán pendientes, así que "
+                     "tendrá que volver a hacer la remesa de ese mes.")};
+  if (marcadas > 0)
+    lineas << (marcadas == 1
+                   ? QStringLiteral("Ya había marcado 1 mes como cobrado: se desmarcará.")
+                   : QStringLiteral("Ya había marcado %1 meses como cobrados: se desmarcarán.")
+                         .arg(marcadas));
+  lineas << QString() << QStringLiteral("¿Desea apartar la remesa nº %1?").arg(numero);
+  return lineas.join(u'\n');
+}
+
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
+  auto bloqueo = Bloquea(carpetaDatos);
+  const QString dicho = common::ApartaAbandonado(
+      carpetaDatos, kTrabajoRemesa, {QString::number(numero)},
+      QStringLiteral("se empezó en otro puesto, que no la ha terminado, y la ha apartado quien "
+                     "hace las remesas"),
+      [&] {
+        // What it had done of itself is undone first: a kill after this leaves the record, to
+        // be set aside again, and nothing half-cancelled.
+        if (!LeeFilas(*AbreRemesas(carpetaDatos), numero).Terminada)
+          AnulaNumero(carpetaDatos, numero);
+        ApartaPlan(carpetaDatos, numero);
+      });
+  if (dicho.isEmpty())
+    return QStringLiteral("La remesa nº %1 ya no está pendiente: no se ha apartado nada.")
+        .arg(numero);
+  return dicho;
+}
+
 void PreparaListadoRemesa(const QString& carpetaPuesto, int mes) {
   using dbf::FieldDef;
   dbf::TableDef def;
@@ -692,9 +867,15 @@ QString MesYConcepto(int mes, int concepto) {
 QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz) {
   const auto nombre = [&](const QString& host) { return raiz.shownPath(host); };
   const QString cuando = MesYConcepto(p.Mes, p.Concepto);
+  // Pending remittances set aside on the way are told first, whatever the run did.
+  QStringList lineas;
+  for (const QString& a : r.Avisos) lineas << a << QString();
   if (r.Numero == 0)
-    return QStringLiteral("No hay recibos que cobrar en %1: no se ha generado ningún fichero.").arg(cuando);
-  QStringList lineas{QStringLiteral("Proceso concluido satisfactoriamente"), QString()};
+    return (lineas << QStringLiteral(
+                "No hay recibos que cobrar en %1: no se ha generado ningún fichero.")
+                          .arg(cuando))
+        .join(u'\n');
+  lineas << QStringLiteral("Proceso concluido satisfactoriamente") << QString();
   lineas << QStringLiteral("Remesa nº %1 de %2: %3 %4 por un total de %5 €.")
                 .arg(r.Numero)
                 .arg(cuando)
@@ -787,8 +968,13 @@ void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
     TerminaRemesa(c.PathDatos, c.PathTerminal, numero);
   });
   registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {
+    bool mesOk = false, conceptoOk = false;
+    const int mes = a.value(0).toInt(&mesOk), concepto = a.value(1).toInt(&conceptoOk);
+    if (a.size() != 2 || !mesOk || !conceptoOk || mes < 1 || mes > kMeses || concepto < 0 ||
+        concepto > 7)
+      throw common::TrabajoRechazado(QStringLiteral("no nombra un mes y un concepto"));
     auto bloqueo = Bloquea(c.PathDatos);
-    Anula(c.PathDatos, a.value(0).toInt(), a.value(1).toInt(), false);
+    Anula(c.PathDatos, mes, concepto, false);
   });
 }
 

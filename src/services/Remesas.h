@@ -7,13 +7,15 @@
 // piece of work: the whole plan (the file's bytes and the lines to mark) is worked out and kept
 // first, and only then are the file written and the marks set, so a kill in between is finished
 // at the next start-up (common/TrabajoPendiente.h). The plan lies in the data folder, where any
-// workstation can write: it is sealed under the key of the workstation that made it, and only its
-// recorded work carries it out, on that workstation (a plan without its record, or whose seal does
-// not open, is never carried out). The bank file replaces whatever is at its name, never writing
-// through a link. The marks a remittance sets are remembered in
-// REMESAS, under the remittance's number, so that cancelling it clears those and no mark set by
-// hand. Remittances and cancellings of one data folder run one at a time, under a lock file; the
-// number is taken under that lock, and a second run of the same month sees the first one's marks.
+// workstation can write: it is sealed under the key of the workstation that made it and bound to
+// the data folder, and only its recorded work carries it out, on that workstation (a plan without
+// its record, or whose seal does not open, is never carried out), and only once: a plan whose
+// remittance REMESAS shows finished or cancelled is not carried out again. A plan of a
+// workstation that is gone can be set aside by the office. The bank file replaces whatever is at
+// its name, never writing through a link. The marks a remittance sets are remembered in REMESAS,
+// under the remittance's number, so that cancelling it clears those and no mark set by hand.
+// Remittances and cancellings of one data folder run one at a time, under a lock file; the number
+// is taken under that lock, and a second run of the same month sees the first one's marks.
 //
 // A run that charges nothing writes nothing. A bank file is never written over one that the bank
 // may still be sent: the name asked for is kept only when no file is there or the one there is
@@ -62,6 +64,12 @@ struct ResultadoRemesa {
   QString Fichero;         // host path of the bank file written (the one asked for, or a new name)
   QString Sustituido;      // that same path when a file of cancelled remittances was replaced there
   QString Listado;         // host path of the listing table written; empty when none
+  // The number of a remittance another workstation began and did not finish, when that stopped
+  // the run (Error says so); the office may set it aside (ApartaRemesaPendiente).
+  int PendienteDeOtroPuesto = 0;
+  // Pending remittances that could not be carried out and were set aside on the way, one line
+  // each; the run went on.
+  QStringList Avisos;
 };
 
 // Makes the remittance. A refusal (incomplete settings, a record that does not fit, a folder
@@ -96,6 +104,14 @@ QString ResumenAnulacion(int mes, int concepto, int marcas);
 void PreparaListadoRemesa(const QString& carpetaPuesto, int mes);
 // Whether the workstation folder still holds the tables of a remittance to list again.
 bool HayUltimaRemesa(const QString& carpetaPuesto);
+
+// The question asked before setting aside remittance `numero`, begun on another workstation and
+// left unfinished: what is lost and what must be done again.
+QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero);
+// Sets it aside at the office's word: what it had marked is cleared and its rows cancelled, its
+// plan and its record renamed aside; returns what is said of it. Throws core::UserError while it
+// is being carried out.
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero);
 
 // The start-up routines that finish a remittance or a cancelling cut short.
 void registrarTrabajosRemesa(common::RegistroFormularios& registro);

@@ -274,8 +274,19 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
   p.Avance = [this](int hechos, int total) { Avanza(hechos, total); };
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const ResultadoRemesa r = HazRemesa(p);
+  if (r.PendienteDeOtroPuesto != 0) {
+    // Only the workstation that began it can finish it; when that one is gone, the office may
+    // give it up here, knowing what is lost, rather than be refused for good.
+    if (ui::messageBox(this, PreguntaApartarRemesa(p.CarpetaDatos, r.PendienteDeOtroPuesto),
+                       QStringLiteral("Remesa pendiente de otro puesto"), ui::Icon::Warning,
+                       ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes)
+      ui::showMessage(this, ApartaRemesaPendiente(p.CarpetaDatos, r.PendienteDeOtroPuesto) +
+                                QStringLiteral("\n\nYa puede volver a hacer la remesa."));
+    return;
+  }
   if (!r.Error.isEmpty()) {
-    ui::warning(this, r.Error);
+    // Pending remittances set aside on the way are told even when the run itself was refused.
+    ui::warning(this, (r.Avisos + QStringList{r.Error}).join(QStringLiteral("\n\n")));
     return;
   }
   if (r.Numero != 0) {

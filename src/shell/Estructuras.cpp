@@ -192,7 +192,7 @@ void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStri
 }
 
 QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
-  if (common::TrabajosAbandonados(p.PathDatos).isEmpty()) return {};
+  if (!common::HayTrabajosPendientes(p.PathDatos)) return {};
   // The work of a year writes the tables of its data folder and of the folders beside it (a
   // pupil's deletion, his photograph): each is prepared with the catalogue tables it holds.
   const common::TableFolders carpetas{p.PathDatos, p.PathTerminal, p.PathPrograma, p.PathFotos,

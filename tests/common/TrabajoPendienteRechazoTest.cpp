@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <optional>
 
 #include "Instalacion.h"
 #include "common/LecturaTrabajo.h"
@@ -136,6 +138,67 @@ TEST_F(RegistroPlantado, LinksAtALockFileOrAtTheRecordsFolderMakeNothingOutside)
   EXPECT_EQ(hechos, 0);
   EXPECT_THROW(TrabajoPendiente(p.PathDatos, "Cuenta", {}), tav::core::IoError);
   EXPECT_EQ(QDir(otra).entryList(QDir::Files), QStringList{"00000000000000000002-fuera.PND"});
+}
+
+// A function that finishes its kind's abandoned work before it starts (BloqueoDeTrabajo) meets
+// records that cannot be done: one its routine refuses, one whose lock file is a link. Each is
+// set aside on the spot and named to the caller, the function goes on, and the next start tells
+// it once; planted again and again, it never blocks the function.
+TEST_F(RegistroPlantado, ARecordThatCannotBeDoneBlocksNoFunctionAndTheStartTellsIt) {
+  int hechos = 0;
+  const auto completa = [&](const QStringList& a) {
+    if (a.value(0) == "mal") throw TrabajoRechazado(QStringLiteral("el alumno 999 no existe"));
+    ++hechos;
+  };
+  const BloqueoDeTrabajo::Mensajes mensajes{"sin bloqueo %1", "ocupado"};
+  const QString fuera = casa.filePath("creado-por-el-bloqueo");
+  constexpr int kRondas = 3;
+  for (int ronda = 0; ronda < kRondas; ++ronda) {
+    SCOPED_TRACE(ronda);
+    const QString n = QString::number(ronda);
+    planta("0000000000000000001" + n + "-rehusado.PND", "Cuenta\nmal\n");
+    planta("0000000000000000002" + n + "-enlace.PND", "Cuenta\nbien\n");
+    ASSERT_TRUE(QFile::link(fuera, QDir(CarpetaTrabajosPendientes(p.PathDatos))
+                                       .filePath("0000000000000000002" + n + "-enlace.LCK")));
+    QElapsedTimer reloj;
+    reloj.start();
+    std::optional<BloqueoDeTrabajo> bloqueo;
+    ASSERT_NO_THROW(bloqueo.emplace(p.PathDatos, "CUENTA.LCK", "Cuenta", completa, true, mensajes));
+    EXPECT_LT(reloj.elapsed(), 5000);  // not the ten seconds of a lock that is waited for
+    ASSERT_EQ(bloqueo->Apartados().size(), 2);
+    EXPECT_TRUE(bloqueo->Apartados()[0].contains("el alumno 999 no existe"));
+    EXPECT_TRUE(bloqueo->Apartados()[1].contains("no es un fichero corriente"));
+    bloqueo.reset();
+    EXPECT_EQ(hechos, 0);
+    EXPECT_FALSE(QFileInfo::exists(fuera));
+
+    // The start that follows (the way a start asks, then the work) tells both, once.
+    EXPECT_TRUE(HayTrabajosPendientes(p.PathDatos));
+    const QStringList informe = CompletaTrabajosPendientes(p);
+    ASSERT_EQ(informe.size(), 2) << informe.join('\n').toStdString();
+    EXPECT_TRUE(informe[0].contains("-rehusado.PND (Cuenta mal)"));
+    EXPECT_TRUE(informe[1].contains("-enlace.PND (Cuenta bien)"));
+    EXPECT_FALSE(HayTrabajosPendientes(p.PathDatos));
+    EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty());
+  }
+  EXPECT_EQ(pendientes().filter(".RECHAZADO").size(), 2 * kRondas);
+  EXPECT_EQ(pendientes().filter(".PND").size(), 0);
+  EXPECT_EQ(enCasa(), QStringList{".bashrc"});
+
+  // Met by the start itself, such a lock file is told and set aside there too: it was told before
+  // only when some other record brought the start to look.
+  planta("00000000000000000099-enlace.PND", "Cuenta\nbien\n");
+  ASSERT_TRUE(QFile::link(
+      fuera,
+      QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath("00000000000000000099-enlace.LCK")));
+  ASSERT_EQ(TrabajosAbandonados(p.PathDatos).size(), 1);
+  EXPECT_FALSE(TrabajosAbandonados(p.PathDatos)[0].Rechazo.isEmpty());
+  const QStringList informe = CompletaTrabajosPendientes(p);
+  ASSERT_EQ(informe.size(), 1);
+  EXPECT_TRUE(informe[0].contains(".RECHAZADO")) << informe[0].toStdString();
+  EXPECT_TRUE(TrabajosAbandonados(p.PathDatos).isEmpty());
+  EXPECT_EQ(hechos, 0);
+  EXPECT_FALSE(QFileInfo::exists(fuera));
 }
 
 TEST_F(RegistroPlantado, ARoutineThatRefusesItsRecordHasItSetAside) {

@@ -181,6 +181,44 @@ TEST_F(GrabacionNotas, UnaHojaCortadaPorUnaMuerteSeTerminaAlArrancar) {
   EXPECT_GT(alumnoPartido, 0);
 }
 
+// A record of a sheet that names a pupil who is not in the year (planted, or left of a pupil
+// deleted since) is set aside by whichever start meets it, the companion's or Tav32's, naming the
+// pupil; nothing of the sheet is written, not even the rows of the pupils who are there.
+TEST_F(GrabacionNotas, UnaHojaQueNombraUnAlumnoQueNoExisteSeApartaSinEscribirNada) {
+  tav::common::HojaNotasGrabada h{QStringLiteral("Turno D, Hoja 1 de 1"), QStringLiteral("1"), {}};
+  for (const char* exped : {"1001", "9999"})
+    h.Filas.append({false,
+                    QString::fromLatin1(exped),
+                    QString::fromLatin1(exped).leftJustified(6) + "1",
+                    QStringLiteral("MAT"),
+                    {{QStringLiteral("NOT1"), QStringLiteral("5")}}});
+  notasViejas();
+  const auto notas = rows(QStringLiteral("ALUMNOT"));
+  tav::common::registrarNotasLeidas(p.Formularios);
+  for (int ronda = 0; ronda < 2; ++ronda) {
+    SCOPED_TRACE(ronda);
+    {
+      tav::common::TrabajoPendiente t(p.PathDatos, tav::common::TipoTrabajoNotasLeidas(),
+                                      tav::common::ArgumentosNotasLeidas(h));
+    }  // left as a kill leaves it
+    sink->messages.clear();
+    QStringList dicho;
+    if (ronda == 0) {
+      EXPECT_EQ(EjecutarLumio32p(argumentos({})), kSalidaCorrecta);
+      dicho = messages();
+    } else {
+      dicho = tav::common::CompletaTrabajosPendientes(p);
+      EXPECT_TRUE(messages().isEmpty());
+    }
+    // Tav32's start tells too what the companion set aside since the last one.
+    ASSERT_EQ(dicho.size(), ronda + 1) << dicho.join('\n').toStdString();
+    for (const QString& d : dicho)
+      EXPECT_TRUE(d.contains("nombra al alumno 9999, que no existe")) << d.toStdString();
+    EXPECT_EQ(rows(QStringLiteral("ALUMNOT")), notas);
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+  }
+}
+
 // A record of the kind that names what a sheet never writes (another table's field, another
 // pupil's key, a longer value) is refused, not done.
 TEST(NotasLeidas, UnRegistroQueNoEsDeUnaHojaSeRechaza) {

@@ -19,6 +19,7 @@
 #include "services/AsignacionLibros.h"
 #include "services/Existencias.h"
 #include "services/IncorporarCatalogos.h"
+#include "services/Services.h"
 #include "services/TAsignarLibrosForm.h"
 
 using namespace tav::services;
@@ -272,6 +273,70 @@ TEST_F(LibrosDemo, CadaLibroDadoEsUnaLineaYUnaCopiaMenos) {
   const auto [quedan, fuera] = lineasYSalidas();
   EXPECT_TRUE(quedan.isEmpty());
   EXPECT_TRUE(fuera.isEmpty());
+}
+
+}  // namespace
+
+namespace {
+
+// Records put among the pending work by whoever writes the data folder (or left over a fare
+// changed since) that name a fare that is not a book, a pupil who is not there or a book that
+// does not exist. The stock's lock sets each aside the first time it is taken, and hand-outs and
+// the assignment of books go on; the next start names each record and what it named. Planted
+// again round after round, nothing of them is ever written, not even the steps that were sound.
+TEST_F(AsignacionLibros, UnRegistroQueNoSePuedeHacerSeApartaYNoBloqueaLasExistencias) {
+  tav::services::registrarFormularios(p.Formularios);
+  row(QStringLiteral("TARIFAS"), {{"CONCEPTO", 5},
+                                  {"CODIGO", "X1"},
+                                  {"CC", "5X1"},
+                                  {"DESCRIPCIO", "LIBRO SUELTO"},
+                                  {"FACTURACIO", 9.0},
+                                  {"FACTURABLE", true},
+                                  {"SEP", true}});
+  const struct {
+    QString tipo;
+    QStringList argumentos;
+    const char* dice;
+  } plantados[] = {
+      {kTrabajoLibros,
+       {"D", "N", "2026-09-01", "100|5X1|0"},
+       "la tarifa 5X1 del alumno 100 no es de un libro"},
+      {kTrabajoLibros, {"D", "N", "2026-09-01", "100|51|0", "999|51|0"}, "el alumno 999 no existe"},
+      {kTrabajoEntrega,
+       {"L", "77", "100", "100577", "E", "20260901", "0", "0"},
+       "nombra el artículo 77 de LIBROS, que no existe"},
+      {kTrabajoEntrega,
+       {"L", "1", "999", "99951", "E", "20260901", "0", "0"},
+       "nombra un alumno que no existe"},
+  };
+  constexpr int kRondas = 3;
+  for (int ronda = 0; ronda < kRondas; ++ronda) {
+    SCOPED_TRACE(ronda);
+    for (const auto& r : plantados) {
+      tav::common::TrabajoPendiente t(p.PathDatos, r.tipo, r.argumentos);
+    }  // left as a kill leaves it
+    const QStringList lineasAntes = lineas(), movimientosAntes = movimientos();
+    // A hand-out takes the stock's lock first, as "Anotar Libros" does.
+    EXPECT_NO_THROW(BloqueoExistencias bloqueo(p));
+    EXPECT_EQ(lineas(), lineasAntes);
+    EXPECT_EQ(movimientos(), movimientosAntes);
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+
+    // The assignment of the course runs, giving or taking back every book.
+    const bool anular = ronda % 2 == 1;
+    EXPECT_EQ(EjecutaLibros(p, PlanLibros(p, "ESO", "1", anular)), 4);
+    EXPECT_EQ(lineas(), anular ? QStringList() : kAsignados);
+    EXPECT_EQ(movimientos().size(), 4 * (ronda + 1));
+
+    const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+    ASSERT_EQ(informe.size(), 4) << informe.join('\n').toStdString();
+    for (const auto& r : plantados)
+      EXPECT_EQ(informe.filter(QString::fromUtf8(r.dice)).size(), 1) << r.dice;
+    EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+  }
+  // Never a movement nor a line of theirs.
+  for (const QString& m : movimientos()) EXPECT_FALSE(m.contains("999") || m.startsWith("77 "));
+  EXPECT_TRUE(lineas().filter("5X1").isEmpty());
 }
 
 }  // namespace

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <QDirIterator>
 #include <QFile>
+#include <QTemporaryDir>
+#include <csignal>
+#include <map>
 
 #include "Instalacion.h"
 #include "ProcesosALaVez.h"
@@ -77,6 +83,16 @@ class Remesas : public tavtest::Instalacion {
     QStringList out;
     const QByteArray b = fichero();
     for (qsizetype i = 0; i < b.size(); i += 164) out << QString::fromLatin1(b.mid(i, 162));
+    return out;
+  }
+  // "NUMERO REGISTRO ANULADA" of every row of REMESAS.
+  QStringList filasRemesas() const {
+    QStringList out;
+    for (const auto& r : rows("REMESAS"))
+      out << QStringLiteral("%1 %2 %3")
+                 .arg(r["NUMERO"].toInt())
+                 .arg(r["REGISTRO"].toInt())
+                 .arg(r["ANULADA"].toBool() ? "anulada" : "en vigor");
     return out;
   }
   // "EXPEDCC:P_OCT P_NOV" of every line.
@@ -477,19 +493,36 @@ TEST_F(Remesas, APlantedOrAlteredPlanIsNeverCarriedOut) {
     int numero;
     QByteArray plan;
   } casos[] = {
-      {"enlace del curso a un sitio que aún no existe", 8, planPlantado(8, enlace)},
-      {"configuración del puesto", 9, planPlantado(9, configur)},
-      {"sello inventado", 10,
+      {"enlace del curso a un sitio que aún no existe", 80, planPlantado(80, enlace)},
+      {"configuración del puesto", 90, planPlantado(90, configur)},
+      {"sello inventado", 100,
        "TAV32-REMESA-2 0011223344556677 " + QByteArray(64, '0') + "\n" +
-           planPlantado(10, fuera.filePath("sellado"))},
+           planPlantado(100, fuera.filePath("sellado"))},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.caso);
     escribe(datos.filePath(QStringLiteral("REMESA%1.PLN").arg(c.numero, 6, 10, QLatin1Char('0'))),
             c.plan);
     conTrabajo(c.numero);
-    // A remittance before the next start neither carries it out nor charges over it.
-    EXPECT_ANY_THROW(HazRemesa(peticion()));
+    // A remittance before the next start does not carry it out. A plan that is not one sets it
+    // aside, says so and charges; one sealed under another key stops it, naming the remittance.
+    const ResultadoRemesa r = HazRemesa(peticion());
+    if (c.numero == 100) {
+      EXPECT_EQ(r.PendienteDeOtroPuesto, 100);
+      EXPECT_TRUE(r.Error.contains("nº 100")) << r.Error.toStdString();
+      EXPECT_EQ(r.Cargos, 0);
+    } else {
+      ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+      EXPECT_EQ(r.Cargos, 2);
+      ASSERT_EQ(r.Avisos.size(), 1);
+      EXPECT_TRUE(r.Avisos[0].contains(QStringLiteral("remesa nº %1").arg(c.numero)))
+          << r.Avisos[0].toStdString();
+      EXPECT_TRUE(ResumenRemesa(peticion(), r, p.Raiz).startsWith(r.Avisos[0]));
+      EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+      QFile::remove(datos.filePath("TAV32n19.TXT"));
+      // The next start tells it again, once.
+      EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p).count(r.Avisos[0]), 1);
+    }
     tav::common::CompletaTrabajosPendientes(p);
   }
   EXPECT_FALSE(QFileInfo::exists(fuera.filePath("por-el-enlace")));
@@ -566,12 +599,10 @@ TEST_F(Remesas, ARemittanceCutShortIsFinishedByItsWorkstationAndNeverThroughALin
   EXPECT_TRUE(informe[0].contains("otro puesto")) << informe[0].toStdString();
   PeticionRemesa otra = peticion();
   otra.CarpetaPuesto = otroPuesto.path();
-  try {
-    HazRemesa(otra);
-    ADD_FAILURE() << "another workstation remitted over a remittance cut short";
-  } catch (const tav::core::UserError& e) {
-    EXPECT_TRUE(e.message().contains("nº 2")) << e.what();
-  }
+  const ResultadoRemesa rehusada = HazRemesa(otra);
+  EXPECT_EQ(rehusada.PendienteDeOtroPuesto, 2);
+  EXPECT_TRUE(rehusada.Error.contains("nº 2")) << rehusada.Error.toStdString();
+  EXPECT_EQ(rehusada.Cargos, 0);
   EXPECT_EQ(marcas(), sinMarcas);
 
   // Its own workstation starts: the remittance is made whole, its file where it belongs.
@@ -662,4 +693,269 @@ TEST_F(Remesas, TheGaugesEndFull) {
   ASSERT_FALSE(pasos.isEmpty());
   EXPECT_EQ(pasos.last().first, pasos.last().second);
   EXPECT_GT(pasos.last().second, 0);
+}
+
+namespace {
+
+// Runs `trabajo` in a child process, as another run of the program; returns its exit code, or
+// minus the signal that ended it.
+int enOtroProceso(const std::function<void()>& trabajo) {
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    try {
+      trabajo();
+    } catch (...) {
+      ::_exit(2);
+    }
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(hijo, &estado, 0);
+  return WIFSIGNALED(estado) ? -WTERMSIG(estado) : WEXITSTATUS(estado);
+}
+
+// Every file of the installation but the pending work's own (records, their locks, plans), with
+// its bytes: what a start that carries out nothing must leave as it was.
+std::map<QString, QByteArray> instalacion(const QString& raiz) {
+  std::map<QString, QByteArray> out;
+  QDirIterator it(raiz, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    if (f.contains("/PENDIENTE/") || f.endsWith(".LCK") || f.endsWith(".PLN") ||
+        f.endsWith(".APARTADO"))
+      continue;
+    out[QDir(raiz).relativeFilePath(f)] = leido(f);
+  }
+  return out;
+}
+
+// The files made, removed or changed between two looks at the installation.
+QStringList cambios(const std::map<QString, QByteArray>& antes,
+                    const std::map<QString, QByteArray>& despues) {
+  QStringList out;
+  for (const auto& [f, bytes] : antes)
+    if (!despues.count(f) || despues.at(f) != bytes) out << f;
+  for (const auto& [f, bytes] : despues)
+    if (!antes.count(f)) out << f;
+  return out;
+}
+
+}  // namespace
+
+// A watcher of the data folder copies a remittance's plan and record while it runs, and puts them
+// back later, after the remittance was finished: cancelled and followed by another into the same
+// bank file, or sent and its file removed. The start that meets the copy carries out none of it:
+// no bank file written back, no row of REMESAS back in force, no mark; the cancelled one is set
+// aside and told, naming the remittance. Planted again, the same; the office's remittances go on.
+TEST_F(Remesas, APlanPutBackAfterItsRemittanceWasFinishedIsNeverCarriedOutAgain) {
+  registrarTrabajosRemesa(p.Formularios);
+  const QDir datos(p.PathDatos);
+  const QDir pendiente(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+  struct Caso {
+    const char* caso;
+    int mes;
+    bool anulada;  // cancelled, and another remittance written into its file
+  };
+  const Caso casos[] = {{"anulada y sustituida", 10, true}, {"terminada y enviada", 11, false}};
+  constexpr int kPlantados = 2;
+  int numero = 0;
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.caso);
+    // The remittance, by another run of the program, watched while its work is recorded.
+    QTemporaryDir copia;
+    PeticionRemesa pet = peticion(c.mes);
+    pet.Corte = [&](int paso) {
+      if (paso != 1) return;
+      for (const QString& f : datos.entryList({"REMESA*.PLN"}, QDir::Files))
+        QFile::copy(datos.filePath(f), copia.filePath(f));
+      for (const QString& f : pendiente.entryList({"*.PND"}, QDir::Files))
+        QFile::copy(pendiente.filePath(f), copia.filePath(f));
+    };
+    ASSERT_TRUE(datos.entryList({"REMESA*.PLN"}, QDir::Files).isEmpty());
+    ASSERT_EQ(enOtroProceso([&] {
+                if (!HazRemesa(pet).Error.isEmpty()) ::_exit(1);
+              }),
+              0);
+    ++numero;
+    ASSERT_EQ(QDir(copia.path()).entryList(QDir::Files).size(), 2);
+    if (c.anulada) {
+      ASSERT_EQ(AnulaRemesas(p.PathDatos, c.mes, 0), 3);
+      const ResultadoRemesa otra = HazRemesa(peticion(c.mes, 3));  // the canteen only
+      ASSERT_EQ(otra.Sustituido, datos.filePath("TAV32n19.TXT"));
+      ++numero;
+    } else {
+      QFile::remove(datos.filePath("TAV32n19.TXT"));
+    }
+    const auto antes = instalacion(p.Raiz.root());
+    const QStringList remesas = filasRemesas();
+
+    for (int vez = 0; vez < kPlantados; ++vez) {
+      SCOPED_TRACE(vez);
+      for (const QString& f : QDir(copia.path()).entryList(QDir::Files)) {
+        const QString destino = f.endsWith(".PLN") ? datos.filePath(f) : pendiente.filePath(f);
+        QFile::remove(destino);
+        ASSERT_TRUE(QFile::copy(copia.filePath(f), destino));
+      }
+      const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+      if (c.anulada) {
+        EXPECT_EQ(informe.size(), 1) << informe.join('\n').toStdString();
+        EXPECT_TRUE(informe.value(0).contains(
+            QStringLiteral("la remesa nº %1 ya está anulada").arg(numero - 1)))
+            << informe.value(0).toStdString();
+      } else {
+        EXPECT_TRUE(informe.isEmpty()) << informe.join('\n').toStdString();
+      }
+      EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+      EXPECT_EQ(cambios(antes, instalacion(p.Raiz.root())), QStringList());
+      EXPECT_EQ(filasRemesas(), remesas);
+    }
+    // Nothing left blocked: the month's remittance runs and finds nothing more to charge.
+    const ResultadoRemesa despues = HazRemesa(peticion(c.mes));
+    EXPECT_TRUE(despues.Error.isEmpty()) << despues.Error.toStdString();
+    EXPECT_EQ(despues.Cargos, c.anulada ? 1 : 0);  // the cancelled months not of the canteen
+  }
+}
+
+// Workstation A is killed inside its remittance (before its file, before its marks, half-way
+// through them), and then reinstalled: its folder, and the key that sealed the plan, are gone.
+// Workstation B is refused at every start and every remittance, and nothing is done, until the
+// office sets the remittance aside: then what A had marked is cleared, its rows are cancelled,
+// and B's remittance is the whole one.
+TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothingStaysHalfDone) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_TRUE(HazRemesa(peticion()).Error.isEmpty());
+  const QStringList marcasEnteras = marcas();
+  const QByteArray ficheroEntero = fichero();
+  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+  QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+  const QStringList sinMarcas = marcas();
+  constexpr int kArranques = 3;
+
+  for (int paso : {1, 2, 3}) {
+    SCOPED_TRACE(paso);
+    const QString puestoA = QDir(p.Raiz.root()).filePath("PUESTO_A");
+    ASSERT_TRUE(QDir().mkpath(puestoA));
+    PeticionRemesa pet = peticion();
+    pet.CarpetaPuesto = puestoA;
+    pet.Corte = [paso](int n) {
+      if (n == paso) ::raise(SIGKILL);
+    };
+    int numero = 1;
+    for (const QVariantMap& f : rows("REMESAS")) numero = std::max(numero, f["NUMERO"].toInt() + 1);
+    ASSERT_EQ(enOtroProceso([&] { HazRemesa(pet); }), -SIGKILL);
+    ASSERT_TRUE(QDir(puestoA).removeRecursively());
+    const QStringList cortadas = marcas();
+    EXPECT_EQ(cortadas != sinMarcas, paso == 3);
+
+    for (int arranque = 0; arranque < kArranques; ++arranque) {
+      const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+      ASSERT_EQ(informe.size(), 1);
+      EXPECT_TRUE(informe[0].contains(
+          QStringLiteral("La remesa nº %1 se empezó en otro puesto").arg(numero)))
+          << informe[0].toStdString();
+      const ResultadoRemesa rehusada = HazRemesa(peticion());
+      EXPECT_EQ(rehusada.PendienteDeOtroPuesto, numero);
+      EXPECT_EQ(rehusada.Cargos, 0);
+      EXPECT_EQ(marcas(), cortadas);
+    }
+
+    // The question says what is lost, and what was marked already.
+    const QString pregunta = PreguntaApartarRemesa(p.PathDatos, numero);
+    EXPECT_TRUE(pregunta.contains(QStringLiteral("¿Desea apartar la remesa nº %1?").arg(numero)));
+    EXPECT_TRUE(pregunta.contains("no se escribirá su fichero para el banco"));
+    EXPECT_EQ(pregunta.contains("Ya había marcado"), paso == 3) << pregunta.toStdString();
+    // Kept, as a watcher of the folder would, to be put back once the office has set it aside.
+    QTemporaryDir copia;
+    const QDir pendiente(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+    const QString plan = QStringLiteral("REMESA%1.PLN").arg(numero, 6, 10, QLatin1Char('0'));
+    const QString registro = pendiente.entryList({"*.PND"}).value(0);
+    ASSERT_TRUE(QFile::copy(QDir(p.PathDatos).filePath(plan), copia.filePath(plan)));
+    ASSERT_TRUE(QFile::copy(pendiente.filePath(registro), copia.filePath(registro)));
+
+    const QString dicho = ApartaRemesaPendiente(p.PathDatos, numero);
+    EXPECT_TRUE(dicho.contains(".RECHAZADO")) << dicho.toStdString();
+    EXPECT_EQ(marcas(), sinMarcas);
+    for (const QVariantMap& f : rows("REMESAS")) EXPECT_TRUE(f["ANULADA"].toBool());
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+    // The next start tells it once; set aside twice, nothing more is done.
+    EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p).filter(".RECHAZADO").size(), 1);
+    EXPECT_TRUE(ApartaRemesaPendiente(p.PathDatos, numero).contains("ya no está pendiente"));
+
+    const ResultadoRemesa r = HazRemesa(peticion());
+    ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+    EXPECT_EQ(r.Cargos, 2);
+    EXPECT_EQ(marcas(), marcasEnteras);
+    EXPECT_EQ(fichero(), ficheroEntero);
+    EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+
+    // Put back, A's plan is set aside at once: it neither blocks again nor undoes B's remittance.
+    ASSERT_TRUE(QFile::copy(copia.filePath(plan), QDir(p.PathDatos).filePath(plan)));
+    ASSERT_TRUE(QFile::copy(copia.filePath(registro), pendiente.filePath(registro)));
+    const QStringList vuelta = tav::common::CompletaTrabajosPendientes(p);
+    EXPECT_EQ(vuelta.filter(QStringLiteral("la remesa nº %1 ya está").arg(numero)).size(), 1)
+        << vuelta.join('\n').toStdString();
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+    EXPECT_EQ(marcas(), marcasEnteras);
+    EXPECT_EQ(fichero(), ficheroEntero);
+    EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+    ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+    QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+  }
+}
+
+// A year's folder copied with a remittance cut short in it (the plan and its record) is another
+// data folder: the plan, sealed for the first one, is not carried out there by the same
+// workstation, so no bank file is written in the first year's folder and no mark in the copy.
+TEST_F(Remesas, APlanCopiedWithItsYearIntoAnotherFolderIsNotCarriedOutThere) {
+  registrarTrabajosRemesa(p.Formularios);
+  PeticionRemesa pet = peticion();
+  pet.Corte = [](int paso) {
+    if (paso == 1) throw std::runtime_error("muerto");
+  };
+  EXPECT_ANY_THROW(HazRemesa(pet));
+  const QString original = p.PathDatos;
+  const QString banco = QDir(original).filePath("TAV32n19.TXT");
+  const QString copiaDatos = QDir(p.Raiz.root()).filePath("TAVDATOS/C2099");
+  ASSERT_TRUE(QDir().mkpath(copiaDatos));
+  QDirIterator it(original, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  while (it.hasNext()) {
+    const QString f = it.next();
+    const QString destino = QDir(copiaDatos).filePath(QDir(original).relativeFilePath(f));
+    QDir().mkpath(QFileInfo(destino).absolutePath());
+    ASSERT_TRUE(QFile::copy(f, destino));
+  }
+  const auto antes = instalacion(p.Raiz.root());
+
+  p.PathDatos = copiaDatos;
+  const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+  EXPECT_EQ(informe.size(), 1) << informe.join('\n').toStdString();
+  EXPECT_TRUE(informe.value(0).contains("su sello no es válido")) << informe.value(0).toStdString();
+  EXPECT_FALSE(QFileInfo::exists(banco)) << "the bank file was written in the first year's folder";
+  EXPECT_EQ(MarcasAAnular(copiaDatos, 10, 0), 0);
+  EXPECT_EQ(cambios(antes, instalacion(p.Raiz.root())), QStringList());
+
+  // The first year's own start carries it out, where it belongs.
+  p.PathDatos = original;
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+  EXPECT_TRUE(QFileInfo::exists(banco));
+  EXPECT_EQ(MarcasAAnular(original, 10, 0), 3);
+  EXPECT_EQ(MarcasAAnular(copiaDatos, 10, 0), 0);
+}
+
+// A cancelling record that names no month and concept of the form (planted, or of another
+// program) is set aside at the start, and no mark is touched.
+TEST_F(Remesas, ACancellingRecordOfNoMonthIsSetAsideAndClearsNothing) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_EQ(HazRemesa(peticion()).Cargos, 2);
+  const QStringList antes = marcas();
+  const QList<QStringList> plantados = {{"13", "0"}, {"0", "0"}, {"10"}, {"x", "0"}, {"10", "8"}};
+  for (const QStringList& a : plantados) {
+    tav::common::TrabajoPendiente t(p.PathDatos, "AnulaRemesa", a);
+  }  // left as a kill leaves it
+  const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+  EXPECT_EQ(informe.filter("no nombra un mes y un concepto").size(), plantados.size())
+      << informe.join('\n').toStdString();
+  EXPECT_EQ(marcas(), antes);
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);
+  EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
 }

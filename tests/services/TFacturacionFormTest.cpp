@@ -1,6 +1,6 @@
-#include "services/TFacturacionForm.h"
-
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QComboBox>
 #include <QFile>
@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <csignal>
 
 #include "CapturaMensaje.h"
 #include "Instalacion.h"
@@ -17,6 +18,7 @@
 #include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
 #include "services/TFacturaInformeForm.h"
+#include "services/TFacturacionForm.h"
 
 using namespace tav::services;
 using tav::ui::Button;
@@ -162,6 +164,63 @@ TEST_F(Facturacion, IncompleteSettingsRefuseTheRemittance) {
   EXPECT_EQ(messages().last(), "Datos de Cabeceras imcompletos");
   EXPECT_EQ(pagados(), QStringList({"-", "-", "-"}));
   EXPECT_FALSE(QFile::exists(QDir(p.PathDatos).filePath("TAV32n19.TXT")));
+}
+
+// Another workstation was killed inside its remittance and then reinstalled (its key gone). The
+// office meets the refusal on the remittance button and is asked, in so many words, whether to
+// set that remittance aside and what is lost: "No" changes nothing and asks again next time;
+// "Sí" sets it aside, and the remittance then goes through.
+TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOfficesWord) {
+  const QString puestoA = QDir(p.Raiz.root()).filePath("PUESTO_A");
+  ASSERT_TRUE(QDir().mkpath(puestoA));
+  PeticionRemesa pet;
+  pet.CarpetaDatos = p.PathDatos;
+  pet.CarpetaPuesto = puestoA;
+  pet.Mes = 10;
+  pet.Datos = {"Q2800001A", "001", "IES CERVANTES", "2100", "0001", QDate(2026, 10, 1),
+               "Q2800001A", "001", "IES CERVANTES", "2100", "0001", "12",
+               "9999999999"};
+  pet.Vencimiento = QDate(2026, 10, 5);
+  pet.Fichero = QDir(p.PathDatos).filePath("TAV32n19.TXT");
+  pet.Corte = [](int paso) {
+    if (paso == 3) ::raise(SIGKILL);  // half-way through its marks
+  };
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    try {
+      HazRemesa(pet);
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int estado = 0;
+  ::waitpid(hijo, &estado, 0);
+  ASSERT_TRUE(WIFSIGNALED(estado));
+  ASSERT_TRUE(QDir(puestoA).removeRecursively());
+  const QStringList cortadas = pagados();
+
+  TFacturacionForm f(p);
+  f.MesComboBox->setCurrentIndex(9);
+  sink->answers << Button::No;
+  f.BotonRemesaElectronica->click();
+  const QString pregunta = sink->messages.last().text;
+  EXPECT_TRUE(pregunta.startsWith("La remesa nº 1 se empezó en otro puesto y no se terminó."))
+      << pregunta.toStdString();
+  EXPECT_TRUE(pregunta.endsWith("¿Desea apartar la remesa nº 1?")) << pregunta.toStdString();
+  EXPECT_EQ(pagados(), cortadas);
+  uitest::saveMessageScreenshot(sink->messages.last(), QStringLiteral("remesa-apartar-pregunta"));
+
+  sink->answers << Button::Yes;
+  f.BotonRemesaElectronica->click();
+  EXPECT_TRUE(messages().last().endsWith("Ya puede volver a hacer la remesa."))
+      << messages().last().toStdString();
+  EXPECT_EQ(pagados(), QStringList({"-", "-", "-"}));  // what it had marked, cleared
+
+  f.BotonRemesaElectronica->click();
+  EXPECT_TRUE(messages().last().startsWith("Proceso concluido satisfactoriamente\n"))
+      << messages().last().toStdString();
+  EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
+  EXPECT_EQ(QFileInfo(QDir(p.PathDatos).filePath("TAV32n19.TXT")).size(), 164 * 7);
 }
 
 TEST_F(Facturacion, AReadOnlyUserListsButNeitherRemitsNorCancels) {

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "Instalacion.h"
@@ -56,6 +59,38 @@ TEST_F(TrabajosTrasIndices, WithoutPendingWorkNothingIsTouched) {
   EXPECT_EQ(hechos, 0);
   // Re-indexing is the start-up's business only when work needs the tables.
   EXPECT_FALSE(tav::shell::IndiceUtilizable(path("ALUMNOT"), {}));
+}
+
+// The start looks at the records whenever one is there to tell: one whose lock file is a link
+// put there (nobody's live work), or one a function set aside since the last start.
+TEST_F(TrabajosTrasIndices, ARecordThatCannotBeDoneIsToldAtTheStart) {
+  QTemporaryDir fuera;
+  { TrabajoPendiente cortado(p.PathDatos, "Prueba", {"1234"}); }
+  const QDir pendiente(CarpetaTrabajosPendientes(p.PathDatos));
+  const QString registro = pendiente.entryList({"*.PND"}).value(0);
+  ASSERT_FALSE(registro.isEmpty());
+  const QString bloqueo = pendiente.filePath(registro.left(registro.size() - 4) + ".LCK");
+  QFile::remove(bloqueo);
+  ASSERT_TRUE(QFile::link(fuera.filePath("bloqueo"), bloqueo));
+
+  const QStringList informe = tav::shell::CompletaTrabajosTrasIndices(p);
+  ASSERT_EQ(informe.size(), 1);
+  EXPECT_TRUE(informe[0].contains(registro + " (Prueba 1234)")) << informe[0].toStdString();
+  EXPECT_TRUE(informe[0].contains("no es un fichero corriente")) << informe[0].toStdString();
+  EXPECT_EQ(hechos, 0);
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("bloqueo")));
+  EXPECT_EQ(tavtest::rowsOf(path("ALUMNOT")).size(), 2);
+
+  // Set aside by a function meanwhile: told at the next start, once.
+  { TrabajoPendiente cortado(p.PathDatos, "Prueba", {"5678"}); }
+  QStringList apartados;
+  CompletaAbandonados(
+      p.PathDatos, "Prueba",
+      [](const QStringList&) { throw TrabajoRechazado(QStringLiteral("no se puede")); },
+      Vivos::Esperan, &apartados);
+  ASSERT_EQ(apartados.size(), 1);
+  EXPECT_EQ(tav::shell::CompletaTrabajosTrasIndices(p), apartados);
+  EXPECT_EQ(tav::shell::CompletaTrabajosTrasIndices(p), QStringList());
 }
 
 TEST_F(TrabajosTrasIndices, TheUserIsToldWhenAWorkstationRebuiltAStaleIndex) {
