@@ -8,12 +8,12 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QScreen>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -23,8 +23,8 @@
 #include "data/Rows.h"
 #include "designer/Designer.h"
 #include "designer/EjecucionInforme.h"
-#include "designer/TSelBoletDlg.h"
 #include "designer/TListaInformesForm.h"
+#include "designer/TSelBoletDlg.h"
 #include "designer/TSelEtiqDlg.h"
 
 namespace {
@@ -249,7 +249,8 @@ TEST_F(SeleccionDemo, LaSeleccionSeAbreEnMedioDeLaListaDeModelos) {
     yo.setProcessEnvironment(env);
     yo.setProcessChannelMode(QProcess::MergedChannels);
     yo.start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral("--gtest_filter=SeleccionDemo.LaSeleccionSeAbreEnMedioDeLaListaDeModelos")});
+             {QStringLiteral(
+                 "--gtest_filter=SeleccionDemo.LaSeleccionSeAbreEnMedioDeLaListaDeModelos")});
     ASSERT_TRUE(yo.waitForFinished(120000));
     const QByteArray salida = yo.readAll();
     EXPECT_EQ(yo.exitCode(), 0) << salida.toStdString();
@@ -258,10 +259,10 @@ TEST_F(SeleccionDemo, LaSeleccionSeAbreEnMedioDeLaListaDeModelos) {
   }
   for (const char* tipo : {"TBN", "TEA"}) {
     SCOPED_TRACE(tipo);
-    TListaInformesForm lista(p(), [](const QString& fichero, int t, const QString& accion,
-                                     QWidget* padre) {
-      return AbrirInforme(p(), fichero, t, accion, padre);
-    });
+    TListaInformesForm lista(
+        p(), [](const QString& fichero, int t, const QString& accion, QWidget* padre) {
+          return AbrirInforme(p(), fichero, t, accion, padre);
+        });
     lista.setProperty("TipoInforme", QString::fromLatin1(tipo));
     lista.FormActivate();
     lista.setGeometry(1100, 500, 640, 420);
