@@ -324,9 +324,7 @@ void TMainForm::FotosImprimirClick() {
   ui::execAndDelete(new TFormHojasFotos(dm_, bases_, Ajustes, this));
 }
 
-void TMainForm::FotosLeerClick() {
-  ScanPageFiles(*this, ClaseLectura::Fotos);
-}
+void TMainForm::FotosLeerClick() { ScanPageFiles(*this, ClaseLectura::Fotos); }
 
 void TMainForm::FaltasLeerClick() {
   LecturaFaltas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };

@@ -7,15 +7,15 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
-#include <QPushButton>
-#include <QRadioButton>
-#include <QScrollBar>
-#include <QSpinBox>
 
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
@@ -404,7 +404,8 @@ TEST_F(Lumio32pTest, LasPreguntasDeUnaLecturaNoSalenSobreUnaVentanaVacia) {
     auto* caja = qobject_cast<QMessageBox*>(modal);
     q.que = caja ? caja->text() : QString::fromLatin1(modal->metaObject()->className());
     q.ventana = principal && principal->isVisible();
-    q.pagina = q.ventana && principal->Image1->isVisible() && !principal->Image1->Pagina().isNull() &&
+    q.pagina = q.ventana && principal->Image1->isVisible() &&
+               !principal->Image1->Pagina().isNull() &&
                principal->ScrollBox1->viewport()->width() > 0 &&
                principal->ScrollBox1->viewport()->height() > 0;
     preguntas << q;
@@ -419,9 +420,9 @@ TEST_F(Lumio32pTest, LasPreguntasDeUnaLecturaNoSalenSobreUnaVentanaVacia) {
     int primeras;  // questions asked before any page is read
   };
   const Caso casos[] = {
-      {{QStringLiteral("NotasLeer")}, 1},                           // refused: no pass
-      {{QStringLiteral("NotasLeer"), testigo("NotasLeer")}, 2},     // where, then which evaluation
-      {{QStringLiteral("FaltasLeer"), testigo("FaltasLeer")}, 1},   // where; then the page
+      {{QStringLiteral("NotasLeer")}, 1},                          // refused: no pass
+      {{QStringLiteral("NotasLeer"), testigo("NotasLeer")}, 2},    // where, then which evaluation
+      {{QStringLiteral("FaltasLeer"), testigo("FaltasLeer")}, 1},  // where; then the page
   };
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.palabras.join(' ').toStdString());
