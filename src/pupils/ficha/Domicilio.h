@@ -13,10 +13,20 @@ struct PartesDomicilio {
   QString TipoVia, Direccion, NumVia, Vivienda, NumViv, Piso, Puerta, Urba, Distrito;
 };
 
-// The fields a domicile is kept in, in the order of PartesDomicilio.
+// The fields a domicile is kept in, in the order of PartesDomicilio: the pupil's own, the
+// father's, the mother's and the family member's.
 using CamposDomicilio = std::array<const char*, 9>;
 inline constexpr CamposDomicilio kDomicilioAlumno{
     "TIPOVIA", "DIRECCION", "NUM_VIA", "VIVIENDA", "NUM_VIV", "PISO", "PUERTA", "URBA", "DISTRITO"};
+inline constexpr CamposDomicilio kDomicilioPadre{"P_TIPOVIA",  "P_DIREC",  "P_NUMVIA",
+                                                 "P_VIVIENDA", "P_NUMVIV", "P_PISO",
+                                                 "P_PUERTA",   "P_URBA",   "P_DISTRITO"};
+inline constexpr CamposDomicilio kDomicilioMadre{"M_TIPOVIA",  "M_DIREC",  "M_NUMVIA",
+                                                 "M_VIVIENDA", "M_NUMVIV", "M_PISO",
+                                                 "M_PUERTA",   "M_URBA",   "M_DISTRITO"};
+inline constexpr CamposDomicilio kDomicilioFamiliar{"F_TIPOVIA",  "F_DIREC",  "F_NUMVIA",
+                                                    "F_VIVIENDA", "F_NUMVIV", "F_PISO",
+                                                    "F_PUERTA",   "F_URBA",   "F_DISTRITO"};
 
 // The parts kept in `campos`, each read through `texto` (field name to its text).
 PartesDomicilio LeerDomicilio(const std::function<QString(const char*)>& texto,

@@ -320,9 +320,8 @@ void TDatosAlumnoForm::CorreoAlPadre() {
   if (Texto("NOMPADRE").isEmpty() || Texto("APELLPADRE").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMPADRE"), Texto("P_TTO"), Texto("APELLPADRE"), QStringLiteral("H"),
-                 LeerDomicilio(texto, {"P_TIPOVIA", "P_DIREC", "P_NUMVIA", "P_VIVIENDA", "P_NUMVIV",
-                                       "P_PISO", "P_PUERTA", "P_URBA", "P_DISTRITO"}),
-                 Texto("P_LOCAL"), Texto("P_CP"), Texto("P_PROV"), !Texto("P_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioPadre), Texto("P_LOCAL"), Texto("P_CP"),
+                 Texto("P_PROV"), !Texto("P_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoALaMadre() {
@@ -330,9 +329,8 @@ void TDatosAlumnoForm::CorreoALaMadre() {
   if (Texto("NOMMADRE").isEmpty() || Texto("APELLMADRE").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMMADRE"), Texto("M_TTO"), Texto("APELLMADRE"), QStringLiteral("M"),
-                 LeerDomicilio(texto, {"M_TIPOVIA", "M_DIREC", "M_NUMVIA", "M_VIVIENDA", "M_NUMVIV",
-                                       "M_PISO", "M_PUERTA", "M_URBA", "M_DISTRITO"}),
-                 Texto("M_LOCAL"), Texto("M_CP"), Texto("M_PROV"), !Texto("M_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioMadre), Texto("M_LOCAL"), Texto("M_CP"),
+                 Texto("M_PROV"), !Texto("M_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoAlFamiliar() {
@@ -340,9 +338,8 @@ void TDatosAlumnoForm::CorreoAlFamiliar() {
   if (Texto("NOMFAM").isEmpty() || Texto("APELLFAM").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMFAM"), Texto("F_TTO"), Texto("APELLFAM"), Texto("F_SEXO"),
-                 LeerDomicilio(texto, {"F_TIPOVIA", "F_DIREC", "F_NUMVIA", "F_VIVIENDA", "F_NUMVIV",
-                                       "F_PISO", "F_PUERTA", "F_URBA", "F_DISTRITO"}),
-                 Texto("F_LOCAL"), Texto("F_CP"), Texto("F_PROV"), !Texto("F_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioFamiliar), Texto("F_LOCAL"), Texto("F_CP"),
+                 Texto("F_PROV"), !Texto("F_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoAlDomicilio() {
