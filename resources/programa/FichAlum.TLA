@@ -64,7 +64,7 @@
     <label x="0" y="75" width="180" height="5.5" text="Domicilio y familia" size="10.5" bold="true"/>
     <line x="0" y="80.8" width="180" height="0" penWidth="0.3"/>
     <label x="0" y="83" width="28" height="4.5" text="Dirección" size="9" bold="true"/>
-    <expression x="29" y="83" width="150" height="4.5" text="IIF(ALLTRIM(NOMVIA) = '', '', ALLTRIM(NOMVIA) + ' ') + ALLTRIM(DIRECCION)" size="9"/>
+    <field x="29" y="83" width="150" height="4.5" text="DOMICILIO" size="9"/>
     <label x="0" y="88" width="28" height="4.5" text="Localidad" size="9" bold="true"/>
     <field x="29" y="88" width="60" height="4.5" text="LOCALIDAD" size="9"/>
     <label x="90" y="88" width="8" height="4.5" text="CP" size="9" bold="true"/>

@@ -37,7 +37,7 @@
     <label x="15" y="197.0" width="45" height="5" text="Matrícula" size="10" bold="true"/>
     <field x="62" y="197.0" width="108" height="5" text="NOMMATRIC" size="10"/>
     <label x="15" y="203.5" width="45" height="5" text="Domicilio" size="10" bold="true"/>
-    <expression x="62" y="203.5" width="108" height="5" text="IIF(ALLTRIM(NOMVIA) = '', '', ALLTRIM(NOMVIA) + ' ') + ALLTRIM(DIRECCION)" size="10"/>
+    <field x="62" y="203.5" width="108" height="5" text="DOMICILIO" size="10"/>
     <label x="15" y="210.0" width="45" height="5" text="Localidad" size="10" bold="true"/>
     <expression x="62" y="210.0" width="108" height="5" text="ALLTRIM(CP) + ' ' + ALLTRIM(LOCALIDAD) + IIF(ALLTRIM(PROVINCIA) = '', '', '  (' + ALLTRIM(PROVINCIA) + ')')" size="10"/>
     <label x="15" y="216.5" width="45" height="5" text="Teléfono" size="10" bold="true"/>

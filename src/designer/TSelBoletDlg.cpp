@@ -17,6 +17,7 @@
 #include "EleccionGrupo.h"
 #include "common/ContextoPrincipal.h"
 #include "data/Rows.h"
+#include "ui/Forms.h"
 
 namespace tav::designer {
 
@@ -77,6 +78,9 @@ TSelBoletDlg::TSelBoletDlg(common::ContextoPrincipal& principal, QWidget* parent
     : QDialog(parent), principal_(principal) {
   setObjectName(QStringLiteral("SelBoletDlg"));
   setWindowTitle(QStringLiteral("Imprimir boletines de notas"));
+  // Opened from the designer, which stays hidden while it previews or prints a model chosen in
+  // the list: over the list, not about the hidden window's corner.
+  ui::centreOnOpener(this);
 
   auto* alumnos = new QFormLayout;
   eleccion_ = new EleccionGrupo(principal_, this, alumnos);

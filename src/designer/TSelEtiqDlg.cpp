@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "EleccionGrupo.h"
+#include "ui/Forms.h"
 
 namespace tav::designer {
 
@@ -14,6 +15,7 @@ TSelEtiqDlg::TSelEtiqDlg(const common::ContextoPrincipal& principal, QWidget* pa
     : QDialog(parent) {
   setObjectName(QStringLiteral("SelEtiqDlg"));
   setWindowTitle(QStringLiteral("Imprimir"));
+  ui::centreOnOpener(this);  // over the list, as the report cards' selection
   auto* forma = new QFormLayout;
   eleccion_ = new EleccionGrupo(principal, this, forma);
   TurnoEdit = eleccion_->Turno;

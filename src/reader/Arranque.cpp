@@ -17,10 +17,15 @@ int EjecutarLumio32p(const QStringList& argumentos) {
   const core::InstallRoot raiz(core::InstallRoot::rootFromArguments(argumentos));
   data::Databases bases([&raiz](const QString& carpeta) { return raiz.hostPath(carpeta); });
   TDM dm(&bases);
-  TMainForm principal(raiz, bases, dm, LeerLineaOrdenes(argumentos));
+  const LineaOrdenes linea = LeerLineaOrdenes(argumentos);
+  TMainForm principal(raiz, bases, dm, linea);
   if (!principal.FormCreate()) return principal.CodigoSalida;
-  principal.showMaximized();
-  // Once the window is up, as its first activation: the read verbs, then the end of the run.
+  // A reading shows the window with its first page (TMainForm::MostrarPagina): its questions come
+  // first, alone, never over an empty window that fills the screen.
+  const DefinicionVerbo* verbo = BuscarVerbo(linea.Verbo);
+  if (!verbo || !verbo->alActivar) principal.showMaximized();
+  // Once the event loop runs, as the window's first activation: the read verbs, then the end of
+  // the run.
   QTimer::singleShot(0, &principal, [&principal] { principal.FormActivate(); });
   QApplication::exec();
   return principal.CodigoSalida;

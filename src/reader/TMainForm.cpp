@@ -177,7 +177,10 @@ void TMainForm::FormActivate() {
   activado_ = true;
   const DefinicionVerbo* verbo = BuscarVerbo(linea_.Verbo);
   if (verbo && verbo->alActivar) EjecutarVerbo(*verbo);
-  if (StopReading == 0) QCoreApplication::exit(CodigoSalida);
+  if (StopReading == 0)
+    QCoreApplication::exit(CodigoSalida);
+  else if (!isVisible())
+    showMaximized();  // a stopped reading leaves the window for the user to close
 }
 
 void TMainForm::FormClose() {
@@ -311,7 +314,6 @@ void TMainForm::FaltasQuincenaImprimirClick(int modelo) {
 void TMainForm::NotasLeerClick() {
   LecturaNotas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
   LecturaNotas.Derechos = DerechosDeTestigo();
-  show();
   ScanPageFiles(*this, ClaseLectura::Notas);
   // The pages read are written together, after the question, even when the user stopped at a
   // page that could not be read: he is asked about those read before it.
@@ -322,15 +324,11 @@ void TMainForm::FotosImprimirClick() {
   ui::execAndDelete(new TFormHojasFotos(dm_, bases_, Ajustes, this));
 }
 
-void TMainForm::FotosLeerClick() {
-  show();
-  ScanPageFiles(*this, ClaseLectura::Fotos);
-}
+void TMainForm::FotosLeerClick() { ScanPageFiles(*this, ClaseLectura::Fotos); }
 
 void TMainForm::FaltasLeerClick() {
   LecturaFaltas.Estado = [this](const QString& t) { StatusLine->showMessage(t); };
   LecturaFaltas.Derechos = DerechosDeTestigo();
-  show();
   ScanPageFiles(*this, ClaseLectura::Faltas);
 }
 
@@ -410,6 +408,9 @@ void TMainForm::MostrarPagina(const QImage& pagina, const QVector<QRect>& rectan
   Pagina = pagina;
   Image1->MostrarPagina(pagina, rectangulos);
   Image1->show();
+  // A reading's window comes up with its first page, laid out around it: what the reading asks
+  // before (where the data go, which evaluation) is asked alone.
+  if (!isVisible()) showMaximized();
 }
 
 }  // namespace tav::reader

@@ -2,8 +2,9 @@
 // The companion's main window: the whole run's state (settings, data folder, evaluation,
 // school-day flags, the page being read) and the dispatch of the verb. Print and configuration
 // verbs run while the window is being made (FormCreate), so their dialogs appear alone; the read
-// verbs once it is shown (FormActivate). The run then ends by itself, unless a reading was
-// stopped, in which case the window stays with the last page until the user closes it.
+// verbs once the event loop runs (FormActivate), their questions alone too, the window coming up
+// with the first page read. The run then ends by itself, unless a reading was stopped, in which
+// case the window stays with the last page until the user closes it.
 #include <QImage>
 #include <QMainWindow>
 #include <QString>

@@ -8,8 +8,13 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include "EjecucionTestSupport.h"
@@ -18,6 +23,7 @@
 #include "data/Rows.h"
 #include "designer/Designer.h"
 #include "designer/EjecucionInforme.h"
+#include "designer/TListaInformesForm.h"
 #include "designer/TSelBoletDlg.h"
 #include "designer/TSelEtiqDlg.h"
 
@@ -221,6 +227,68 @@ TEST_F(SeleccionDemo, PedirSeleccionGuardaLoAceptadoYBuscaLaUltimaEvaluacion) {
   EXPECT_EQ(etiquetas.Seleccion.Grupo, "C");
   EXPECT_EQ(etiquetas.Seleccion.Expediente, "1234567890");
   EXPECT_TRUE(etiquetas.Seleccion.Apellido1.isEmpty());
+}
+
+// Previewing a report card or a label model from the list of models: the designer works hidden,
+// and the selection opens in the middle of the list it was asked from, never about the corner of
+// the hidden window. The tests' screen is hardly larger than the dialog, so the test runs itself
+// again on a larger one, where a dialog placed anywhere else shows.
+TEST_F(SeleccionDemo, LaSeleccionSeAbreEnMedioDeLaListaDeModelos) {
+  if (!qEnvironmentVariableIsSet("TAV_PANTALLA_GRANDE")) {
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("pantalla.json"));
+    QFile f(config);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"screens": [{"name": "grande", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    f.close();
+    QProcess yo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+    env.insert(QStringLiteral("TAV_PANTALLA_GRANDE"), QStringLiteral("1"));
+    yo.setProcessEnvironment(env);
+    yo.setProcessChannelMode(QProcess::MergedChannels);
+    yo.start(QCoreApplication::applicationFilePath(),
+             {QStringLiteral(
+                 "--gtest_filter=SeleccionDemo.LaSeleccionSeAbreEnMedioDeLaListaDeModelos")});
+    ASSERT_TRUE(yo.waitForFinished(120000));
+    const QByteArray salida = yo.readAll();
+    EXPECT_EQ(yo.exitCode(), 0) << salida.toStdString();
+    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+    return;
+  }
+  for (const char* tipo : {"TBN", "TEA"}) {
+    SCOPED_TRACE(tipo);
+    TListaInformesForm lista(
+        p(), [](const QString& fichero, int t, const QString& accion, QWidget* padre) {
+          return AbrirInforme(p(), fichero, t, accion, padre);
+        });
+    lista.setProperty("TipoInforme", QString::fromLatin1(tipo));
+    lista.FormActivate();
+    lista.setGeometry(1100, 500, 640, 420);
+    lista.show();
+    ASSERT_TRUE(uitest::waitFor([&] { return lista.isVisible(); }));
+    QString clase;
+    QRect dialogo;
+    CuandoAparezca<QDialog>([&](QDialog& d) {
+      clase = QString::fromLatin1(d.metaObject()->className());
+      dialogo = d.frameGeometry();
+      if (QString::fromLatin1(tipo) == "TBN") {  // the screen, with the list behind the dialog
+        QApplication::processEvents();
+        QDir().mkpath(QStringLiteral(TAV_BINARY_DIR "/screenshots"));
+        d.screen()->grabWindow(0).save(
+            QStringLiteral(TAV_BINARY_DIR "/screenshots/boletines-seleccion-sobre-la-lista.png"));
+      }
+      d.reject();
+    });
+    lista.PrevlBtn->click();
+    EXPECT_EQ(clase, QString::fromLatin1(tipo) == "TBN" ? "tav::designer::TSelBoletDlg"
+                                                        : "tav::designer::TSelEtiqDlg");
+    const QRect ventana = lista.frameGeometry();
+    EXPECT_LE((dialogo.center() - ventana.center()).manhattanLength(), 4)
+        << dialogo.x() << "," << dialogo.y() << " " << dialogo.width() << "x" << dialogo.height()
+        << " over " << ventana.x() << "," << ventana.y();
+  }
 }
 
 }  // namespace

@@ -30,14 +30,15 @@ using FolderKind = tav::common::FolderKind;
 
 TEST(EtiquetasReglas, AddresseeAndAddressFollowTheirTwoChoices) {
   const QVariantMap alumno = {
-      {"NOMBRE", "Ana"},         {"APELLIDO1", "García"},     {"APELLIDO2", "López"},
-      {"SEXO", "M"},             {"CORREONOM", "Familia García"}, {"CORREOSEXO", "H"},
-      {"CORREODOM", "C/ Mayor 1"}, {"CORREOCP", "45001"},     {"CORREOLOC", "Toledo"},
-      {"DIRECCION", "C/ Ancha 2"}, {"CP", ""},                {"LOCALIDAD", "Bargas"},
-      {"NOMPADRE", "Juan"},      {"APELLPADRE", "García Gil"}, {"P_DIREC", "Av. Europa 3"},
-      {"P_CP", "28001"},         {"P_LOCAL", "Madrid"},       {"NOMMADRE", "Rosa"},
-      {"APELLMADRE", "López Paz"}, {"M_DIREC", "Pza. Sol 4"}, {"M_CP", "45600"},
-      {"M_LOCAL", "Talavera"}};
+      {"NOMBRE", "Ana"}, {"APELLIDO1", "García"}, {"APELLIDO2", "López"}, {"SEXO", "M"},
+      {"CORREONOM", "Familia García"}, {"CORREOSEXO", "H"}, {"CORREODOM", "C/ Mayor 1"},
+      {"CORREOCP", "45001"}, {"CORREOLOC", "Toledo"},
+      {"TIPOVIA", "CL"}, {"DIRECCION", "Ancha"}, {"NUM_VIA", "2"}, {"PISO", "1"}, {"PUERTA", "A"},
+      {"CP", ""}, {"LOCALIDAD", "Bargas"},
+      {"NOMPADRE", "Juan"}, {"APELLPADRE", "García Gil"}, {"P_DIREC", "Av. Europa 3"},
+      {"P_CP", "28001"}, {"P_LOCAL", "Madrid"},
+      {"NOMMADRE", "Rosa"}, {"APELLMADRE", "López Paz"}, {"M_DIREC", "Pza. Sol"},
+      {"M_NUMVIA", "4"}, {"M_PISO", "3"}, {"M_CP", "45600"}, {"M_LOCAL", "Talavera"}};
   const auto valor = [&](const QString& campo) { return alumno.value(campo).toString(); };
   struct Caso {
     OpcionEtiqueta dirigida, domicilio;
@@ -46,10 +47,11 @@ TEST(EtiquetasReglas, AddresseeAndAddressFollowTheirTwoChoices) {
   using O = OpcionEtiqueta;
   const Caso casos[] = {
       {O::Defecto, O::Defecto, {"Familia García", "H", "C/ Mayor 1", "45001. Toledo"}},
-      // No postcode: the place alone, without the separator.
-      {O::Alumnos, O::Alumnos, {"García López, Ana", "M", "C/ Ancha 2", "Bargas"}},
+      // No postcode: the place alone, without the separator. A domicile kept in parts is written
+      // whole, number, floor and door included, as the mailing address composes it.
+      {O::Alumnos, O::Alumnos, {"García López, Ana", "M", "CL. Ancha 2. 1 A.", "Bargas"}},
       // The father's name with his sex and the mother's address on one label.
-      {O::Padre, O::Madre, {"García Gil, Juan", "H", "Pza. Sol 4", "45600. Talavera"}},
+      {O::Padre, O::Madre, {"García Gil, Juan", "H", "Pza. Sol 4. 3", "45600. Talavera"}},
       {O::Madre, O::Padre, {"López Paz, Rosa", "M", "Av. Europa 3", "28001. Madrid"}},
   };
   for (const Caso& c : casos) {

@@ -52,7 +52,10 @@ class FichaTest : public tavtest::Instalacion {
                     {"CODIGOPAIS", "504"},
                     {"NACION", "MARRUECOS"},
                     {"TIPOVIA", "AV"},
-                    {"DIRECCION", "DE LA PAZ 4"},
+                    {"DIRECCION", "DE LA PAZ"},
+                    {"NUM_VIA", "4"},
+                    {"PISO", "3"},
+                    {"PUERTA", "B"},
                     {"OFLIB", "OFI"},
                     {"OPCION", "A"},
                     {"ACNEE", true},
@@ -196,6 +199,43 @@ TEST_F(FichaTest, CodesGoToTheCardInWords) {
   alumnos->cancel();
 }
 
+// The card prints the whole domicile on one line, as the record holds it: the street type in
+// words, the street, number, dwelling, floor, door, estate and district, each only when filled.
+TEST_F(FichaTest, TheDomicileGoesWholeOnOneLine) {
+  struct Caso {
+    const char *via, *calle, *numero, *vivienda, *numViv, *piso, *puerta, *urba;
+    const char* esperado;
+  };
+  const Caso casos[] = {
+      {"AV", "DEL PEZ", "14", "", "", "2", "B", "", "AVENIDA DEL PEZ 14. 2 B."},
+      {"", "OLMOS", "", "Bloque", "4", "", "", "LOS PINOS", "OLMOS Bloque. 4. Urb. LOS PINOS."},
+      {"XX", "MAYOR", "3", "", "", "", "", "", "XX MAYOR 3."},  // a type VIASTIPO does not hold
+      {"AV", "DE LA CONSTITUCIÓN ESPAÑOLA DE 1978", "120", "Escalera", "2", "10", "IZ",
+       "LAS ACACIAS DEL NORTE",
+       "AVENIDA DE LA CONSTITUCIÓN ESPAÑOLA DE 1978 120. Escalera. 2. 10 IZ. Urb. LAS ACACIAS DEL "
+       "NORTE."},
+      {"", "", "", "", "", "", "", "", ""},
+  };
+  alumnos->edit();
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.esperado);
+    const std::pair<const char*, const char*> campos[] = {
+        {"TIPOVIA", c.via},       {"DIRECCION", c.calle}, {"NUM_VIA", c.numero},
+        {"VIVIENDA", c.vivienda}, {"NUM_VIV", c.numViv},  {"PISO", c.piso},
+        {"PUERTA", c.puerta},     {"URBA", c.urba}};
+    for (const auto& [campo, valor] : campos)
+      alumnos->field(campo)->setValue(QString::fromUtf8(valor));
+    tav::pupils::LlenarTablasFicha(p, datos());
+    const QVariantMap r = temporal("TempAlum").value(0);
+    EXPECT_EQ(r.value("DOMICILIO").toString(), QString::fromUtf8(c.esperado));
+    // The parts themselves too, for a model that lays them out its own way.
+    EXPECT_EQ(r.value("NUM_VIA").toString(), c.numero);
+    EXPECT_EQ(r.value("PISO").toString(), c.piso);
+    EXPECT_EQ(r.value("PUERTA").toString(), c.puerta);
+  }
+  alumnos->cancel();
+}
+
 // The number of pictures in a laid-out report, as pdfimages lists them.
 int imagenesPdf(const tav::report::Document& doc) {
   QTemporaryDir dir;
@@ -224,9 +264,9 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
   EXPECT_TRUE(informetest::enOrden(
       ficha, {"IES RIBERA DEL TAJO", "Ficha del Alumno/a", "ANA GARCÍA LÓPEZ", "12345678Z",
               "14/03/2011", "Nacionalidad", "MARRUECOS", "País", "MARRUECOS", "Curso escolar",
-              "2025-2026", "ESO", "Ciencias", "Opción: Biosanitaria", "AVENIDA DE LA PAZ 4",
-              "Psíquica", "Asignaturas", "Asignaturas pendientes", "Lengua Castellana y Literatura",
-              "Geografía e Historia de 1º", "Matemáticas"}));
+              "2025-2026", "ESO", "Ciencias", "Opción: Biosanitaria",
+              "AVENIDA DE LA PAZ 4. 3 B.", "Psíquica", "Asignaturas", "Asignaturas pendientes",
+              "Lengua Castellana y Literatura", "Geografía e Historia de 1º", "Matemáticas"}));
   EXPECT_FALSE(ficha.contains("1899"));
   for (const char* codigo : {"504", "AV DE", "Curso 2025"})
     EXPECT_FALSE(ficha.contains(codigo)) << codigo;
@@ -247,7 +287,7 @@ TEST_F(FichaTest, TheCardAndTheCoverPrintThePupil) {
   EXPECT_TRUE(informetest::enOrden(
       caratula, {"IES RIBERA DEL TAJO", "EXPEDIENTE ACADÉMICO", "Nº de expediente: 12",
                  "GARCÍA LÓPEZ, ANA", "12345678Z", "14/03/2011", "Curso escolar", "2025-2026",
-                 "Matrícula", "OFICIAL", "Domicilio", "AVENIDA DE LA PAZ 4"}));
+                 "Matrícula", "OFICIAL", "Domicilio", "AVENIDA DE LA PAZ 4. 3 B."}));
   EXPECT_FALSE(caratula.contains("1899"));
   for (const char* codigo : {"OFI ", "AV DE", "Curso 2025"})
     EXPECT_FALSE(caratula.contains(codigo)) << codigo;

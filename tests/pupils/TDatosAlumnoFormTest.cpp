@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -27,11 +29,11 @@
 #include "pupils/TBuscaNomAlumnoForm.h"
 #include "pupils/ficha/FichaAlumno.h"
 #include "pupils/ficha/TDatosAlumnoForm.h"
+#include "report/Renderer.h"
 #include "ui/DbEdit.h"
 #include "ui/DbImage.h"
 #include "ui/DbNavigator.h"
 #include "ui/Forms.h"
-#include "report/Renderer.h"
 #include "ui/MessageBox.h"
 
 using namespace tav::pupils;
@@ -359,6 +361,72 @@ TEST_F(DatosAlumnoTest, CancelThrowsAwayWhatWasTypedAndCloses) {
   EXPECT_EQ(f->result(), QDialog::Rejected);
   EXPECT_FALSE(f->wwAlumnosTable->isEditing());
   EXPECT_EQ(fila("ALUMNOS", "101").value("OBS2").toString(), "");
+}
+
+// Escape on a changed record asks "¿Desea guardar los cambios?" with the record on the screen where
+// it stands; "Cancelar" leaves it there as it was, still being edited; "No" then closes it without
+// saving. Real boxes: what stands behind the question is the point.
+TEST_F(DatosAlumnoTest, EscapeAsksWithTheRecordInPlaceAndCancelLeavesItThere) {
+  using tav::ui::Button;
+  sink.reset();
+  struct Pregunta {
+    QString texto;
+    bool visible;
+    QRect donde;
+  };
+  QList<Pregunta> preguntas;
+  QPointer<TDatosAlumnoForm> f = new TDatosAlumnoForm(p);
+  f->move(137, 91);
+  // The boxes: the first answered "Cancelar", the next ones "No".
+  QTimer cajas;
+  cajas.setInterval(10);
+  QObject::connect(&cajas, &QTimer::timeout, [&] {
+    auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!caja || !caja->isVisible()) return;
+    preguntas << Pregunta{caja->text(), f && f->isVisible(), f ? f->geometry() : QRect()};
+    const Button respuesta = preguntas.size() == 1 ? Button::Cancel : Button::No;
+    for (QAbstractButton* b : caja->buttons())
+      if (b->property("tavButton").toInt() == static_cast<int>(respuesta)) return b->click();
+    caja->reject();
+  });
+  cajas.start();
+  // The user: changes the record and presses Escape; once the question is answered, again.
+  QRect antes, trasCancelar;
+  bool visibleTrasCancelar = false, editandoTrasCancelar = false;
+  int paso = 0;
+  QTimer usuario;
+  usuario.setInterval(10);
+  QObject::connect(&usuario, &QTimer::timeout, [&] {
+    if (!f) return;
+    if (paso == 0 && f->isActiveWindow()) {
+      paso = 1;
+      editar(*f, "100");
+      pon(*f, "OBS2", "cambiado");
+      antes = f->geometry();
+      formtest::sendKey(f, Qt::Key_Escape);
+    } else if (paso == 1 && preguntas.size() == 1 && f->isVisible()) {
+      paso = 2;
+      trasCancelar = f->geometry();
+      visibleTrasCancelar = f->isVisible();
+      editandoTrasCancelar = f->wwAlumnosTable->isEditing();
+      formtest::sendKey(f, Qt::Key_Escape);
+    }
+  });
+  usuario.start();
+  tav::ui::execAndDelete(f.data());
+  cajas.stop();
+  usuario.stop();
+
+  ASSERT_EQ(preguntas.size(), 2);
+  EXPECT_EQ(preguntas[0].texto, "¿Desea guardar los cambios?");
+  EXPECT_TRUE(preguntas[0].visible) << "the record was hidden before the question";
+  EXPECT_EQ(preguntas[0].donde, antes);
+  EXPECT_TRUE(visibleTrasCancelar);
+  EXPECT_EQ(trasCancelar, antes);
+  EXPECT_TRUE(editandoTrasCancelar);  // the change is still there to save
+  EXPECT_TRUE(preguntas[1].visible);
+  EXPECT_TRUE(f.isNull());
+  EXPECT_EQ(fila("ALUMNOS", "100").value("OBS2").toString(), "");
 }
 
 TEST_F(DatosAlumnoTest, MailingAddressButtonsComposeFromTheirSource) {

@@ -5,14 +5,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
-#include <QScreen>
-#include <QTemporaryDir>
-#include <QThread>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
@@ -27,6 +30,7 @@
 #include "reader/TFormHojasFalt.h"
 #include "reader/TFormOpcionesImpr.h"
 #include "reader/TMainForm.h"
+#include "reader/VistaPagina.h"
 #include "ui/DbGrid.h"
 
 using namespace tav::reader;
@@ -365,6 +369,77 @@ TEST_F(Lumio32pTest, LosDialogosSeAbrenEnMedioDeLaPantalla) {
   ASSERT_EQ(pantalla.width(), 1920);
   EXPECT_LE((dialogo.center() - pantalla.center()).manhattanLength(), 4)
       << dialogo.x() << "," << dialogo.y() << " " << dialogo.width() << "x" << dialogo.height();
+}
+
+// What stands behind each question of a reading: nothing of the companion's, or its window laid
+// out around the page being read; never an empty window over the whole screen. Real boxes and
+// dialogs (each answered as the user would: a box with its default button, a dialog cancelled),
+// since what the screen shows behind them is the point.
+TEST_F(Lumio32pTest, LasPreguntasDeUnaLecturaNoSalenSobreUnaVentanaVacia) {
+  QImage blanca(600, 800, QImage::Format_RGB32);
+  blanca.fill(Qt::white);
+  ASSERT_TRUE(blanca.save(p.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\hoja1.bmp"),
+                                          tav::core::InstallRoot::Parents::Create),
+                          "BMP"));
+  sink.reset();
+  struct Pregunta {
+    QString que;
+    bool ventana = false;  // the companion's window on the screen behind it
+    bool pagina = false;   // ... laid out, with the page shown
+  };
+  QList<Pregunta> preguntas;
+  QTimer reloj;
+  reloj.setInterval(10);
+  QObject::connect(&reloj, &QTimer::timeout, [&] {
+    TMainForm* principal = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* m = qobject_cast<TMainForm*>(w)) principal = m;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) {
+      // A reading stopped at a page leaves its window: the user closes it.
+      if (principal && principal->isVisible() && !preguntas.isEmpty()) principal->close();
+      return;
+    }
+    Pregunta q;
+    auto* caja = qobject_cast<QMessageBox*>(modal);
+    q.que = caja ? caja->text() : QString::fromLatin1(modal->metaObject()->className());
+    q.ventana = principal && principal->isVisible();
+    q.pagina = q.ventana && principal->Image1->isVisible() &&
+               !principal->Image1->Pagina().isNull() &&
+               principal->ScrollBox1->viewport()->width() > 0 &&
+               principal->ScrollBox1->viewport()->height() > 0;
+    preguntas << q;
+    if (caja && caja->defaultButton())
+      caja->defaultButton()->click();
+    else
+      static_cast<QDialog*>(modal)->reject();
+  });
+  reloj.start();
+  struct Caso {
+    QStringList palabras;
+    int primeras;  // questions asked before any page is read
+  };
+  const Caso casos[] = {
+      {{QStringLiteral("NotasLeer")}, 1},                          // refused: no pass
+      {{QStringLiteral("NotasLeer"), testigo("NotasLeer")}, 2},    // where, then which evaluation
+      {{QStringLiteral("FaltasLeer"), testigo("FaltasLeer")}, 1},  // where; then the page
+  };
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.palabras.join(' ').toStdString());
+    tav::core::IniFile(rutaIni()).writeString(QStringLiteral("Lumio"), QStringLiteral("Eval"), "#");
+    preguntas.clear();
+    ejecutar(c.palabras);
+    ASSERT_GE(preguntas.size(), c.primeras);
+    for (int i = 0; i < preguntas.size(); ++i) {
+      SCOPED_TRACE(preguntas[i].que.toStdString());
+      if (i < c.primeras)
+        EXPECT_FALSE(preguntas[i].ventana);
+      else
+        EXPECT_TRUE(preguntas[i].pagina);
+    }
+  }
+  // The page that could not be read was asked about over the window showing it.
+  EXPECT_GT(preguntas.size(), 1);
 }
 
 // A window left open (a stopped reading) writes the settings when the user closes it; a run that

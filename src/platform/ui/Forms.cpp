@@ -11,6 +11,7 @@
 #include <QEvent>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QToolButton>
 #include <QWidget>
@@ -385,6 +386,52 @@ int widthForChars(const QWidget* control, int chars, int margin) {
   const QFontMetrics m = control->fontMetrics();
   const int caracter = std::max(m.averageCharWidth(), m.horizontalAdvance(QLatin1Char('0')));
   return caracter * chars + margin;
+}
+
+namespace {
+
+// The shown window a dialog belongs over: up the chain of windows from its parent's.
+QWidget* shownOpener(const QWidget* dialog) {
+  for (QWidget* w = dialog->parentWidget(); w; w = w->parentWidget()) {
+    w = w->window();
+    if (w->isVisible() && !w->isMinimized()) return w;
+  }
+  QWidget* active = QApplication::activeWindow();
+  return active != dialog ? active : nullptr;
+}
+
+// Moves its dialog to the middle of its opener as the dialog is first shown: after its size is
+// known, before the window is mapped and before the dialog would place itself.
+class CentreOnShow : public QObject {
+ public:
+  explicit CentreOnShow(QDialog* dialog) : QObject(dialog), dialog_(dialog) {
+    dialog->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != dialog_ || event->type() != QEvent::Show) return false;
+    dialog_->removeEventFilter(this);
+    const QWidget* over = shownOpener(dialog_);
+    const QScreen* screen = over ? over->screen() : dialog_->screen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    QRect r = dialog_->frameGeometry();
+    r.moveCenter(over ? over->frameGeometry().center() : area.center());
+    if (area.isValid()) {  // never off the screen
+      r.moveLeft(std::max(area.left(), std::min(r.left(), area.right() - r.width())));
+      r.moveTop(std::max(area.top(), std::min(r.top(), area.bottom() - r.height())));
+    }
+    dialog_->move(r.topLeft());
+    deleteLater();
+    return false;
+  }
+
+ private:
+  QDialog* dialog_;
+};
+
+}  // namespace
+
+void centreOnOpener(QDialog* dialog) {
+  if (dialog) new CentreOnShow(dialog);
 }
 
 }  // namespace tav::ui

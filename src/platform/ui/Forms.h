@@ -135,6 +135,13 @@ bool enterAccepts(const QDialog* dialog);
 // call it as they start, and execAndDelete for every form it shows.
 void installFormKeys();
 
+// Centres dialog, when it is first shown, on the window it is opened from: its parent's window,
+// or, when that one is hidden or minimised (a window that works unseen, as the report designer
+// printing a model chosen in a list), the nearest shown window above it; without one, the active
+// window, else the screen. Qt alone centres a dialog on its parent's window even when that window
+// was never shown, which puts the dialog about the corner of the screen.
+void centreOnOpener(QDialog* dialog);
+
 // Shows form modally and deletes it afterwards; returns the dialog's result. read, when given,
 // runs between the two with the closed form, to take what it left.
 // A form over a read-only form is made read-only; Enter moves from box to box in it unless it is

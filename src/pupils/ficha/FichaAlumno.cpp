@@ -13,6 +13,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "pupils/ficha/Domicilio.h"
 #include "pupils/oficina/Etiquetas.h"
 
 namespace tav::pupils {
@@ -69,6 +70,9 @@ const QList<CampoFicha>& camposFicha() {
       {FieldDef::C("TIPOVIA", 2), "TIPOVIA"},
       {FieldDef::C("DIRECCION", 40), "DIRECCION"},
       {FieldDef::C("LOCALIDAD", 30), "LOCALIDAD"},
+      {FieldDef::C("NUM_VIA", 15), "NUM_VIA"},
+      {FieldDef::C("PISO", 2), "PISO"},
+      {FieldDef::C("PUERTA", 2), "PUERTA"},
       {FieldDef::C("PROVINCIA", 15), "PROVINCIA"},
       {FieldDef::C("CP", 5), "CP"},
       {FieldDef::C("TELEFONO", 12), "TELEFONO"},
@@ -108,14 +112,15 @@ const QList<CampoFicha>& camposFicha() {
 }
 
 // The card's words for what the pupil row keeps as codes, after the fields above: the school year
-// of ANO, the country of CODIGOPAIS, the street type of TIPOVIA and the enrolment type of OFLIB.
-// The templates print these, never the codes.
+// of ANO, the country of CODIGOPAIS, the street type of TIPOVIA and the enrolment type of OFLIB;
+// then the whole domicile on one line. The templates print these, never the codes.
 const QList<CampoFicha>& camposEnPalabras() {
   static const QList<CampoFicha> campos = {
-      {FieldDef::C("CURSOACAD", 9), ""},   // "2026-2027"; blank without a year
-      {FieldDef::C("NOMPAIS", 40), ""},    // PAIS of PAISES
-      {FieldDef::C("NOMVIA", 20), ""},     // VIATIPO of VIASTIPO
-      {FieldDef::C("NOMMATRIC", 30), ""},  // DESCRIPCIO of T_MATRIC
+      {FieldDef::C("CURSOACAD", 9), ""},    // "2026-2027"; blank without a year
+      {FieldDef::C("NOMPAIS", 40), ""},     // PAIS of PAISES
+      {FieldDef::C("NOMVIA", 20), ""},      // VIATIPO of VIASTIPO
+      {FieldDef::C("NOMMATRIC", 30), ""},   // DESCRIPCIO of T_MATRIC
+      {FieldDef::C("DOMICILIO", 200), ""},  // "CALLE DEL PEZ 14. 2 B."
   };
   return campos;
 }
@@ -140,19 +145,26 @@ QVariantMap enPalabras(common::ContextoPrincipal& principal, const data::TableDa
                                 codigoPais, QStringLiteral("PAIS"));
   const QString nacion = data::text(alumno, QStringLiteral("NACION")).trimmed();
   if (pais == codigoPais && !nacion.isEmpty()) pais = nacion;
+  const QString via = nombreDeCodigo(
+      principal, QStringLiteral("VIASTIPO"), QStringLiteral("CODIGO"),
+      data::text(alumno, QStringLiteral("TIPOVIA")).trimmed(), QStringLiteral("VIATIPO"));
+  // The domicile as the mailing address composes it, but with the street type in words before
+  // the street ("CALLE DEL PEZ"), as the rest of the card names what the row keeps as codes.
+  PartesDomicilio domicilio =
+      LeerDomicilio([&](const char* campo) { return data::text(alumno, QLatin1String(campo)); },
+                    kDomicilioAlumno);
+  domicilio.Direccion = QStringList{via, domicilio.Direccion}.join(QLatin1Char(' ')).trimmed();
+  domicilio.TipoVia.clear();
   return {
       {QStringLiteral("CURSOACAD"), ano > 0 ? CursoAcademico(ano) : QString()},
       {QStringLiteral("NOMPAIS"), pais.left(40)},
-      {QStringLiteral("NOMVIA"),
-       nombreDeCodigo(principal, QStringLiteral("VIASTIPO"), QStringLiteral("CODIGO"),
-                      data::text(alumno, QStringLiteral("TIPOVIA")).trimmed(),
-                      QStringLiteral("VIATIPO"))
-           .left(20)},
+      {QStringLiteral("NOMVIA"), via.left(20)},
       {QStringLiteral("NOMMATRIC"),
        nombreDeCodigo(principal, QStringLiteral("T_MATRIC"), QStringLiteral("TIPO"),
                       data::text(alumno, QStringLiteral("OFLIB")).trimmed(),
                       QStringLiteral("DESCRIPCIO"))
            .left(30)},
+      {QStringLiteral("DOMICILIO"), DomicilioEnUnaLinea(domicilio).left(200)},
   };
 }
 

@@ -32,8 +32,10 @@ struct DatosFichaAlumno {
 // CURSOº" (those without a name left out), the i-th pending subject beside the i-th subject. A
 // date the pupil does not have is written blank. After the pupil's fields TempAlum carries in
 // words what the row keeps as codes (the school year of ANO, the names of the country, the street
-// type and the enrolment type, from PAISES, VIASTIPO and T_MATRIC), which is what the templates
-// print. Throws the engine's error.
+// type and the enrolment type, from PAISES, VIASTIPO and T_MATRIC) and the whole domicile on one
+// line (DOMICILIO: street type in words, street, number, dwelling, floor, door, estate, district,
+// composed as the mailing address is), which is what the templates print. Throws the engine's
+// error.
 void LlenarTablasFicha(common::ContextoPrincipal& principal, const DatosFichaAlumno& datos);
 
 // The record book's TempAlum (a layout of its own under the same name: every print makes the

@@ -47,25 +47,6 @@ using namespace datos_alumno;
 // ---------------------------------------------------------------------------------------------
 // Rules that do not need the form
 
-LineasCorreo ComponerDomicilioCorreo(const PartesDomicilio& d) {
-  QString linea1 =
-      d.TipoVia.isEmpty() ? d.Direccion : d.TipoVia + QStringLiteral(". ") + d.Direccion;
-  auto anade = [](QString& linea, const QString& parte, const QString& antes, const QString& tras) {
-    if (!parte.isEmpty()) linea += antes + parte + tras;
-  };
-  const QString blanco = QStringLiteral(" "), punto = QStringLiteral(".");
-  anade(linea1, d.NumVia, blanco, punto);
-  anade(linea1, d.Vivienda, blanco, punto);
-  anade(linea1, d.NumViv, blanco, punto);
-  anade(linea1, d.Piso, blanco, QString());  // the floor carries no full stop
-  anade(linea1, d.Puerta, blanco, punto);
-  QString linea2;
-  anade(linea2, d.Urba, QStringLiteral(" Urb. "), punto);
-  anade(linea2, d.Distrito, blanco, punto);
-  if (linea1.size() + linea2.size() >= 40) return {linea1, linea2};
-  return {linea1 + blanco + linea2, QString()};
-}
-
 bool TransporteCompleto(const QList<ViajeTransporte>& viajes) {
   for (const ViajeTransporte& v : viajes)
     if (v.Ruta != 0 && !v.Parada.isEmpty()) return true;
@@ -534,6 +515,12 @@ void TDatosAlumnoForm::CancelarCambios() {
   for (TableDataset* ds : {wwAlumAsigTable, wwAlumAsigPtesTable, wwAlumnosTable, wwFotosTable})
     if (ds->isEditing()) ds->cancel();
   SalirDeAlta();
+}
+
+void TDatosAlumnoForm::reject() {
+  // Closing a dialog hides it: asked after that, the question would stand over an empty screen,
+  // and "Cancelar" would show the record again wherever the window manager put it.
+  if (tav::ui::mayClose(this)) QDialog::reject();
 }
 
 void TDatosAlumnoForm::PrepararParaAsistente() {

@@ -12,6 +12,8 @@
 #include <functional>
 #include <memory>
 
+#include "pupils/ficha/Domicilio.h"
+
 namespace tav::common {
 class ContextoPrincipal;
 }
@@ -39,21 +41,6 @@ namespace tav::pupils {
 class AsignaturasAlumno;
 class NavegadorAlumnos;
 enum class CampoIdentidad;
-
-// The parts of a domicile a mailing address is composed from, each as read (trailing blanks gone).
-struct PartesDomicilio {
-  QString TipoVia, Direccion, NumVia, Vivienda, NumViv, Piso, Puerta, Urba, Distrito;
-};
-
-// The two address lines of a mailing address (CORREODOM, CORREODOM2).
-struct LineasCorreo {
-  QString Linea1, Linea2;
-  bool operator==(const LineasCorreo&) const = default;
-};
-
-// Street line and estate line; when together they are shorter than 40 characters they share the
-// first line and the second is empty.
-LineasCorreo ComponerDomicilioCorreo(const PartesDomicilio& d);
 
 // One transport trip: the route (0 for none) and the stop.
 struct ViajeTransporte {
@@ -84,6 +71,11 @@ class TDatosAlumnoForm : public QDialog {
   // Docked in the organisation-document assistant: "&Salir" hidden, on the "Matrícula" page;
   // "&Guardar" and "&Cancelar" then save or cancel without closing.
   void PrepararParaAsistente();
+
+  // Escape and the close box: with changes not saved, asks whether to keep them while the record
+  // is still on the screen where it stands, and closes only once answered; "Cancelar" leaves it
+  // there, untouched.
+  void reject() override;
 
   // ---- the record's own buttons ----
   void NuevoAlumno();        // the navigator's insert

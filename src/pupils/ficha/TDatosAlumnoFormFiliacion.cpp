@@ -315,24 +315,13 @@ void TDatosAlumnoForm::ComponerCorreo(const QString& nombre, const QString& tto,
   GuardarAlumnoSiEdita();
 }
 
-namespace {
-// The parts of the domicile whose fields start with `prefijo` (the father's "P_", ...), in the
-// order street type, street, number, dwelling, its number, floor, door, estate, district.
-PartesDomicilio partesCon(const std::function<QString(const char*)>& texto,
-                          const std::array<const char*, 9>& campos) {
-  return {texto(campos[0]), texto(campos[1]), texto(campos[2]), texto(campos[3]), texto(campos[4]),
-          texto(campos[5]), texto(campos[6]), texto(campos[7]), texto(campos[8])};
-}
-}  // namespace
-
 void TDatosAlumnoForm::CorreoAlPadre() {
   tav::ui::commitEdits(wwAlumnosTable);
   if (Texto("NOMPADRE").isEmpty() || Texto("APELLPADRE").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMPADRE"), Texto("P_TTO"), Texto("APELLPADRE"), QStringLiteral("H"),
-                 partesCon(texto, {"P_TIPOVIA", "P_DIREC", "P_NUMVIA", "P_VIVIENDA", "P_NUMVIV",
-                                   "P_PISO", "P_PUERTA", "P_URBA", "P_DISTRITO"}),
-                 Texto("P_LOCAL"), Texto("P_CP"), Texto("P_PROV"), !Texto("P_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioPadre), Texto("P_LOCAL"), Texto("P_CP"),
+                 Texto("P_PROV"), !Texto("P_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoALaMadre() {
@@ -340,9 +329,8 @@ void TDatosAlumnoForm::CorreoALaMadre() {
   if (Texto("NOMMADRE").isEmpty() || Texto("APELLMADRE").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMMADRE"), Texto("M_TTO"), Texto("APELLMADRE"), QStringLiteral("M"),
-                 partesCon(texto, {"M_TIPOVIA", "M_DIREC", "M_NUMVIA", "M_VIVIENDA", "M_NUMVIV",
-                                   "M_PISO", "M_PUERTA", "M_URBA", "M_DISTRITO"}),
-                 Texto("M_LOCAL"), Texto("M_CP"), Texto("M_PROV"), !Texto("M_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioMadre), Texto("M_LOCAL"), Texto("M_CP"),
+                 Texto("M_PROV"), !Texto("M_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoAlFamiliar() {
@@ -350,9 +338,8 @@ void TDatosAlumnoForm::CorreoAlFamiliar() {
   if (Texto("NOMFAM").isEmpty() || Texto("APELLFAM").isEmpty()) return;
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMFAM"), Texto("F_TTO"), Texto("APELLFAM"), Texto("F_SEXO"),
-                 partesCon(texto, {"F_TIPOVIA", "F_DIREC", "F_NUMVIA", "F_VIVIENDA", "F_NUMVIV",
-                                   "F_PISO", "F_PUERTA", "F_URBA", "F_DISTRITO"}),
-                 Texto("F_LOCAL"), Texto("F_CP"), Texto("F_PROV"), !Texto("F_DIREC").isEmpty());
+                 LeerDomicilio(texto, kDomicilioFamiliar), Texto("F_LOCAL"), Texto("F_CP"),
+                 Texto("F_PROV"), !Texto("F_DIREC").isEmpty());
 }
 
 void TDatosAlumnoForm::CorreoAlDomicilio() {
@@ -360,9 +347,8 @@ void TDatosAlumnoForm::CorreoAlDomicilio() {
   auto texto = [this](const char* c) { return Texto(c); };
   ComponerCorreo(Texto("NOMBRE"), Texto("TTO"),
                  Texto("APELLIDO1") + QLatin1Char(' ') + Texto("APELLIDO2"), Texto("SEXO"),
-                 partesCon(texto, {"TIPOVIA", "DIRECCION", "NUM_VIA", "VIVIENDA", "NUM_VIV", "PISO",
-                                   "PUERTA", "URBA", "DISTRITO"}),
-                 Texto("LOCALIDAD"), Texto("CP"), Texto("PROVINCIA"), true);
+                 LeerDomicilio(texto, kDomicilioAlumno), Texto("LOCALIDAD"), Texto("CP"),
+                 Texto("PROVINCIA"), true);
 }
 
 }  // namespace tav::pupils

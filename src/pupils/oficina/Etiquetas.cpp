@@ -10,6 +10,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "pupils/ficha/Domicilio.h"
 #include "pupils/matricula/MatriculaAlumnos.h"
 
 namespace tav::pupils {
@@ -112,14 +113,22 @@ DestinoEtiqueta Destino(const ValorAlumno& a, OpcionEtiqueta Dirigida, OpcionEti
       d.Sexo = QStringLiteral("M");
       break;
   }
-  // Street field, postcode field and place field of each choice of address.
-  static const char* const kDomicilios[][3] = {{"CORREODOM", "CORREOCP", "CORREOLOC"},
-                                               {"DIRECCION", "CP", "LOCALIDAD"},
-                                               {"P_DIREC", "P_CP", "P_LOCAL"},
-                                               {"M_DIREC", "M_CP", "M_LOCAL"}};
-  const auto& f = kDomicilios[int(Domicilio)];
-  d.Domicilio = a(QLatin1String(f[0]));
-  d.Localidad = CpYLocalidad(a(QLatin1String(f[1])), a(QLatin1String(f[2])));
+  // Postcode field and place field of each choice of address.
+  static const char* const kLugares[][2] = {
+      {"CORREOCP", "CORREOLOC"}, {"CP", "LOCALIDAD"}, {"P_CP", "P_LOCAL"}, {"M_CP", "M_LOCAL"}};
+  const auto& f = kLugares[int(Domicilio)];
+  d.Localidad = CpYLocalidad(a(QLatin1String(f[0])), a(QLatin1String(f[1])));
+  if (Domicilio == OpcionEtiqueta::Defecto) {
+    d.Domicilio = a(QStringLiteral("CORREODOM"));  // composed already, by the pupil record
+    return d;
+  }
+  // The other domiciles are composed from their parts as the mailing address is, so that the
+  // label carries the number, floor and door: the line the mailing address would hold.
+  static const CamposDomicilio kPartes[] = {kDomicilioAlumno, kDomicilioAlumno, kDomicilioPadre,
+                                            kDomicilioMadre};
+  const PartesDomicilio partes = LeerDomicilio(
+      [&a](const char* campo) { return a(QLatin1String(campo)); }, kPartes[int(Domicilio)]);
+  d.Domicilio = ComponerDomicilioCorreo(partes).Linea1.trimmed();
   return d;
 }
 
