@@ -7,8 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <cstring>
 
+#include "DiarioAMano.h"
 #include "dbf/Table.h"
 
 using namespace tav::dbf;
@@ -18,25 +18,6 @@ namespace {
 QByteArray bytesOf(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-// A journal page as the engine keeps one: "TAVJ", the image's size, its offset in the table, a
-// checksum (FNV-1a of size and offset, xor that of the image), then the image at byte 32.
-QByteArray journalPage(qint64 offset, const QByteArray& image) {
-  const auto fnv = [](const char* from, qint64 size) {
-    std::uint32_t h = 2166136261u;
-    for (qint64 i = 0; i < size; ++i) h = (h ^ std::uint8_t(from[i])) * 16777619u;
-    return h;
-  };
-  QByteArray page(4096, '\0');
-  const std::uint32_t size = std::uint32_t(image.size());
-  std::memcpy(page.data() + 4, &size, 4);
-  std::memcpy(page.data() + 8, &offset, 8);
-  const std::uint32_t sum = fnv(page.constData() + 4, 12) ^ fnv(image.constData(), image.size());
-  std::memcpy(page.data() + 16, &sum, 4);
-  std::memcpy(page.data() + 32, image.constData(), size_t(image.size()));
-  std::memcpy(page.data(), "TAVJ", 4);
-  return page;
 }
 
 // Every case a planted journal is opened in: a writer of either kind puts a whole image back or
@@ -78,7 +59,7 @@ TEST(PlantedJournal, OnlyAnImageOnARecordOfTheTableIsWrittenBack) {
       }
       const QByteArray before = bytesOf(dbf);
       const QByteArray image = " ZZZZ" + QByteArray(int(rl) - 5, 'Z');
-      const QByteArray page = journalPage(c.offset, image);
+      const QByteArray page = tavtest::diarioAMano(c.offset, image);
       {
         QFile f(jnl);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -142,7 +123,7 @@ TEST(PlantedJournal, EachImageSetAsideKeepsAFileOfItsOwn) {
   for (qint64 offset : {qint64(0), qint64(1)}) {
     QFile f(jnl);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(journalPage(offset, QByteArray(5, char('a' + offset))));
+    f.write(tavtest::diarioAMano(offset, QByteArray(5, char('a' + offset))));
     f.close();
     Table::open(dbf, {OpenMode::Exclusive});
   }
