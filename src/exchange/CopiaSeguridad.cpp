@@ -66,7 +66,8 @@ QList<zip::SourceFile> ficherosDe(const QString& carpeta, ClaseCopia clase) {
   if (!repetido.isEmpty()) {
     QString otro;
     for (const QString& n : nombres)
-      if (n != repetido && NombreDeCopiaComparable(n) == NombreDeCopiaComparable(repetido)) otro = n;
+      if (n != repetido && NombreDeCopiaComparable(n) == NombreDeCopiaComparable(repetido))
+        otro = n;
     throw UserError(QStringLiteral("En %1 hay dos ficheros con el mismo nombre escrito de otra "
                                    "forma, %2 y %3: una copia con los dos no se podría recuperar. "
                                    "Cambie el nombre de uno de ellos. No se ha hecho la copia.")
@@ -340,9 +341,11 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
                  avanceDe(avance, desde, hasta));
     // An index, memo or journal without its table goes no further than the staging folder
     // (the question said so).
-    for (const QString& suelto : SinSuTabla(nombresDe(archivo)))
-      if (!QFile::remove(QDir(nuevos).filePath(suelto)))
-        throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(QDir(nuevos).filePath(suelto))));
+    for (const QString& suelto : SinSuTabla(nombresDe(archivo))) {
+      const QString fichero = QDir(nuevos).filePath(suelto);
+      if (!QFile::remove(fichero))
+        throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(fichero)));
+    }
     if (tablas) comprobarTablas(nuevos, archivo.path());
   } catch (...) {
     QDir(preparada).removeRecursively();
@@ -413,7 +416,8 @@ QString cuandoSeHizo(const zip::ZipReader& archivo) {
 QString algunos(const QStringList& nombres) {
   constexpr int kNombrados = 5;
   QString texto = nombres.mid(0, kNombrados).join(QStringLiteral(", "));
-  if (nombres.size() > kNombrados) texto += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
+  if (nombres.size() > kNombrados)
+    texto += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
   return texto;
 }
 
@@ -463,7 +467,8 @@ QString queContiene(const zip::ZipReader& archivo) {
     if (indices) suyos << cuantos(indices, "índice", "índices");
     if (memos) suyos << cuantos(memos, "fichero de memos", "ficheros de memos");
     if (diarios) suyos << cuantos(diarios, "diario de cambios", "diarios de cambios");
-    partes << cuantos(tablas.size(), "tabla", "tablas") + QStringLiteral(" (%1)").arg(algunos(tablas)) +
+    partes << cuantos(tablas.size(), "tabla", "tablas") +
+                  QStringLiteral(" (%1)").arg(algunos(tablas)) +
                   (suyos.isEmpty() ? QString() : QStringLiteral(" con ") + enumeracion(suyos));
   }
   if (!otros.isEmpty())
