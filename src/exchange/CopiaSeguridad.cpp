@@ -45,20 +45,37 @@ const QString kSufijoNueva = QStringLiteral(".nueva");
 // The menu code of the rights editor: "Claves &Acceso" under "&Utilidades".
 const QString kCabeceraUtilidades = QStringLiteral("U");
 const QString kCodigoClavesAcceso = QStringLiteral("UA");
-const QString kTablaAccesos = QStringLiteral("ACCESOS.DBF");
+const QString kTablaAccesos = QStringLiteral("ACCESOS");
 
 QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 
 // Every file of the year directly in `carpeta` (subfolders are not entered), by name: what the
 // program keeps there for its own work (lock files, plans, records) is not the year's, and a
-// restore would refuse it.
+// restore would refuse it; an index, memo or journal whose table is not there is no use without
+// it, and a restore would not bring it. Two files whose names a restore takes for one would make
+// an archive no restore accepts: the backup is refused then, naming them.
 QList<zip::SourceFile> ficherosDe(const QString& carpeta, ClaseCopia clase) {
   QList<zip::SourceFile> ficheros;
   const QDir dir(carpeta);
   if (!dir.exists()) return ficheros;
+  QStringList nombres;
   for (const QFileInfo& f :
        dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-    if (FicheroDelAno(f.fileName(), clase)) ficheros << zip::SourceFile{f.filePath(), f.fileName()};
+    if (FicheroDelAno(f.fileName(), clase)) nombres << f.fileName();
+  const QString repetido = NombreRepetido(nombres);
+  if (!repetido.isEmpty()) {
+    QString otro;
+    for (const QString& n : nombres)
+      if (n != repetido && NombreDeCopiaComparable(n) == NombreDeCopiaComparable(repetido))
+        otro = n;
+    throw UserError(QStringLiteral("En %1 hay dos ficheros con el mismo nombre escrito de otra "
+                                   "forma, %2 y %3: una copia con los dos no se podría recuperar. "
+                                   "Cambie el nombre de uno de ellos. No se ha hecho la copia.")
+                        .arg(nativa(carpeta), otro, repetido));
+  }
+  const QStringList sueltos = SinSuTabla(nombres);
+  for (const QString& n : nombres)
+    if (!sueltos.contains(n)) ficheros << zip::SourceFile{dir.filePath(n), n};
   return ficheros;
 }
 
@@ -83,6 +100,12 @@ void mover(const QString& de, const QString& a) {
   if (error)
     throw UserError(QStringLiteral("No se puede mover %1 a %2: %3")
                         .arg(nativa(de), nativa(a), QString::fromStdString(error.message())));
+}
+
+QStringList nombresDe(const zip::ZipReader& archivo) {
+  QStringList nombres;
+  for (const zip::EntryInfo& e : archivo.entries()) nombres << e.name;
+  return nombres;
 }
 
 bool esFicheroNormal(const QFileInfo& f) { return f.isFile() && !f.isSymLink(); }
@@ -150,29 +173,31 @@ void escribirMarca(const QString& fichero) {
     throw UserError(QStringLiteral("No se puede escribir %1").arg(nativa(fichero)));
 }
 
-bool esTabla(const QString& sufijo) {
-  const QString s = sufijo.toUpper();
-  return s == QLatin1String("DBF") || s == QLatin1String("MDX") || s == QLatin1String("DBT") ||
-         s == QLatin1String("JNL");
-}
-
-// The files of `destino` the files still waiting in `nuevos` replace: those of the same name
-// without regard to case, and the index, memo and journal files of a table that comes anew (a
-// restored table must not find the old memo beside it, nor an old journal whose pending image
-// the engine would write back into it). Worked out from the files themselves every time, never
-// from a list kept on disk: with nothing left waiting, nothing of the destination is touched.
+// The files of `destino` the files still waiting in `nuevos` replace: those of the same name as
+// the restore compares names (NombreDeCopiaComparable, as its checks did), and the index, memo
+// and journal files of a table that comes anew (a restored table must not find the old memo
+// beside it, nor an old journal whose pending image the engine would write back into it). A
+// file of the destination whose name is not written as the program writes names is no file of
+// the year, and none of the archive's can be its namesake: it is left alone. Worked out from the
+// files themselves every time, never from a list kept on disk: with nothing left waiting,
+// nothing of the destination is touched.
 QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
+  const auto tabla = [](const QFileInfo& f) {
+    return NombreDeCopiaComparable(f.completeBaseName());
+  };
   QSet<QString> nombres, tablas;
   for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {
-    nombres.insert(f.fileName().toUpper());
-    if (f.suffix().toUpper() == QLatin1String("DBF")) tablas.insert(f.completeBaseName().toUpper());
+    nombres.insert(NombreDeCopiaComparable(f.fileName()));
+    if (ParteDe(f.fileName()) == ParteDeTabla::Tabla) tablas.insert(tabla(f));
   }
   QStringList apartar;
   if (nombres.isEmpty()) return apartar;
-  for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name))
-    if (nombres.contains(f.fileName().toUpper()) ||
-        (esTabla(f.suffix()) && tablas.contains(f.completeBaseName().toUpper())))
+  for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    if (!NombreSencillo(f.fileName())) continue;
+    if (nombres.contains(NombreDeCopiaComparable(f.fileName())) ||
+        (ParteDe(f.fileName()) != ParteDeTabla::Otro && tablas.contains(tabla(f))))
       apartar << f.fileName();
+  }
   return apartar;
 }
 
@@ -314,17 +339,28 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
       throw UserError(QStringLiteral("No se puede bloquear la carpeta %1").arg(nativa(preparada)));
     ExtraerCopia(archivo, destino, carpetasDelAno(p, destino), nuevos, clave, {},
                  avanceDe(avance, desde, hasta));
+    // An index, memo or journal without its table goes no further than the staging folder
+    // (the question said so).
+    for (const QString& suelto : SinSuTabla(nombresDe(archivo))) {
+      const QString fichero = QDir(nuevos).filePath(suelto);
+      if (!QFile::remove(fichero))
+        throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(fichero)));
+    }
     if (tablas) comprobarTablas(nuevos, archivo.path());
   } catch (...) {
     QDir(preparada).removeRecursively();
     throw;
   }
+  ArchivoEscrito escrito{QFileInfo(archivo.path()).fileName(), NombreParaUsuario(p, destino)};
+  for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {
+    ++escrito.ficheros;
+    escrito.bytes += std::uint64_t(f.size());
+  }
   siguiente();
   escribirMarca(QDir(preparada).filePath(kListo));
   siguiente();
   terminarColocacion(preparada, destino, siguiente);
-  return {QFileInfo(archivo.path()).fileName(), NombreParaUsuario(p, destino),
-          int(archivo.entries().size()), archivo.declaredSize()};
+  return escrito;
 }
 
 // An archive encrypted whole is opened with `clave`: a wrong one is refused here.
@@ -333,9 +369,12 @@ std::unique_ptr<zip::ZipReader> abrirSiExiste(const QString& ruta, const QString
   return std::make_unique<zip::ZipReader>(ruta, clave);
 }
 
-bool tieneEntrada(const zip::ZipReader& archivo, const QString& nombre) {
+// Whether the archive holds any file of the table `tabla` (the table, its index, memo or journal,
+// or anything else under its name): each would change it once restored.
+bool tieneFicheroDe(const zip::ZipReader& archivo, const QString& tabla) {
+  const QString buscada = NombreDeCopiaComparable(tabla);
   for (const zip::EntryInfo& e : archivo.entries())
-    if (e.name.compare(nombre, Qt::CaseInsensitive) == 0) return true;
+    if (NombreDeCopiaComparable(QFileInfo(e.name).baseName()) == buscada) return true;
   return false;
 }
 
@@ -373,35 +412,80 @@ QString cuandoSeHizo(const zip::ZipReader& archivo) {
       .arg(core::formatDate(hecha.date()), hecha.time().toString(QStringLiteral("HH:mm")));
 }
 
-// What an archive holds, for a person: its tables by number, the other files by name.
-QString queContiene(const zip::ZipReader& archivo) {
-  int tablas = 0;
-  QStringList otros;
-  for (const zip::EntryInfo& e : archivo.entries()) {
-    const QString extension = QFileInfo(e.name).suffix().toUpper();
-    if (extension == QLatin1String("DBF"))
-      ++tablas;
-    else if (!esTabla(extension))
-      otros << e.name;
-  }
-  if (tablas == 0 && otros.isEmpty()) return QStringLiteral("no contiene ningún fichero");
+// Up to five names, then how many more.
+QString algunos(const QStringList& nombres) {
   constexpr int kNombrados = 5;
-  QString nombres = otros.mid(0, kNombrados).join(QStringLiteral(", "));
-  if (otros.size() > kNombrados)
-    nombres += QStringLiteral(" y %1 más").arg(otros.size() - kNombrados);
-  QStringList partes;
-  if (tablas > 0)
-    partes << (tablas == 1 ? QStringLiteral("1 tabla") : QStringLiteral("%1 tablas").arg(tablas));
-  if (!otros.isEmpty()) {
-    const bool mas = tablas > 0;
-    partes << (otros.size() == 1
-                   ? (mas ? QStringLiteral("1 fichero más") : QStringLiteral("1 fichero"))
-                   : (mas ? QStringLiteral("%1 ficheros más") : QStringLiteral("%1 ficheros"))
-                         .arg(otros.size())) +
-                  QStringLiteral(" (%1)").arg(nombres);
+  QString texto = nombres.mid(0, kNombrados).join(QStringLiteral(", "));
+  if (nombres.size() > kNombrados)
+    texto += QStringLiteral(" y %1 más").arg(nombres.size() - kNombrados);
+  return texto;
+}
+
+QString cuantos(qsizetype n, const char* uno, const char* varios) {
+  return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(uno))
+                : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(varios));
+}
+
+QString enumeracion(const QStringList& partes) {
+  if (partes.size() < 2) return partes.join(QString());
+  return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") +
+         partes.last();
+}
+
+// What an archive holds, for a person: every file counted, the tables by name with their
+// indexes, memos and journals, the files of tables it does not hold (left out, and said so),
+// the other files by name.
+QString queContiene(const zip::ZipReader& archivo) {
+  const QStringList nombres = nombresDe(archivo);
+  if (nombres.isEmpty()) return QStringLiteral("no contiene ningún fichero");
+  const QStringList sueltos = SinSuTabla(nombres);
+  QStringList tablas, otros;
+  int indices = 0, memos = 0, diarios = 0;
+  for (const QString& n : nombres) {
+    if (sueltos.contains(n)) continue;
+    switch (ParteDe(n)) {
+      case ParteDeTabla::Tabla:
+        tablas << QFileInfo(n).completeBaseName();
+        break;
+      case ParteDeTabla::Indice:
+        ++indices;
+        break;
+      case ParteDeTabla::Memo:
+        ++memos;
+        break;
+      case ParteDeTabla::Diario:
+        ++diarios;
+        break;
+      case ParteDeTabla::Otro:
+        otros << n;
+        break;
+    }
   }
-  return QStringLiteral("contiene %1, %2 en total")
-      .arg(partes.join(QStringLiteral(" y ")), TextoBytes(archivo.declaredSize()));
+  QStringList partes;
+  if (!tablas.isEmpty()) {
+    QStringList suyos;
+    if (indices) suyos << cuantos(indices, "índice", "índices");
+    if (memos) suyos << cuantos(memos, "fichero de memos", "ficheros de memos");
+    if (diarios) suyos << cuantos(diarios, "diario de cambios", "diarios de cambios");
+    partes << cuantos(tablas.size(), "tabla", "tablas") +
+                  QStringLiteral(" (%1)").arg(algunos(tablas)) +
+                  (suyos.isEmpty() ? QString() : QStringLiteral(" con ") + enumeracion(suyos));
+  }
+  if (!otros.isEmpty())
+    partes << (partes.isEmpty() ? cuantos(otros.size(), "fichero", "ficheros")
+                                : cuantos(otros.size(), "fichero más", "ficheros más")) +
+                  QStringLiteral(" (%1)").arg(algunos(otros));
+  if (sueltos.size() == 1)
+    partes << QStringLiteral("1 fichero de una tabla que la copia no trae (%1), que no se "
+                             "recuperará")
+                  .arg(sueltos.first());
+  else if (!sueltos.isEmpty())
+    partes << QStringLiteral("%1 ficheros de tablas que la copia no trae (%2), que no se "
+                             "recuperarán")
+                  .arg(QString::number(sueltos.size()), algunos(sueltos));
+  return QStringLiteral("contiene %1, %2 en total: %3")
+      .arg(cuantos(nombres.size(), "fichero", "ficheros"), TextoBytes(archivo.declaredSize()),
+           enumeracion(partes));
 }
 
 // The question asked before an archive replaces a folder of the year: when the copy was made,
@@ -570,8 +654,9 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     comprobar(*registro, p.PathRegistro, ClaseCopia::Registro);
   }
   // The users table brings its users, passwords and rights: only one who may change those
-  // here may put the archive's in their place, and he is told first.
-  const bool conAccesos = tieneEntrada(*datos, kTablaAccesos);
+  // here may put the archive's in their place, and he is told first. Any of its files counts:
+  // its journal alone would rewrite its rows.
+  const bool conAccesos = tieneFicheroDe(*datos, kTablaAccesos);
   if (conAccesos && !PuedeSustituirAccesos(p))
     throw UserError(QStringLiteral(
         "La copia de los datos sustituye los usuarios, las contraseñas y los permisos del curso: "

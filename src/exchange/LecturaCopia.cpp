@@ -28,32 +28,50 @@ QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
                       const QStringList& reservados) {
   archivo.checkFlat();
-  // What the folder holds that is not a plain file (a folder, a link, a device), by name in
-  // upper case: the year's tables are found without regard to case.
-  QSet<QString> noFicheros;
+  // What the folder holds that is not a plain file (a folder, a link, a device), by the name
+  // the restore compares: the year's tables are found without regard to case.
+  QSet<QString> noFicheros, carpetas;
   for (const QFileInfo& f : QDir(destino).entryInfoList(
            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    if (!f.isFile() || f.isSymLink()) noFicheros.insert(f.fileName().toUpper());
+    if (!f.isFile() || f.isSymLink()) noFicheros.insert(NombreDeCopiaComparable(f.fileName()));
+  for (const QString& r : reservados) carpetas.insert(NombreDeCopiaComparable(r));
   for (const zip::EntryInfo& e : archivo.entries()) {
-    if (reservados.contains(e.name, Qt::CaseInsensitive))
+    const QString nombre = NombreDeCopiaComparable(e.name);
+    if (carpetas.contains(nombre))
       rechazar(archivo, e.name, QStringLiteral("es una carpeta del curso"));
-    if (noFicheros.contains(e.name.toUpper()))
+    if (noFicheros.contains(nombre))
       rechazar(archivo, e.name,
                QStringLiteral("es en %1 algo que no es un fichero").arg(nativa(destino)));
   }
 }
 
+QString NombreDeCopiaComparable(const QString& nombre) {
+  return nombre.normalized(QString::NormalizationForm_KC).toCaseFolded().toUpper();
+}
+
+bool NombreSencillo(const QString& nombre) {
+  return NombreDeCopiaComparable(nombre).compare(nombre, Qt::CaseInsensitive) == 0;
+}
+
+ParteDeTabla ParteDe(const QString& nombre) {
+  const QString extension = QFileInfo(nombre).suffix().toUpper();
+  if (extension == QLatin1String("DBF")) return ParteDeTabla::Tabla;
+  if (extension == QLatin1String("DBT")) return ParteDeTabla::Memo;
+  if (extension == QLatin1String("MDX")) return ParteDeTabla::Indice;
+  if (extension == QLatin1String("JNL")) return ParteDeTabla::Diario;
+  return ParteDeTabla::Otro;
+}
+
 bool FicheroDelAno(const QString& nombre, ClaseCopia clase) {
   const QFileInfo f(nombre);
   const QString extension = f.suffix().toUpper();
-  // A name in a form of its own (a compatibility character, an accent in two pieces) is another
-  // name for the program, and no file it writes is named so.
+  // A name in a form of its own (a compatibility character, an accent in two pieces, a letter
+  // whose capital is another letter's) is another name for the program, and no file it writes
+  // is named so.
   if (!zip::isPlainFileName(nombre) || f.completeBaseName().isEmpty() ||
-      nombre != nombre.normalized(QString::NormalizationForm_KC))
+      nombre != nombre.normalized(QString::NormalizationForm_KC) || !NombreSencillo(nombre))
     return false;
-  static const QStringList tablas{QStringLiteral("DBF"), QStringLiteral("DBT"),
-                                  QStringLiteral("MDX"), QStringLiteral("JNL")};
-  if (tablas.contains(extension)) return true;
+  if (ParteDe(nombre) != ParteDeTabla::Otro) return true;
   switch (clase) {
     case ClaseCopia::Datos: {
       static const QStringList propios{QStringLiteral("DOC.INI"), QStringLiteral("SOLIC.DAT"),
@@ -71,22 +89,44 @@ bool FicheroDelAno(const QString& nombre, ClaseCopia clase) {
   return false;
 }
 
-QString NombreDeCopiaComparable(const QString& nombre) {
-  return nombre.normalized(QString::NormalizationForm_KC).toCaseFolded().toUpper();
+QStringList SinSuTabla(const QStringList& nombres) {
+  const auto tabla = [](const QString& nombre) {
+    return NombreDeCopiaComparable(QFileInfo(nombre).completeBaseName());
+  };
+  QSet<QString> tablas;
+  for (const QString& n : nombres)
+    if (ParteDe(n) == ParteDeTabla::Tabla) tablas.insert(tabla(n));
+  QStringList sueltos;
+  for (const QString& n : nombres) {
+    const ParteDeTabla parte = ParteDe(n);
+    if (parte != ParteDeTabla::Otro && parte != ParteDeTabla::Tabla && !tablas.contains(tabla(n)))
+      sueltos << n;
+  }
+  return sueltos;
+}
+
+QString NombreRepetido(const QStringList& nombres) {
+  QSet<QString> vistos;
+  for (const QString& n : nombres) {
+    const QString comparable = NombreDeCopiaComparable(n);
+    if (vistos.contains(comparable)) return n;
+    vistos.insert(comparable);
+  }
+  return {};
 }
 
 void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase) {
   archivo.checkFlat();
-  QSet<QString> vistos;
+  QStringList nombres;
   for (const zip::EntryInfo& e : archivo.entries()) {
     if (!FicheroDelAno(e.name, clase))
       rechazar(archivo, e.name, QStringLiteral("no es un fichero del curso"));
-    const QString comparable = NombreDeCopiaComparable(e.name);
-    if (vistos.contains(comparable))
-      rechazar(archivo, e.name,
-               QStringLiteral("es el nombre de otro fichero de la copia escrito de otra forma"));
-    vistos.insert(comparable);
+    nombres << e.name;
   }
+  const QString repetido = NombreRepetido(nombres);
+  if (!repetido.isEmpty())
+    rechazar(archivo, repetido,
+             QStringLiteral("es el nombre de otro fichero de la copia escrito de otra forma"));
 }
 
 void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,

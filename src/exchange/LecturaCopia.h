@@ -25,28 +25,54 @@ struct LimitesRecuperacion {
 
 // Refuses, with core::UserError naming the entry, an archive whose entries are not all files
 // that `destino` may hold as plain files: the archive must be flat (zip::ZipReader::checkFlat),
-// and no name (without regard to case) may be one of `reservados` (the folders the year keeps
-// in `destino`, whether they exist now or not) or an entry of `destino` that is not a plain file.
+// and no name may be one (NombreDeCopiaComparable) with one of `reservados` (the folders the
+// year keeps in `destino`, whether they exist now or not) or with an entry of `destino` that is
+// not a plain file.
 void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
                       const QStringList& reservados);
 
 // The three archives, by the folder each comes from and goes back to.
 enum class ClaseCopia { Datos, Registro, Fotos };
 
+// The form under which two names are one name wherever the archive may be restored (case,
+// compatibility forms and composed accents folded): "ALUMNOS.DBF" and "alumnos.dbf" are one,
+// and so are "SS.DBF" and "ẞ.DBF". Every comparison of names in a backup and a restore (the
+// checks of an archive, the files a restore replaces, the users table) goes through it, so
+// that what is one name to one of them is one name to all.
+QString NombreDeCopiaComparable(const QString& nombre);
+
+// Whether `nombre` is written as the program writes names: the form above gives it back
+// changed in case alone, as the tables are looked for. "LıBROS.MDX" (a dotless i) is one name
+// with "LIBROS.MDX" above, yet the tables are never looked for under it: restored, it would
+// replace the index of LIBROS.DBF and leave the table without one.
+bool NombreSencillo(const QString& nombre);
+
 // Whether a folder of that kind holds a file named `nombre` as part of the school year: tables
 // with their memo, index and journal files anywhere; in the data folder also DOC.INI, SOLIC.DAT,
 // CENTRO.CLV and the texts the year exports (the bank file, the SICEP file); among the
-// photographs, pictures. Nothing the program keeps for its own work (lock files, remittance
-// plans, pending-work records) nor anything else is. A backup takes only these, and a restore
-// refuses an archive that holds anything else.
+// photographs, pictures. The name must be NombreSencillo. Nothing the program keeps for its own
+// work (lock files, remittance plans, pending-work records) nor anything else is. A backup takes
+// only these, and a restore refuses an archive that holds anything else.
 bool FicheroDelAno(const QString& nombre, ClaseCopia clase);
 
-// The form under which two names are one name wherever the archive may be restored (case,
-// compatibility forms and composed accents folded): "ALUMNOS.DBF" and "alumnos.dbf" are one.
-QString NombreDeCopiaComparable(const QString& nombre);
+// The kinds of a table's files, by extension: the table (.DBF), its memo file (.DBT), its
+// production index (.MDX) and the engine's journal of its records (.JNL); Otro for any other.
+enum class ParteDeTabla { Otro, Tabla, Memo, Indice, Diario };
+ParteDeTabla ParteDe(const QString& nombre);
+
+// The memo, index and journal files among `nombres` whose table (the .DBF of the same name) is
+// not among them, in their order. Such a file is only ever right beside its own table: an index
+// or memo would be taken for the table's, and the journal's kept image would be written back
+// into the year's table of that name at its next write. A backup leaves them out and a restore
+// never brings them.
+QStringList SinSuTabla(const QStringList& nombres);
+
+// The first of `nombres` that is one name (NombreDeCopiaComparable) with an earlier one; empty
+// when they are all distinct.
+QString NombreRepetido(const QStringList& nombres);
 
 // Refuses, with core::UserError naming the entry, an archive holding a file that is not of the
-// year (FicheroDelAno) or two entries whose names are one (NombreDeCopiaComparable).
+// year (FicheroDelAno) or two entries whose names are one (NombreRepetido).
 void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase);
 
 // Refuses, with core::UserError, an archive whose declared sizes add up to more than the cap,

@@ -265,6 +265,24 @@ void AvisaIndicesRegenerados(QWidget* Ventana) {
         },
         Qt::QueuedConnection);
   });
+  Table::setJournalSetAsideNotice([ventana = QPointer<QWidget>(Ventana)](const QString& tabla,
+                                                                        const QString& fichero) {
+    if (!ventana) return;
+    const QString nombre = QFileInfo(fichero).fileName();
+    QMetaObject::invokeMethod(
+        ventana,
+        [ventana, tabla, nombre] {
+          if (!ventana) return;
+          tav::ui::showMessage(
+              ventana, QStringLiteral("El diario de cambios de la tabla «%1» guardaba un registro "
+                                      "que no es de esa tabla (quizá vino de una copia de "
+                                      "seguridad o de otra carpeta). No se ha aplicado: la tabla "
+                                      "sigue como estaba y el registro se ha apartado en el "
+                                      "fichero %2 de la carpeta de datos.")
+                           .arg(tabla, nombre));
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 namespace {

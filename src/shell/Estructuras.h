@@ -96,6 +96,8 @@ std::optional<AnoPreparado> PreparaAno(common::ContextoPrincipal& p, const QStri
 // From now on, each time this process rebuilds an index that a writer killed mid-write left stale
 // (the first workstation alone with the table does it and goes on), a message over Ventana says
 // so, once the write is over: a box inside the write would keep the table locked while shown.
+// Likewise each time a writer sets aside, unapplied, a journal image that is not one of its
+// table's records.
 void AvisaIndicesRegenerados(QWidget* Ventana);
 
 // ActualizaEstructuras as the program runs it (at start and after the school-years form): in

@@ -10,12 +10,15 @@
 #include <map>
 #include <string>
 
+#include "DiarioAMano.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "ZipAMano.h"
 #include "common/DocIni.h"
 #include "common/TrabajoPendiente.h"
+#include "dbf/Table.h"
 #include "exchange/CopiaSeguridad.h"
+#include "exchange/LecturaCopia.h"
 #include "zip/ZipArchive.h"
 
 namespace {
@@ -688,14 +691,31 @@ TEST_F(CopiaSeguridad, TheRestoreSaysWhenWhatAndWhatIsLostAndNoChangesNothing) {
        "Tav32Dat.zip",
        {{"ALUMNOS.DBF", "xx"}, {"ALUMNOS.MDX", "y"}, {"DOC.INI", "[Backup]"}, {"SOLIC.DAT", "1"}},
        "La copia de seguridad de los datos (Tav32Dat.zip) se hizo el 02/03/2026 a las 10:15 y "
-       "contiene 1 tabla y 2 ficheros más (DOC.INI, SOLIC.DAT), 12 bytes en total.\n\nSi la "
+       "contiene 4 ficheros, 12 bytes en total: 1 tabla (ALUMNOS) con 1 índice y 2 ficheros más "
+       "(DOC.INI, SOLIC.DAT).\n\nSi la "
+       "recupera, los datos de este curso volverán a ser los de la copia: se perderá todo lo que "
+       "se haya guardado en este curso desde el 02/03/2026 a las 10:15.\n\n¿Recuperar la copia?"},
+      // Journals counted and named too: those of a table the archive holds, and one that is
+      // not, which stays behind.
+      {false,
+       "Tav32Dat.zip",
+       {{"ALUMNOS.DBF", "xx"},
+        {"alumnos.jnl", "j"},
+        {"ALUMNOS.DBT", "m"},
+        {"NOTAS.JNL", "n"},
+        {"DOC.INI", "[Backup]"}},
+       "La copia de seguridad de los datos (Tav32Dat.zip) se hizo el 02/03/2026 a las 10:15 y "
+       "contiene 5 ficheros, 13 bytes en total: 1 tabla (ALUMNOS) con 1 fichero de memos y 1 "
+       "diario de cambios, 1 fichero más (DOC.INI) y 1 fichero de una tabla que la copia no trae "
+       "(NOTAS.JNL), que no se recuperará.\n\nSi la "
        "recupera, los datos de este curso volverán a ser los de la copia: se perderá todo lo que "
        "se haya guardado en este curso desde el 02/03/2026 a las 10:15.\n\n¿Recuperar la copia?"},
       {true,
        "Tav32Fot.zip",
        {{"FOTOS.DBF", "xx"}, {"A.JPG", "y"}, {"B.JPG", "z"}},
        "La copia de seguridad de las fotos (Tav32Fot.zip) se hizo el 02/03/2026 a las 10:15 y "
-       "contiene 1 tabla y 2 ficheros más (A.JPG, B.JPG), 4 bytes en total.\n\nSi la recupera, "
+       "contiene 3 ficheros, 4 bytes en total: 1 tabla (FOTOS) y 2 ficheros más (A.JPG, B.JPG)."
+       "\n\nSi la recupera, "
        "las fotos de este curso volverán a ser las de la copia: se perderá todo lo que se haya "
        "guardado en las fotos desde el 02/03/2026 a las 10:15.\n\n¿Recuperar la copia?"},
   };
@@ -736,6 +756,258 @@ TEST_F(CopiaSeguridad, TheRestoreSaysWhenWhatAndWhatIsLostAndNoChangesNothing) {
     EXPECT_EQ(todo(vacia.p.PathFotos), fotos);
     EXPECT_TRUE(tav::exchange::Resumen(r).contains("No se ha recuperado ninguna copia."));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Copies the demo year's files `nombres` into `carpeta`, under the same names.
+void copiarDeLaDemo(const QString& carpetaDemo, const QString& carpeta, const QStringList& nombres) {
+  for (const QString& n : nombres) {
+    QFile::remove(QDir(carpeta).filePath(n));
+    ASSERT_TRUE(QFile::copy(QDir(carpetaDemo).filePath(n), QDir(carpeta).filePath(n))) << qPrintable(n);
+  }
+}
+
+// Opens the table for writing, as the next workstation to use it would, and writes nothing.
+void abrirParaEscribir(const QString& tabla) {
+  auto t = tav::dbf::Table::open(tabla, {tav::dbf::OpenMode::Shared});
+  (void)t->recordCount();
+}
+
+// An index, memo or journal comes back only with its table: alone in an archive, it is named in
+// the question as left out and never reaches the year, so that no journal's image is written
+// over a table the archive did not bring (over its header, or over the rights of a user), and no
+// index or memo replaces the one of the year's table.
+TEST_F(CopiaSeguridad, AnIndexMemoOrJournalComesBackOnlyWithItsTable) {
+  const QDir demo(carpetaDatos());
+  const int rlAccesos = tav::dbf::Table::open(demo.filePath("ACCESOS.DBF"), {tav::dbf::OpenMode::ReadOnly})->recordLength();
+  const int rlAlumnos = tav::dbf::Table::open(demo.filePath("ALUMNOS.DBF"), {tav::dbf::OpenMode::ReadOnly})->recordLength();
+  const QByteArray accesos = leer(demo.filePath("ACCESOS.DBF"));
+  const qint64 cabeceraAccesos = quint8(accesos[8]) | quint8(accesos[9]) << 8;
+  // The supervisor's row with the supervisor's password, over the second row (PROFESOR): at a
+  // record's place, it would pass any check of where it lies.
+  const QByteArray supervisor = accesos.mid(int(cabeceraAccesos), rlAccesos);
+  ASSERT_TRUE(supervisor.contains("SUPERVISOR"));
+  const struct {
+    const char* caso;
+    tavtest::EntradaZip entrada;
+  } casos[] = {
+      {"diario de los usuarios",
+       {"ACCESOS.JNL", tavtest::diarioAMano(cabeceraAccesos + rlAccesos, supervisor)}},
+      {"diario sobre la cabecera de los alumnos",
+       {"ALUMNOS.JNL", tavtest::diarioAMano(0, QByteArray(rlAlumnos, 'X'))}},
+      {"diario en minúsculas", {"alumnos.jnl", tavtest::diarioAMano(0, QByteArray(rlAlumnos, 'X'))}},
+      {"índice suelto", {"ALUMNOS.MDX", QByteArray(4096, 'I')}},
+      {"memo suelto", {"ACCESOS.DBT", QByteArray(512, 'M')}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tavtest::InstalacionTemporal vacia;
+    const QDir datos(vacia.p.PathDatos);
+    copiarDeLaDemo(demo.path(), datos.path(),
+                   {"ACCESOS.DBF", "ACCESOS.MDX", "ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI"});
+    escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+             tavtest::zipAMano({c.entrada}, vacia.p.PathDatos.toUtf8()));
+    QFile::remove(QDir(destino.path()).filePath("Tav32Reg.zip"));
+    const auto antes = todo(datos.path());
+    QStringList preguntado;
+    PreguntasRecuperacion preguntas = siATodo();
+    preguntas.sustituir = [&](const QString& p) {
+      preguntado << p;
+      return true;
+    };
+    const auto r = tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, preguntas);
+    ASSERT_EQ(preguntado.size(), 1);
+    const QString nombre = QString::fromUtf8(c.entrada.nombre);
+    EXPECT_TRUE(preguntado[0].contains(
+        QStringLiteral("contiene 1 fichero, %1 en total: 1 fichero de una tabla que la copia no "
+                       "trae (%2), que no se recuperará.")
+            .arg(tav::exchange::TextoBytes(std::uint64_t(c.entrada.datos.size())), nombre)))
+        << qPrintable(preguntado[0]);
+    EXPECT_TRUE(tav::exchange::Resumen(r).contains("Tav32Dat.zip en C:\\TAVDATOS\\C2025: 0 ficheros"))
+        << qPrintable(tav::exchange::Resumen(r));
+    EXPECT_EQ(todo(datos.path()), antes);
+    // The next workstation to write the tables finds nothing to put back.
+    abrirParaEscribir(datos.filePath("ACCESOS.DBF"));
+    abrirParaEscribir(datos.filePath("ALUMNOS.DBF"));
+    EXPECT_EQ(todo(datos.path()), antes);
+    EXPECT_EQ(tavtest::rowsOf(datos.filePath("ACCESOS.DBF")), tabla("ACCESOS"));
+  }
+}
+
+// A table comes back with its journal, and the old journal of a table the archive replaces
+// does not stay beside it.
+TEST_F(CopiaSeguridad, ATableComesBackWithItsOwnJournal) {
+  const QDir demo(carpetaDatos());
+  tavtest::InstalacionTemporal vacia;
+  const QDir datos(vacia.p.PathDatos);
+  copiarDeLaDemo(demo.path(), datos.path(), {"ALUMNOS.DBF", "ALUMNOS.MDX"});
+  escribir(datos.filePath("ALUMNOS.JNL"), "viejo");
+  const QByteArray diario(4096, '\0');  // nothing pending
+  escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+           tavtest::zipAMano({{"ALUMNOS.DBF", leer(demo.filePath("ALUMNOS.DBF"))},
+                              {"ALUMNOS.MDX", leer(demo.filePath("ALUMNOS.MDX"))},
+                              {"alumnos.jnl", diario}},
+                             vacia.p.PathDatos.toUtf8()));
+  const auto r = tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, siATodo());
+  EXPECT_EQ(r.recuperadas, QStringList{"Tav32Dat.zip"});
+  EXPECT_EQ(datos.entryList({"*.jnl", "*.JNL"}, QDir::Files), QStringList{"alumnos.jnl"});
+  EXPECT_EQ(leer(datos.filePath("alumnos.jnl")), diario);
+  EXPECT_EQ(tavtest::rowsOf(datos.filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
+}
+
+// Any file of the users table would change its users, passwords or rights: a user without the
+// right to replace them restores none of them, whatever file of the table it is.
+TEST_F(CopiaSeguridad, EveryFileOfTheUsersTableNeedsTheRightToReplaceIt) {
+  for (const char* nombre : {"ACCESOS.DBF", "ACCESOS.JNL", "ACCESOS.MDX", "accesos.dbt", "Accesos.jnl"}) {
+    SCOPED_TRACE(nombre);
+    tavtest::InstalacionTemporal vacia;
+    vacia.p.Accesos = "UA,";
+    copiarDeLaDemo(carpetaDatos(), vacia.p.PathDatos, {"ACCESOS.DBF", "ACCESOS.MDX"});
+    escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+             tavtest::zipAMano({{"DOC.INI", "[Backup]"}, {nombre, QByteArray(4096, 'x')}},
+                               vacia.p.PathDatos.toUtf8()));
+    const auto antes = todo(vacia.p.PathDatos);
+    QStringList preguntado;
+    try {
+      tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, siATodo(&preguntado));
+      ADD_FAILURE() << "restored without the rights";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_TRUE(e.message().contains("«Claves de acceso»")) << e.what();
+    }
+    EXPECT_TRUE(preguntado.isEmpty());
+    EXPECT_EQ(todo(vacia.p.PathDatos), antes);
+  }
+}
+
+// A name the program never writes (a dotless i, a sharp s) is refused with the archive: taken
+// for the table's own file by the restore's comparison of names, it would set the real index
+// aside and put itself where the table never looks for it.
+TEST_F(CopiaSeguridad, ANameWithADotlessINeverTakesTheIndexsPlace) {
+  const QDir demo(carpetaDatos());
+  const QByteArray indice = leer(demo.filePath("LIBROS.MDX"));
+  for (const QList<tavtest::EntradaZip>& entradas :
+       {QList<tavtest::EntradaZip>{{"DOC.INI", "[Backup]"}, {"L\xC4\xB1" "BROS.MDX", "falso"}},
+        QList<tavtest::EntradaZip>{{"LIBROS.DBF", leer(demo.filePath("LIBROS.DBF"))},
+                                   {"L\xC4\xB1" "BROS.MDX", indice}},
+        QList<tavtest::EntradaZip>{{"DOC.INI", "[Backup]"}, {"LIBRO\xE1\xBA\x9E.MDX", "falso"}}}) {
+    SCOPED_TRACE(entradas.last().nombre.toStdString());
+    tavtest::InstalacionTemporal vacia;
+    const QDir datos(vacia.p.PathDatos);
+    copiarDeLaDemo(demo.path(), datos.path(), {"LIBROS.DBF", "LIBROS.MDX", "DOC.INI"});
+    escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+             tavtest::zipAMano(entradas, vacia.p.PathDatos.toUtf8()));
+    const auto antes = todo(datos.path());
+    try {
+      tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, siATodo());
+      ADD_FAILURE() << "restored";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_TRUE(e.message().contains("no es un fichero del curso")) << e.what();
+    }
+    EXPECT_EQ(todo(datos.path()), antes);
+    EXPECT_EQ(leer(datos.filePath("LIBROS.MDX")), indice);
+  }
+}
+
+// The names as a backup and a restore compare them: one form for all, and the spellings the
+// program writes (case alone changed by it).
+TEST(NombresDeCopia, OneFormForEveryComparisonAndOnlyPlainSpellings) {
+  using tav::exchange::NombreDeCopiaComparable;
+  using tav::exchange::NombreSencillo;
+  const struct {
+    const char* nombre;
+    const char* comparable;
+    bool sencillo;
+  } casos[] = {{"ALUMNOS.DBF", "ALUMNOS.DBF", true}, {"alumnos.dbf", "ALUMNOS.DBF", true},
+               {"Peña.jpg", "PEÑA.JPG", true},       {"L\xC4\xB1" "BROS.MDX", "LIBROS.MDX", false},
+               {"\xE1\xBA\x9E.DBF", "SS.DBF", false}, {"Stra\xC3\x9F" "e.jpg", "STRASSE.JPG", false}};
+  for (const auto& c : casos) {
+    const QString nombre = QString::fromUtf8(c.nombre);
+    EXPECT_EQ(NombreDeCopiaComparable(nombre), QString::fromUtf8(c.comparable)) << c.nombre;
+    EXPECT_EQ(NombreSencillo(nombre), c.sencillo) << c.nombre;
+    EXPECT_EQ(tav::exchange::FicheroDelAno(nombre, tav::exchange::ClaseCopia::Fotos), c.sencillo)
+        << c.nombre;
+  }
+}
+
+// The restore's own check of names that are one name to it, on names the archive reader lets
+// through (it refuses only names equal in capitals): nothing behind it would stop the pair.
+TEST_F(CopiaSeguridad, TheRestoreFindsNamesThatAreOneWhereTheReaderDoesNot) {
+  const struct {
+    const char* primero;
+    const char* segundo;
+  } casos[] = {{"SS.DBF", "\xE1\xBA\x9E.DBF"},      // capital sharp s
+               {"K.DBF", "\xE2\x84\xAA.DBF"},       // Kelvin sign
+               {"A\xC3\x91O.TXT", "AN\xCC\x83O.TXT"}};  // an accent in two pieces
+  for (const auto& c : casos) {
+    const QString primero = QString::fromUtf8(c.primero), segundo = QString::fromUtf8(c.segundo);
+    SCOPED_TRACE(segundo.toStdString());
+    escribir(QDir(destino.path()).filePath("par.zip"),
+             tavtest::zipAMano({{c.primero, "a"}, {c.segundo, "b"}}));
+    EXPECT_NO_THROW(tav::zip::ZipReader(QDir(destino.path()).filePath("par.zip")).checkFlat());
+    EXPECT_EQ(tav::exchange::NombreRepetido({primero, segundo}), segundo);
+    EXPECT_EQ(tav::exchange::NombreRepetido({"DOC.INI", primero, "ALUMNOS.DBF", segundo}), segundo);
+  }
+  EXPECT_EQ(tav::exchange::NombreRepetido({"A.DBF", "B.DBF", "AB.DBF"}), QString());
+}
+
+// Names in small letters are as much the year's as any: a backup takes them and a restore
+// brings them back, in their own spelling, over the same names in capitals.
+TEST_F(CopiaSeguridad, NamesInSmallLettersAreBackedUpAndRestored) {
+  const QDir demo(carpetaDatos());
+  tavtest::InstalacionTemporal origen;
+  const QDir datos(origen.p.PathDatos);
+  ASSERT_TRUE(QFile::copy(demo.filePath("ALUMNOS.DBF"), datos.filePath("alumnos.dbf")));
+  ASSERT_TRUE(QFile::copy(demo.filePath("ALUMNOS.MDX"), datos.filePath("alumnos.mdx")));
+  escribir(datos.filePath("remesa.txt"), "5180");
+  escribir(QDir(origen.p.PathFotos).filePath("foto1.jpg"), "una foto");
+  escribir(QDir(origen.p.PathFotos).filePath("Foto2.Jpeg"), "otra foto");
+  escribir(QDir(origen.p.PathRegistro).filePath("reg.dbf"), "registro");
+  tav::exchange::CopiarDatos(origen.p, destino.path(), "C:", {}, QDate(2026, 3, 2));
+  tav::exchange::CopiarFotos(origen.p, destino.path(), {});
+  const auto nombres = [&](const char* archivo) {
+    QStringList n;
+    for (const auto& e : tav::zip::ZipReader(QDir(destino.path()).filePath(archivo)).entries()) n << e.name;
+    n.sort();
+    return n;
+  };
+  EXPECT_EQ(nombres("Tav32Dat.zip"), QStringList({"alumnos.dbf", "alumnos.mdx", "remesa.txt"}));
+  EXPECT_EQ(nombres("Tav32Fot.zip"), QStringList({"Foto2.Jpeg", "foto1.jpg"}));
+  EXPECT_EQ(nombres("Tav32Reg.zip"), QStringList{"reg.dbf"});
+
+  tavtest::InstalacionTemporal otra;
+  const QDir suyos(otra.p.PathDatos);
+  escribir(suyos.filePath("ALUMNOS.DBF"), "viejo");
+  escribir(suyos.filePath("ALUMNOS.MDX"), "viejo");
+  escribir(QDir(otra.p.PathFotos).filePath("FOTO1.JPG"), "vieja");
+  tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
+  tav::exchange::Recuperar(otra.p, destino.path(), true, {}, siATodo());
+  auto esperado = contenido(datos.path());
+  esperado.erase("DOC.INI");  // stamped after the archive was made
+  const auto restaurado = contenido(suyos.path());
+  EXPECT_EQ(restaurado, esperado);
+  EXPECT_EQ(contenido(otra.p.PathFotos), contenido(origen.p.PathFotos));
+  EXPECT_EQ(contenido(otra.p.PathRegistro), contenido(origen.p.PathRegistro));
+  EXPECT_EQ(tavtest::rowsOf(suyos.filePath("alumnos.dbf")), tabla("ALUMNOS"));
+}
+
+// Two files whose names a restore takes for one would make an archive no restore accepts: the
+// backup says so and is not made, rather than leaving a copy that cannot be restored.
+TEST_F(CopiaSeguridad, ABackupOfTwoNamesThatAreOneIsRefused) {
+  tavtest::InstalacionTemporal vacia;
+  escribir(QDir(vacia.p.PathDatos).filePath("NOTAS.TXT"), "a");
+  escribir(QDir(vacia.p.PathDatos).filePath("notas.txt"), "b");
+  tav::common::DocIni(vacia.p.PathDatos).registrarBackup(QDate(2026, 1, 5), "C:");
+  try {
+    tav::exchange::CopiarDatos(vacia.p, destino.path(), "C:", {}, QDate(2026, 3, 2));
+    ADD_FAILURE() << "a backup no restore would accept was made";
+  } catch (const tav::core::UserError& e) {
+    EXPECT_TRUE(e.message().contains("NOTAS.TXT y notas.txt")) << e.what();
+  }
+  EXPECT_TRUE(QDir(destino.path()).isEmpty());
+  EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaUltimoBackup(), QDate(2026, 1, 5));
 }
 
 }  // namespace

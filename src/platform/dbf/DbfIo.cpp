@@ -617,19 +617,51 @@ bool Journal::pendingImageIn(const QString& path, std::uint32_t size, qint64& of
 
 bool Journal::pending() const { return map_ && std::memcmp(map_, kJournalMagic, 4) == 0; }
 
-bool Journal::replay(File& table, std::uint32_t expected) {
-  if (!pending()) return false;
+bool Journal::fitsTable(qint64 offset, std::uint32_t size, std::uint32_t recordLength,
+                        std::uint32_t headerLength, qint64 tableSize) {
+  return recordLength > 0 && size == recordLength && offset >= qint64(headerLength) &&
+         (offset - qint64(headerLength)) % recordLength == 0 && offset <= tableSize - qint64(size);
+}
+
+QString Journal::setAsidePathFor(const QString& journalPath) {
+  const QString suffix = QStringLiteral(".RECHAZADO");
+  QString aside = journalPath + suffix;
+  for (int n = 2; exists(aside); ++n) aside = journalPath + QStringLiteral(".%1").arg(n) + suffix;
+  return aside;
+}
+
+Journal::Replayed Journal::replay(File& table, std::uint32_t recordLength,
+                                  std::uint32_t headerLength, QString* setAsideAs) {
+  if (!pending()) return Replayed::Nothing;
   std::uint32_t size, sum;
   qint64 offset;
   std::memcpy(&size, map_ + 4, 4);
   std::memcpy(&offset, map_ + 8, 8);
   std::memcpy(&sum, map_ + 16, 4);
   // An image cut short by a kill was never followed by a write of the table: nothing to undo.
-  const bool whole = size == expected && size <= length_ - kJournalHead && offset >= 0 &&
+  const bool whole = size == recordLength && size <= length_ - kJournalHead &&
                      sum == (journalSum(map_ + 4, 12) ^ journalSum(map_ + kJournalHead, size));
-  if (whole) table.writeAt(map_ + kJournalHead, size, offset);
+  if (!whole) {
+    clear();
+    return Replayed::Nothing;
+  }
+  if (fitsTable(offset, size, recordLength, headerLength, table.size())) {
+    table.writeAt(map_ + kJournalHead, size, offset);
+    clear();
+    return Replayed::Applied;
+  }
+  // Kept for a person before it is cleared: a kill in between finds it pending again.
+  const QString aside = setAsidePathFor(file_.path());
+  File copy;
+  if (const int error = copy.open(aside, File::Mode::Create))
+    throw errors::io(IoStep::Create, aside, error);
+  copy.takePermissionsOf(table);
+  copy.writeAt(map_, kJournalHead + size, 0);
+  copy.sync();
+  copy.close();
   clear();
-  return whole;
+  if (setAsideAs) *setAsideAs = aside;
+  return Replayed::SetAside;
 }
 
 // ---------------------------------------------------------------------------------------------

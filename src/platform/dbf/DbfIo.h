@@ -175,9 +175,26 @@ class Journal {
   // (a table opened read-only): false when none is pending or it is not whole.
   static bool pendingImageIn(const QString& path, std::uint32_t size, qint64& offset,
                              QByteArray& image);
-  // Writes a kept image of `size` bytes back into `table` and clears it; false when none was
-  // pending (one of another size belongs to an older table of that name and is dropped).
-  bool replay(File& table, std::uint32_t size);
+  // Whether an image of `size` bytes kept at `offset` is one of the records of a table whose
+  // records of `recordLength` bytes follow a header of `headerLength` bytes, in a file of
+  // `tableSize` bytes: a whole record, at a record's place, inside the file. Only such an image
+  // is ever written back.
+  static bool fitsTable(qint64 offset, std::uint32_t size, std::uint32_t recordLength,
+                        std::uint32_t headerLength, qint64 tableSize);
+  // The file an image that does not fit its table is copied to: the journal's name with
+  // ".RECHAZADO" after it, numbered when that is taken ("ALUMNOS.JNL.2.RECHAZADO").
+  static QString setAsidePathFor(const QString& journalPath);
+
+  enum class Replayed { Nothing, Applied, SetAside };
+  // Writes a kept image back into `table` and clears it. Nothing: none was pending, it was cut
+  // short by a kill, or it is of another size (it belongs to an older table of that name and is
+  // dropped). An image that does not fit the table (fitsTable) was never kept by a writer of
+  // this table (a journal brought from elsewhere, or written by hand): applied, it would write
+  // over the header or another table's bytes. It is left out of the table, copied whole into a
+  // file of its own (setAsidePathFor; its name in `setAsideAs`) for a person to look at, and
+  // cleared: SetAside. Throws Io when that copy cannot be written (nothing is cleared then).
+  Replayed replay(File& table, std::uint32_t recordLength, std::uint32_t headerLength,
+                  QString* setAsideAs = nullptr);
   // Whoever may read the table may read its journal, and nobody else.
   void takePermissionsOf(const File& table) { file_.takePermissionsOf(table); }
 

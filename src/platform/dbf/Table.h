@@ -188,6 +188,12 @@ class Table {
   // Told the table's name each time a handle has rebuilt a stale index, so that the program can
   // tell the user; empty by default. Called inside the write, from the thread that writes.
   static void setIndexRepairedNotice(std::function<void(const QString& table)> notice);
+  // Told the table's name and the file the image went to each time a writer found in the
+  // table's journal an image that is not one of its records (a journal brought from elsewhere:
+  // it would have written over the header or beyond the table) and set it aside unapplied, so
+  // that the program can tell the user; empty by default. Called inside the write.
+  static void setJournalSetAsideNotice(
+      std::function<void(const QString& table, const QString& file)> notice);
 
   // Memo and blob contents (loaded on demand by Record::value). A pointer that leads to no memo,
   // and a memo file missing, empty or cut short, throw naming the table and `recno`.

@@ -120,7 +120,7 @@ void Table::Impl::lookForPendingImage() const {
   pendingAt = -1;
   if (!io::Journal::pendingImageIn(io::Journal::pathFor(path), recordLength, pendingAt,
                                    pendingImage) ||
-      pendingAt < qint64(headerLength) || (pendingAt - headerLength) % recordLength != 0) {
+      !io::Journal::fitsTable(pendingAt, recordLength, recordLength, headerLength, file.size())) {
     pendingAt = -1;
     pendingImage.clear();
   }
@@ -443,8 +443,30 @@ void Table::Impl::needJournal() {
   if (made) journal.takePermissionsOf(file);
 }
 
+namespace {
+std::function<void(const QString&, const QString&)>& journalSetAsideNotice() {
+  static std::function<void(const QString&, const QString&)> notice;
+  return notice;
+}
+}  // namespace
+
+void Table::setJournalSetAsideNotice(
+    std::function<void(const QString& table, const QString& file)> notice) {
+  journalSetAsideNotice() = std::move(notice);
+}
+
 void Table::Impl::replayJournal() {
-  if (journal.replay(file, recordLength)) ++serial;
+  QString aside;
+  switch (journal.replay(file, recordLength, headerLength, &aside)) {
+    case io::Journal::Replayed::Applied:
+      ++serial;
+      break;
+    case io::Journal::Replayed::SetAside:
+      if (journalSetAsideNotice()) journalSetAsideNotice()(name, aside);
+      break;
+    case io::Journal::Replayed::Nothing:
+      break;
+  }
 }
 
 void Table::Impl::rewrite(std::uint32_t recno, const QByteArray& old, const QByteArray& image) {

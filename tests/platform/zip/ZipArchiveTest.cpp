@@ -191,3 +191,33 @@ TEST_F(ZipArchive, EncryptedArchiveIsReadWholeThroughItsPassword) {
 }
 
 }  // namespace
+
+namespace {
+
+// The reader's own refusal of two entries whose names differ in case alone, whatever reads the
+// archive after it: extracted on a folder that finds files without regard to case, the second
+// would silently take the first one's place.
+TEST_F(ZipArchive, TwoNamesDifferingInCaseAloneAreRefusedByTheReader) {
+  for (const auto& par : {std::pair<const char*, const char*>{"A.DBF", "a.dbf"},
+                          {"ALUMNOS.MDX", "Alumnos.mdx"},
+                          {"foto\xC3\xB1.jpg", "FOTO\xC3\x91.JPG"}}) {
+    SCOPED_TRACE(par.second);
+    escribir(ruta("copia.zip"), tavtest::zipAMano({{par.first, "uno"}, {par.second, "dos"}}));
+    const tav::zip::ZipReader r(ruta("copia.zip"));
+    ASSERT_EQ(r.entries().size(), 2);
+    try {
+      r.checkFlat();
+      ADD_FAILURE() << "accepted";
+    } catch (const tav::zip::ZipError& e) {
+      EXPECT_TRUE(e.message().contains("dos veces")) << e.what();
+    }
+    QTemporaryDir fuera;
+    EXPECT_THROW(r.extractAll(fuera.path()), tav::zip::ZipError);
+    EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+  }
+  // Names that differ otherwise are two files.
+  escribir(ruta("copia.zip"), tavtest::zipAMano({{"A.DBF", "uno"}, {"AA.DBF", "dos"}}));
+  EXPECT_NO_THROW(tav::zip::ZipReader(ruta("copia.zip")).checkFlat());
+}
+
+}  // namespace
