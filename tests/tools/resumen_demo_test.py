@@ -15,7 +15,7 @@ import sys
 import tempfile
 
 MIN_TABLAS_CON_FILAS = 40   # of the year's data folder
-MIN_LISTADOS_CON_PAGINAS = 20
+MIN_LISTADOS_CON_PAGINAS = 25
 
 
 def huella(raiz):

@@ -21,9 +21,14 @@
 #include "shell/MenuDatos.h"
 #include "statistics/TEstEva1Form.h"
 #include "statistics/TEstEva2Form.h"
+#include "statistics/TEstEva3Form.h"
+#include "statistics/TEstEva6Form.h"
+#include "statistics/TEstEva7Form.h"
 #include "statistics/TEstEva8Form.h"
+#include "statistics/TEstEva9Form.h"
 #include "statistics/TListEva1Form.h"
 #include "statistics/TListEva2Form.h"
+#include "statistics/TListEva4Form.h"
 #include "ui/Guard.h"
 #include "ui/MessageBox.h"
 
@@ -144,14 +149,19 @@ void elige(QComboBox* lista, int i) {
 }
 
 // A statistic of the evaluation family on a level, course and evaluation (by position in the
-// form's lists), counted and printed as its buttons do, the window never shown.
+// form's list), as far as the form asks for them, counted and printed as its buttons do; the
+// window is never shown.
 template <class Form>
 QStringList estadistica(common::ContextoPrincipal& p, ServiciosResumen& s, const QString& nivel,
                         const QString& curso, int evaluacion) {
   Form f(p);
   if (f.ComboBoxNiveles) f.ComboBoxNiveles->setCurrentText(nivel);
-  f.CursoBoxEdit->setCurrentText(curso);
-  elige(f.ComboBoxEvaluaciones, evaluacion);
+  if constexpr (requires(Form& g) { g.CursoBoxEdit; }) f.CursoBoxEdit->setCurrentText(curso);
+  if constexpr (requires(Form& g) { g.ComboBoxEvaluaciones; })
+    elige(f.ComboBoxEvaluaciones, evaluacion);
+  // The first teacher or department of the lists that count one of them.
+  if constexpr (requires(Form& g) { g.ComboBoxProfes; }) elige(f.ComboBoxProfes, 0);
+  if constexpr (requires(Form& g) { g.ComboBoxDptos; }) elige(f.ComboBoxDptos, 0);
   f.Contar();
   if (f.BotonImprimir->isEnabled()) f.BotonImprimirClick();
   return s.informes;
@@ -212,26 +222,35 @@ QList<Listado> listados() {
   }
 
   // Evaluation statistics: their counts live in their forms.
-  r.append({QStringLiteral("Estadística de evaluación 1 (ESO 1, primera evaluación)"),
-            [](common::ContextoPrincipal& p, ServiciosResumen& s) {
-              return estadistica<statistics::TEstEva1Form>(p, s, QStringLiteral("ESO"),
-                                                           QStringLiteral("1"), 0);
-            }});
-  r.append({QStringLiteral("Estadística de evaluación 2 (ESO 2, primera evaluación)"),
-            [](common::ContextoPrincipal& p, ServiciosResumen& s) {
-              return estadistica<statistics::TEstEva2Form>(p, s, QStringLiteral("ESO"),
-                                                           QStringLiteral("2"), 0);
-            }});
-  r.append({QStringLiteral("Lista de resultados 1 (ESO 2, evaluación final)"),
-            [](common::ContextoPrincipal& p, ServiciosResumen& s) {
-              return estadistica<statistics::TListEva1Form>(p, s, QStringLiteral("ESO"),
-                                                            QStringLiteral("2"), -1);
-            }});
-  r.append({QStringLiteral("Lista de resultados 2 (ESO 1, primera evaluación)"),
-            [](common::ContextoPrincipal& p, ServiciosResumen& s) {
-              return estadistica<statistics::TListEva2Form>(p, s, QStringLiteral("ESO"),
-                                                            QStringLiteral("1"), 0);
-            }});
+  const struct {
+    const char* nombre;
+    QStringList (*prepara)(common::ContextoPrincipal&, ServiciosResumen&, const QString&,
+                           const QString&, int);
+    const char *nivel, *curso;
+    int evaluacion;  // position in the form's list; -1 the last
+  } evaluacion[] = {
+      {"Estadística de evaluación 1 (notas por asignaturas)", estadistica<statistics::TEstEva1Form>, "ESO", "1", 0},
+      {"Estadística de evaluación 2 (suspensos por asignaturas)", estadistica<statistics::TEstEva2Form>, "ESO", "2", 0},
+      {"Estadística de evaluación 3 (alumnos por número de suspensos)", estadistica<statistics::TEstEva3Form>, "ESO", "1", 0},
+      {"Estadística de evaluación 6 (aprobados y suspensos de un profesor)", estadistica<statistics::TEstEva6Form>, "ESO", "", 0},
+      {"Estadística de evaluación 7 (aprobados y suspensos de un departamento)", estadistica<statistics::TEstEva7Form>, "ESO", "", 0},
+      {"Estadística de evaluación 9", estadistica<statistics::TEstEva9Form>, "ESO", "", 0},
+      {"Lista de resultados 1", estadistica<statistics::TListEva1Form>, "ESO", "2", -1},
+      {"Lista de resultados 2", estadistica<statistics::TListEva2Form>, "ESO", "1", 0},
+      {"Lista de resultados 4", estadistica<statistics::TListEva4Form>, "ESO", "2", 0},
+  };
+  for (const auto& e : evaluacion) {
+    const QString nivel = QString::fromLatin1(e.nivel), curso = QString::fromLatin1(e.curso);
+    const auto prepara = e.prepara;
+    const int pos = e.evaluacion;
+    r.append({QStringLiteral("%1 (%2, evaluación %3)")
+                  .arg(QString::fromUtf8(e.nombre),
+                       curso.isEmpty() ? nivel : nivel + u' ' + curso,
+                       pos < 0 ? QStringLiteral("última") : QString::number(pos + 1)),
+              [=](common::ContextoPrincipal& p, ServiciosResumen& s) {
+                return prepara(p, s, nivel, curso, pos);
+              }});
+  }
   r.append({QStringLiteral("Resultados académicos por niveles (ESO)"),
             [](common::ContextoPrincipal& p, ServiciosResumen& s) {
               statistics::TEstEva8Form f(p);

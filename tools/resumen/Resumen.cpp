@@ -137,14 +137,14 @@ void Normalizacion::Prepara() {
                                            .arg(alternativas.join(u'|'))),
                     marcaDia(d)});
   }
-  // The times of day of the run, "hh:mm" with or without seconds, and "h:mm".
+  // The times of day of the run as the report engine prints TIME, "hh:mm:ss". Not "hh:mm"
+  // alone: the listings print times of the data that way (the school buses' stops), and a run
+  // at one of them would take that time out of one summary and not of the other.
   QStringList horas;
   for (QDateTime t = desde_.addSecs(-60); t <= hasta_.addSecs(60) && horas.size() < 4000;
-       t = t.addSecs(60)) {
+       t = t.addSecs(60))
     horas << t.time().toString(QStringLiteral("hh:mm"));
-    if (t.time().hour() < 10) horas << t.time().toString(QStringLiteral("h:mm"));
-  }
-  reglas_.append({QRegularExpression(QStringLiteral("(?<![\\d:])(?:%1)(?::\\d\\d)?(?![\\d:])")
+  reglas_.append({QRegularExpression(QStringLiteral("(?<![\\d:])(?:%1):\\d\\d(?![\\d:])")
                                          .arg(horas.join(u'|'))),
                   QStringLiteral("\u00abHORA\u00bb")});
 }

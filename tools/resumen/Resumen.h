@@ -16,7 +16,7 @@ namespace tav::resumen {
 // What a summary written at another moment or in another folder shows differently, and what it
 // is written as instead: each folder given (longest first, so that a folder inside another is
 // taken whole), then the days around today in the ways the program writes a date, then the
-// times of day between `desde` and `hasta` (a minute either side).
+// times of day "hh:mm:ss" between `desde` and `hasta` (a minute either side).
 class Normalizacion {
  public:
   Normalizacion(QList<std::pair<QString, QString>> carpetas, const QDateTime& desde);
