@@ -3,7 +3,6 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QCryptographicHash>
-#include <QFileInfo>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -302,6 +301,8 @@ QString ResumenInformes(common::ContextoPrincipal& Principal) {
     }
     for (const ui::Message& m : sink.messages)
       out += QStringLiteral("mensaje: %1\n").arg(m.text);
+    if (servicios->imagenes > 0)
+      out += QStringLiteral("imágenes impresas: %1\n").arg(servicios->imagenes);
     for (const report::Document& d : servicios->documentos)
       out += QStringLiteral("## documento impreso\n") + textoPaginas(d);
     for (const QString& plantilla : plantillas) {
