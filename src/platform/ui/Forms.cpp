@@ -75,6 +75,7 @@ namespace {
 const char* const kEnterMovesFocus = "tavIntroPasaDeCasilla";
 const char* const kEnterAccepts = "tavIntroAcepta";
 const char* const kFirstFocusPlaced = "tavPrimerFoco";
+const char* const kAsksBeforeHiding = "tavPreguntaAntesDeCerrar";
 
 bool isButton(const QWidget* w) {
   return qobject_cast<const QPushButton*>(w) || qobject_cast<const QToolButton*>(w);
@@ -131,6 +132,7 @@ class FormKeyFilter : public QObject {
       if (widget && isForm(widget->window())) event->accept();
       return false;
     }
+    if (event->type() == QEvent::Close) return closing(watched, event);
     if (event->type() != QEvent::KeyPress) return false;
     auto* dialog = qobject_cast<QDialog*>(watched);
     if (!dialog) return false;
@@ -161,12 +163,29 @@ class FormKeyFilter : public QObject {
     auto* form = qobject_cast<QDialog*>(dialog->window());
     if (!isForm(form)) return false;  // a form docked in the main window keeps its own way
     event->accept();
-    guarded(form, [form] { form->reject(); });
+    // Asked with the form in place: closing hides it, and a question asked after that would
+    // stand over an empty screen.
+    guarded(form, [form] {
+      if (!form->property(kAsksBeforeHiding).toBool() || mayClose(form)) form->reject();
+    });
+    return true;
+  }
+  // The window's close box, likewise: a form with changes not saved asks before it is hidden,
+  // and "Cancelar" leaves it where it is.
+  static bool closing(QObject* watched, QEvent* event) {
+    auto* form = qobject_cast<QDialog*>(watched);
+    if (!isForm(form) || !form->isWindow() || !form->isVisible() ||
+        !form->property(kAsksBeforeHiding).toBool())
+      return false;
+    if (mayClose(form)) return false;
+    event->ignore();
     return true;
   }
 };
 
 }  // namespace
+
+void askBeforeHiding(QDialog* form) { form->setProperty(kAsksBeforeHiding, true); }
 
 // One filter for the whole program, owned by the application and found there by its name: it goes
 // with the application, and a new application gets a new one.

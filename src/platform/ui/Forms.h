@@ -127,13 +127,18 @@ bool enterAccepts(const QDialog* dialog);
 
 // Escape closes every form of the program, whatever control has the focus, unless that control
 // takes Escape for itself (a cell or a box being typed in goes back to what it held). It closes
-// the form as its close box does, through reject(): a form with changes not saved may ask first,
-// and reject() does nothing else, so no form makes Escape one of its buttons (a listing, emptying
-// the boxes). A form docked in another closes the window around it. Message boxes keep their own
-// way: Escape answers them with their cancel-kind button.
+// the form as its close box does, through reject(), which does nothing else, so no form makes
+// Escape one of its buttons (a listing, emptying the boxes). A form docked in another closes the
+// window around it. Message boxes keep their own way: Escape answers them with their cancel-kind
+// button.
 // installFormKeys() puts this rule and the Enter rule on the running program, once: both programs
 // call it as they start, and execAndDelete for every form it shows.
 void installFormKeys();
+
+// A form marked so (execAndDelete marks every form it shows) asks mayClose when Escape or its
+// close box would close it, before it is hidden: a question asked after that would stand over an
+// empty screen, and "Cancelar" would show the form again wherever the window manager put it.
+void askBeforeHiding(QDialog* form);
 
 // Centres dialog, when it is first shown, on the window it is opened from: its parent's window,
 // or, when that one is hidden or minimised (a window that works unseen, as the report designer
@@ -146,19 +151,26 @@ void centreOnOpener(QDialog* dialog);
 // runs between the two with the closed form, to take what it left.
 // A form over a read-only form is made read-only; Enter moves from box to box in it unless it is
 // a dialog that Enter answers (enterMovesFocus). A form closed with changes not saved asks
-// first (mayClose); "Cancelar" shows it again.
+// first (mayClose): Escape and the close box before the form is hidden, a button that closes it
+// outright once it is; "Cancelar" shows it again where it stood.
 // A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
 template <class Form>
 int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
   QPointer<Form> alive(form);
   installFormKeys();
   if (isReadOnlyForm(form->parentWidget())) makeReadOnly(form);
+  askBeforeHiding(form);
   if (enterAccepts(form))
     chooseDefaultButton(form);
   else
     enterMovesFocus(form);
   int result = form->exec();
-  while (alive && !mayClose(form)) result = form->exec();
+  // Escape and the close box ask before the form is hidden; a button that closes it outright is
+  // asked about here, and "Cancelar" shows the form again where it stood.
+  while (alive && !mayClose(form)) {
+    form->restoreGeometry(form->saveGeometry());
+    result = form->exec();
+  }
   if (!alive) return result;
   std::unique_ptr<Form> owned(form);
   if (read) read(*owned);

@@ -155,6 +155,7 @@ std::unique_ptr<QMessageBox> buildMessageBox(QWidget* parent, const Message& mes
 Button messageBox(QWidget* parent, const QString& text, const QString& caption, Icon icon,
                   Buttons buttons, Button defaultButton) {
   Message m = completed({displayText(text), caption, icon, buttons, defaultButton});
+  m.ownerShown = parent && parent->window()->isVisible();
   if (MessageSink* sink = MessageSink::current()) return sink->answer(m);
 
   std::unique_ptr<QMessageBox> box = buildMessageBox(parent, m);

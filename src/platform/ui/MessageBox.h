@@ -53,6 +53,7 @@ struct Message {
   Icon icon = Icon::None;
   Buttons buttons;
   Button defaultButton = Button::None;  // the one that Enter presses
+  bool ownerShown = false;  // the window the box stands over is on screen, not hidden behind it
 };
 
 // Test hook: records boxes instead of showing them. Create it with the application object as
