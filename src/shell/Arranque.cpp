@@ -207,7 +207,12 @@ bool TPrincipal::BuscarCursoActual() {
   }
 }
 
-void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFotos(); }
+void TPrincipal::LeerMostrarFotos() {
+  const DocIni doc(PathDatos);
+  MostrarFotos = doc.mostrarFotos();
+  // Read at every opening of the year: a DOC.INI that cannot be used is said here, once.
+  doc.comprobar();
+}
 
 QString TPrincipal::AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy) {
   const QString fecha = Fecha.trimmed();

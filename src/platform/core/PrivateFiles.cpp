@@ -1,17 +1,11 @@
 #include "core/PrivateFiles.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
-#include <QSaveFile>
-#include <cerrno>
 
 #include "core/Files.h"
+#include "core/PlainFile.h"
 
 namespace tav::core {
 
@@ -36,53 +30,17 @@ void setOwnerOnly(const QString& path, QFileDevice::Permissions permissions) {
 }  // namespace
 
 void writePrivateFile(const QString& path, const QByteArray& bytes) {
-  QSaveFile f(path);
-  const auto fail = [&] {
-    f.cancelWriting();
-    throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
-  };
-  if (!f.open(QIODevice::WriteOnly)) fail();
-  // The temporary file is made private before the first byte goes in; the rename keeps its mode.
-  if (!f.setPermissions(kFile) && readableByOthers(f.fileName())) fail();
-  if (f.write(bytes) != bytes.size()) fail();
-  // The last bytes wait in the write buffer: commit() writes them out as it closes, but a failure
-  // there (a full disk) does not always make it fail, so they are flushed and synced here first.
-  if (!f.flush() || ::fsync(f.handle()) != 0) fail();
-  if (!f.commit()) throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
+  replacePrivateFile(path, bytes);
 }
 
 void replacePrivateFile(const QString& path, const QByteArray& bytes) {
-  const QFileInfo info(path);
-  const auto fail = [&] {
+  try {
+    PlainFileReplacement file(path, /*ownerOnly=*/true);
+    file.write(bytes);
+    file.commit();
+  } catch (const IoError&) {
     throw IoError(QStringLiteral("No se puede escribir %1").arg(native(path)));
-  };
-  const int dir = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                         O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir < 0) fail();
-  const QByteArray name = QFile::encodeName(info.fileName());
-  QByteArray temporary;
-  int fd = -1;
-  for (int intento = 0; fd < 0 && intento < 16; ++intento) {
-    temporary = '.' + name + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
-    fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                  0600);
-    if (fd < 0 && errno != EEXIST) break;
   }
-  bool ok = fd >= 0;
-  for (qsizetype done = 0; ok && done < bytes.size();) {
-    const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-    if (n < 0 && errno == EINTR) continue;
-    ok = n > 0;
-    done += ok ? n : 0;
-  }
-  ok = ok && ::fsync(fd) == 0;
-  if (fd >= 0) ok = ::close(fd) == 0 && ok;
-  // renameat replaces the name itself, a link at it included, and never follows it.
-  ok = ok && ::renameat(dir, temporary.constData(), dir, name.constData()) == 0;
-  if (!ok && fd >= 0) ::unlinkat(dir, temporary.constData(), 0);
-  if (ok) ::fsync(dir);
-  ::close(dir);
-  if (!ok) fail();
 }
 
 void makePrivate(const QString& path) { setOwnerOnly(path, kFile); }

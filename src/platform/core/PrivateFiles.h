@@ -12,13 +12,12 @@ namespace tav::core {
 
 // Writes `bytes` to `path` under a temporary name, owner-only from its first byte, flushed to disk
 // and renamed into place: a failure (a short write, a full disk, a failed close) throws IoError
-// and leaves any earlier file at `path` as it was.
+// and leaves any earlier file at `path` as it was. Whatever is at `path` (a link included) is
+// replaced by the new file, never written through; the temporary file is made anew beside it
+// (never an existing one), so a link planted anywhere leads nothing out of the folder (see
+// core::PlainFileReplacement).
 void writePrivateFile(const QString& path, const QByteArray& bytes);
-
-// As writePrivateFile, for a name in a folder that others write: whatever is at `path` (a link
-// included) is replaced by the new file, never written through. The temporary file is made
-// anew beside it (never an existing one), so a link planted anywhere leads nothing out of the
-// folder.
+// The same: the name the callers writing in folders that others write have always used.
 void replacePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Makes an existing file owner-only (read and write). Throws IoError when it cannot: a file that
