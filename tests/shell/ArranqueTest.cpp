@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "CapturaMensaje.h"
 #include "ClaveTestSupport.h"
 #include "EnProcesoConPlazo.h"
 #include "EscuelaDemo.h"
@@ -203,7 +204,10 @@ TEST(ArranqueDemo, APipeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
         clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
         const bool arranca = w.FormCreate(1024);
         const QStringList dichos = textos(sink);
-        const bool dicho = dichos.filter("DOC.INI").size() == 1;
+        // By the name the school knows it by.
+        const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
+        for (const auto& m : sink.messages)
+          if (m.text.contains("DOC.INI")) uitest::saveMessageScreenshot(m, "arranque_tuberia_doc_ini");
         if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
         return arranca && dicho && w.MostrarFotos;
       },
