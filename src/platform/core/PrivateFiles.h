@@ -22,11 +22,12 @@ void replacePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Makes an existing file owner-only (read and write). Throws IoError when it cannot: a file that
 // stays readable by others is not to be taken as private. On a file system that keeps no
-// permissions (a FAT memory stick) there is nothing to do, and nothing is thrown.
+// permissions (a FAT memory stick) there is nothing to do, and nothing is thrown. Something else
+// than a plain file at the name (a link, a pipe) is never followed: NotAPlainFileError.
 void makePrivate(const QString& path);
 
 // makePrivate on a table and the index, memo and journal files beside it (same base name, any
-// case).
+// case); a link of such a name is none of them and is left alone.
 void makeTablePrivate(const QString& dbfPath);
 
 // Creates `path` (and what is missing above it) and makes it owner-only (0700). Throws IoError.
