@@ -216,7 +216,8 @@ void TPrincipal::LeerMostrarFotos() {
   try {
     doc.comprobar();
   } catch (const tav::core::NotAPlainFileError&) {
-    throw tav::core::NotAPlainFileError(tav::core::notAPlainFileMessage(Raiz.shownPath(doc.path())));
+    throw tav::core::NotAPlainFileError(
+        tav::core::notAPlainFileMessage(Raiz.shownPath(doc.path())));
   }
 }
 

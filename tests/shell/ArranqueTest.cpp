@@ -207,7 +207,8 @@ TEST(ArranqueDemo, APipeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
         // By the name the school knows it by.
         const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
         for (const auto& m : sink.messages)
-          if (m.text.contains("DOC.INI")) uitest::saveMessageScreenshot(m, "arranque_tuberia_doc_ini");
+          if (m.text.contains("DOC.INI"))
+            uitest::saveMessageScreenshot(m, "arranque_tuberia_doc_ini");
         if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
         return arranca && dicho && w.MostrarFotos;
       },

@@ -40,8 +40,8 @@ bool isNotAPlainFile(int error) {
 
 QString notAPlainFileMessage(const QString& path) {
   return QStringLiteral(
-             "No se usa el fichero %1: en su lugar hay un enlace, una tubería, un dispositivo o una "
-             "carpeta, no un fichero corriente. Bórrelo o sustitúyalo por el fichero.")
+             "No se usa el fichero %1: en su lugar hay un enlace, una tubería, un dispositivo "
+             "o una carpeta, no un fichero corriente. Bórrelo o sustitúyalo por el fichero.")
       .arg(native(path));
 }
 
@@ -60,8 +60,8 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes) {
   char block[65536];
   bool ok = true;
   while (maxBytes < 0 || bytes.size() < maxBytes) {
-    const qint64 want = maxBytes < 0 ? qint64(sizeof block)
-                                     : qMin<qint64>(sizeof block, maxBytes - bytes.size());
+    const qint64 want =
+        maxBytes < 0 ? qint64(sizeof block) : qMin<qint64>(sizeof block, maxBytes - bytes.size());
     const ssize_t n = ::read(fd, block, size_t(want));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
@@ -83,7 +83,8 @@ PlainFileReplacement::PlainFileReplacement(QString path, bool ownerOnly) : path_
   name_ = QFile::encodeName(info.fileName());
   // The mode of the plain file replaced, looked at without following a link at the name.
   struct stat st = {};
-  const bool keep = !ownerOnly && ::fstatat(dir_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+  const bool keep = !ownerOnly &&
+                    ::fstatat(dir_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISREG(st.st_mode);
   const mode_t mode = ownerOnly ? 0600 : keep ? (st.st_mode & 07777) : 0666;
   for (int attempt = 0; fd_ < 0 && attempt < 16; ++attempt) {

@@ -7,10 +7,11 @@
 // Every file the program keeps in those folders is read with readPlainFile and written with
 // PlainFileReplacement (or replacePlainFile): nothing at the name is followed or waited on, and a
 // write never goes through what is at the name, it replaces it.
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
-#include <sys/types.h>
 
 #include "core/Files.h"
 

@@ -12,9 +12,9 @@
 #include <functional>
 #include <utility>
 
+#include "EnProcesoConPlazo.h"
 #include "core/CodePage.h"
 #include "core/Files.h"
-#include "EnProcesoConPlazo.h"
 #include "core/IniFile.h"
 #include "core/PlainFile.h"
 
@@ -466,9 +466,9 @@ TEST_F(IniFileTest, KeysWhoseHashesCollideAreToldApartByTheirNames) {
            line(a3, "3a") + line(a1.toUpper(), "repetida");
   put(bytes);
 
-  const QList<std::pair<QString, QString>> want = {
-      {a0, "0a"}, {b0, "falta"}, {a1, "1a"}, {b1, "1b"},
-      {a2, "falta"}, {b2, "2b"}, {a3, "3a"}, {b3, "3b"}};
+  const QList<std::pair<QString, QString>> want = {{a0, "0a"}, {b0, "falta"}, {a1, "1a"},
+                                                   {b1, "1b"}, {a2, "falta"}, {b2, "2b"},
+                                                   {a3, "3a"}, {b3, "3b"}};
   // Each name as the first lookup of a fresh reading, through the lines...
   for (const auto& [key, value] : want)
     EXPECT_EQ(IniFile(path()).readString("Datos", key.toUpper(), "falta").toStdString(),
@@ -492,8 +492,7 @@ TEST_F(IniFileTest, KeysWhoseHashesCollideAreToldApartByTheirNames) {
   EXPECT_EQ(after.readString("Datos", "relleno39"), "r");
   for (const auto& [key, value] : QList<std::pair<QString, QString>>{
            {a0, "0a"}, {b0, "0b"}, {a1, "1a"}, {b1, "1b nueva"}, {a2, "2a"}, {b2, "2b"}})
-    EXPECT_EQ(after.readString("Datos", key).toStdString(), value.toStdString())
-        << qPrintable(key);
+    EXPECT_EQ(after.readString("Datos", key).toStdString(), value.toStdString()) << qPrintable(key);
   EXPECT_EQ(after.keys("Datos").size(), 40 + 8);
 }
 
@@ -513,7 +512,8 @@ TEST_F(IniFileTest, ALinkOrAPipeAtTheNameIsNeitherFollowedNorWaitedOn) {
     std::function<bool()> plant;
   } cases[] = {
       {"enlace a un fichero", [&] { return QFile::link(secret, path()); }},
-      {"enlace a un nombre libre", [&] { return QFile::link(outside.filePath("nuevo.ini"), path()); }},
+      {"enlace a un nombre libre",
+       [&] { return QFile::link(outside.filePath("nuevo.ini"), path()); }},
       {"tuberia", [&] { return ::mkfifo(QFile::encodeName(path()).constData(), 0666) == 0; }},
   };
   for (const auto& c : cases) {

@@ -67,7 +67,9 @@ TEST_F(PlainFile, WhateverElseIsAtTheNameIsRefusedOnReadingAndReplacedOnWriting)
          ASSERT_TRUE(QFile::link(t.outside("tuberia"), t.at(name)));
        }},
       {"un enlace a un dispositivo",
-       [](PlainFile& t, const QString& name) { ASSERT_TRUE(QFile::link("/dev/zero", t.at(name))); }},
+       [](PlainFile& t, const QString& name) {
+         ASSERT_TRUE(QFile::link("/dev/zero", t.at(name)));
+       }},
   };
   int n = 0;
   for (const Planted& c : cases) {
@@ -97,11 +99,12 @@ TEST_F(PlainFile, WhateverElseIsAtTheNameIsRefusedOnReadingAndReplacedOnWriting)
   // Outside, the one file that was there is as it was, and nothing was made.
   EXPECT_EQ(contentOf(outside("secreto.txt")), "de fuera");
   EXPECT_FALSE(QFileInfo::exists(outside("nuevo.txt")));
-  EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
-            QStringList({"secreto.txt", "tuberia"}));
+  EXPECT_EQ(
+      QDir(elsewhere.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+      QStringList({"secreto.txt", "tuberia"}));
   // Nor is anything left beside the files written.
-  EXPECT_EQ(QDir(data.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden |
-                                        QDir::System)
+  EXPECT_EQ(QDir(data.path())
+                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
                 .size(),
             n);
 }
@@ -124,8 +127,8 @@ TEST_F(PlainFile, APlainFileReadsWholeOrUpToItsLimitAndAMissingOneIsNothing) {
 // leaves nothing behind; the file replaced keeps its permissions.
 TEST_F(PlainFile, AReplacementTakesEffectOnlyWhenCommittedAndKeepsThePermissions) {
   put(at("DOC.INI"), "viejo");
-  ASSERT_TRUE(QFile::setPermissions(at("DOC.INI"), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadGroup));
+  ASSERT_TRUE(QFile::setPermissions(
+      at("DOC.INI"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup));
   {
     PlainFileReplacement r(at("DOC.INI"));
     r.write("nue");
