@@ -11,6 +11,7 @@
 #include "common/ContextoPrincipal.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "core/Text.h"
 #include "core/UserError.h"
@@ -106,12 +107,22 @@ struct Linea {
   QString referencia, llave, sellado;
 };
 
+// Something else than a plain file at the name (a link, a pipe) holds no secrets: it is read as
+// none, never followed nor waited on, and the next password saved replaces it with the file.
+std::optional<QByteArray> leePropio(const QString& ruta, qint64 maximo) {
+  try {
+    return tav::core::readPlainFile(ruta, maximo);
+  } catch (const tav::core::IoError&) {
+    return std::nullopt;
+  }
+}
+
 QList<Linea> leeLineas(const QString& carpeta) {
   QList<Linea> lineas;
-  QFile f(rutaSecretos(carpeta));
-  if (!f.open(QIODevice::ReadOnly)) return lineas;
   // Bounded: a line is well under 200 bytes and there is one per workstation.
-  for (const QByteArray& l : f.read(1 << 20).split('\n')) {
+  const std::optional<QByteArray> texto = leePropio(rutaSecretos(carpeta), 1 << 20);
+  if (!texto) return lineas;
+  for (const QByteArray& l : texto->split('\n')) {
     const QStringList partes = QString::fromLatin1(l).split(u' ', Qt::SkipEmptyParts);
     if (partes.size() == 3) lineas << Linea{partes[0], partes[1], partes[2]};
   }
@@ -193,9 +204,9 @@ QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
 }
 
 std::optional<QByteArray> LlavePuesto(const QString& carpetaPuesto) {
-  QFile f(rutaLlave(carpetaPuesto));
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QByteArray llave = QByteArray::fromHex(f.read(2 * kBytesLlave + 2).trimmed());
+  const std::optional<QByteArray> texto = leePropio(rutaLlave(carpetaPuesto), 2 * kBytesLlave + 2);
+  if (!texto) return std::nullopt;
+  const QByteArray llave = QByteArray::fromHex(texto->trimmed());
   if (llave.size() != kBytesLlave) return std::nullopt;
   return llave;
 }

@@ -9,7 +9,9 @@
 // between readers (a certificate reads `BachCN` as "BCNS" when the key is missing, the editor as
 // "BAC"), hence the reader argument of the accessors. Sections and keys match without regard to
 // case ("Opcionesbach" is "OpcionesBach"). A missing file gives every default; a write creates
-// the file, section or key.
+// the file, section or key. Any workstation can put something else than a file at its name: a
+// link, a pipe or a device there is never followed nor waited on (reads give the defaults at once,
+// writes throw), and `comprobar` tells the user.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -118,6 +120,9 @@ class DocIni {
   explicit DocIni(const QString& carpetaDatos);
   const QString& path() const { return ini_.path(); }
   static QString rutaEn(const QString& carpetaDatos);
+  // Throws core::IoError, with a text naming the file, when the file is there but cannot be used
+  // (something else than a plain file at its name, or unreadable). A missing file is no error.
+  void comprobar() const { ini_.check(); }
 
   QString estudios(Estudio e, LectorEstudios lector = LectorEstudios::Editor) const;
   QString opcionBach(OpcionBach o) const;

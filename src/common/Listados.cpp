@@ -9,6 +9,7 @@
 #include "common/TListadosForm.h"
 #include "common/TWaitForm.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
 #include "data/Databases.h"
 #include "data/TableDataset.h"
 #include "report/Renderer.h"
@@ -84,8 +85,16 @@ void PreparaQRDesignIni(const ContextoPrincipal& Principal) {
   const QString ini = RutaQRDesignIni(Principal);
   const QString comun =
       tav::report::resolveFileName(EnCarpetaPrograma(Principal, QStringLiteral("QRDESIGN.INI")));
-  if (!QFileInfo::exists(ini) && QFileInfo::exists(comun)) QFile::copy(comun, ini);
-  QFile(ini).setPermissions(QFile(ini).permissions() | QFileDevice::WriteOwner);
+  // The copy is made as the workstation's own plain file (writable, whatever the program folder's
+  // mode): nothing planted at its name is followed.
+  if (!QFileInfo::exists(ini)) {
+    try {
+      if (const auto bytes = tav::core::readPlainFile(comun))
+        tav::core::replacePlainFile(ini, *bytes);
+    } catch (const tav::core::IoError&) {
+      // No copy: the settings start from nothing, as without a common file.
+    }
+  }
   tav::core::IniFile(ini).writeString(
       QStringLiteral("General"), QStringLiteral("ReportFileExtension"), QStringLiteral(".inf"));
 }

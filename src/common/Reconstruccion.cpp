@@ -6,13 +6,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "core/PlainFile.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
@@ -101,21 +102,28 @@ struct Plan {
   QStringList antiguos, nuevos;
 };
 
+// The mark lies in the data folder: read and replaced only as the plain file at its name.
 void escribeMarca(const QString& ruta, const Plan& plan) {
-  QSaveFile f(ruta);
-  if (!f.open(QIODevice::WriteOnly)) falla(QStringLiteral("No se puede crear «%1»").arg(ruta));
   QByteArray texto;
   for (const QString& a : plan.antiguos) texto += "A " + a.toUtf8() + '\n';
   for (const QString& n : plan.nuevos) texto += "N " + n.toUtf8() + '\n';
-  if (f.write(texto) != texto.size() || !f.commit())
+  try {
+    core::replacePlainFile(ruta, texto);
+  } catch (const core::IoError&) {
     falla(QStringLiteral("No se puede escribir «%1»").arg(ruta));
+  }
 }
 
 Plan leeMarca(const QString& ruta) {
-  QFile f(ruta);
-  if (!f.open(QIODevice::ReadOnly)) falla(QStringLiteral("No se puede leer «%1»").arg(ruta));
+  std::optional<QByteArray> texto;
+  try {
+    texto = core::readPlainFile(ruta);
+  } catch (const core::IoError& e) {
+    falla(e.message());
+  }
+  if (!texto) falla(QStringLiteral("No se puede leer «%1»").arg(ruta));
   Plan plan;
-  for (const QByteArray& linea : f.readAll().split('\n')) {
+  for (const QByteArray& linea : texto->split('\n')) {
     if (linea.startsWith("A "))
       plan.antiguos << QString::fromUtf8(linea.mid(2));
     else if (linea.startsWith("N "))

@@ -1,8 +1,12 @@
 #include "common/RegeneraIndice.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QFile>
 
 #include "core/Paths.h"
+#include "core/PlainFile.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
@@ -20,16 +24,23 @@ QString rutaMdx(const QString& rutaDbf) {
   return enDisco.isEmpty() ? mdx : enDisco;
 }
 
-// Byte 28 of the header says the table has a production index.
+// Byte 28 of the header says the table has a production index. The table is opened as the
+// engine opens it: nothing else than the plain file at its name is followed or waited on.
 void marcaIndice(const QString& rutaDbf) {
-  QFile f(rutaDbf);
+  int error = 0;
+  const int fd = core::openPlainFile(QFile::encodeName(rutaDbf), O_RDWR, 0, error);
   char flag = 0;
-  if (!f.open(QIODevice::ReadWrite) || !f.seek(28) || f.read(&flag, 1) != 1)
+  if (fd < 0 || ::pread(fd, &flag, 1, 28) != 1) {
+    if (fd >= 0) ::close(fd);
     throw dbf::DbfError(dbf::ErrorKind::Io,
                         QStringLiteral("No se puede leer la cabecera de «%1»").arg(rutaDbf));
-  if (flag & 0x01) return;
-  flag = char(flag | 0x01);
-  if (!f.seek(28) || f.write(&flag, 1) != 1 || !f.flush())
+  }
+  bool escrita = true;
+  if (!(flag & 0x01)) {
+    flag = char(flag | 0x01);
+    escrita = ::pwrite(fd, &flag, 1, 28) == 1;
+  }
+  if (::close(fd) != 0 || !escrita)
     throw dbf::DbfError(dbf::ErrorKind::Io,
                         QStringLiteral("No se puede escribir la cabecera de «%1»").arg(rutaDbf));
 }

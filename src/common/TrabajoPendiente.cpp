@@ -7,7 +7,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QThread>
 #include <QUuid>
 #include <algorithm>
@@ -48,9 +47,16 @@ std::optional<TrabajoRegistrado> lee(const QString& fichero) {
     t.Rechazo = QStringLiteral("no es un fichero corriente");
     return t;
   }
-  QFile f(fichero);
-  if (!f.open(QIODevice::ReadOnly)) return std::nullopt;  // finished meanwhile
-  const std::optional<RegistroTrabajo> r = LeeRegistroTrabajo(f.read(kMaxRegistroTrabajo + 1), &t.Rechazo);
+  std::optional<QByteArray> texto;
+  try {
+    texto = core::readPlainFile(fichero, kMaxRegistroTrabajo + 1);
+  } catch (const core::NotAPlainFileError&) {
+    t.Rechazo = QStringLiteral("no es un fichero corriente");
+    return t;
+  } catch (const core::IoError&) {
+  }
+  if (!texto) return std::nullopt;  // finished meanwhile
+  const std::optional<RegistroTrabajo> r = LeeRegistroTrabajo(*texto, &t.Rechazo);
   if (r) {
     t.Tipo = r->Tipo;
     t.Argumentos = r->Argumentos;
@@ -161,10 +167,7 @@ TrabajoPendiente::TrabajoPendiente(const QString& Carpeta, const QString& Tipo,
   QString texto = Tipo + u'\n';
   for (const QString& a : Argumentos) texto += a + u'\n';
   // Written under a temporary name and renamed: a kill leaves no record or a whole one.
-  QSaveFile f(fichero_);
-  if (!f.open(QIODevice::WriteOnly) || f.write(texto.toUtf8()) < 0 || !f.commit())
-    throw core::IoError(
-        QStringLiteral("No se puede escribir %1").arg(QDir::toNativeSeparators(fichero_)));
+  core::replacePlainFile(fichero_, texto.toUtf8());
 }
 
 TrabajoPendiente::~TrabajoPendiente() = default;

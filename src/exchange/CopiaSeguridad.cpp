@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <filesystem>
 #include <system_error>
@@ -18,6 +17,7 @@
 #include "core/FileLock.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "dbf/Errors.h"
@@ -168,9 +168,11 @@ using Siguiente = std::function<void()>;
 QString preparadaDe(const QString& destino) { return QDir::cleanPath(destino) + kSufijoPreparada; }
 
 void escribirMarca(const QString& fichero) {
-  QSaveFile f(fichero);
-  if (!f.open(QIODevice::WriteOnly) || !f.commit())
+  try {
+    core::replacePlainFile(fichero, {});
+  } catch (const core::IoError&) {
     throw UserError(QStringLiteral("No se puede escribir %1").arg(nativa(fichero)));
+  }
 }
 
 // The files of `destino` the files still waiting in `nuevos` replace: those of the same name as

@@ -26,6 +26,7 @@
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "core/Text.h"
 #include "core/UserError.h"
@@ -186,9 +187,15 @@ EstadoPlan LeePlan(const QString& carpeta, const QString& carpetaPuesto, int num
   };
   if (info.isSymLink() || !info.isFile())
     return falso(QStringLiteral("no es un fichero corriente"));
-  QFile f(info.filePath());
-  if (!f.open(QIODevice::ReadOnly)) return falso(QStringLiteral("no se puede leer"));
-  const QByteArray todo = f.read(kMaxPlan + 1);
+  std::optional<QByteArray> leido;
+  try {
+    leido = core::readPlainFile(info.filePath(), kMaxPlan + 1);
+  } catch (const core::NotAPlainFileError&) {
+    return falso(QStringLiteral("no es un fichero corriente"));
+  } catch (const core::IoError&) {
+  }
+  if (!leido) return falso(QStringLiteral("no se puede leer"));
+  const QByteArray todo = *leido;
   const qsizetype salto = todo.indexOf('\n');
   const QList<QByteArray> cabecera = todo.left(salto).split(' ');
   if (todo.size() > kMaxPlan || salto < 0 || cabecera.size() != 3 || cabecera[0] != kCabeceraPlan)

@@ -10,6 +10,7 @@
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "core/RuntimeFolder.h"
 #include "shell/Clave.h"
@@ -207,7 +208,18 @@ bool TPrincipal::BuscarCursoActual() {
   }
 }
 
-void TPrincipal::LeerMostrarFotos() { MostrarFotos = DocIni(PathDatos).mostrarFotos(); }
+void TPrincipal::LeerMostrarFotos() {
+  const DocIni doc(PathDatos);
+  MostrarFotos = doc.mostrarFotos();
+  // Read at every opening of the year: a DOC.INI that cannot be used is said here, once, by the
+  // name the school knows it by.
+  try {
+    doc.comprobar();
+  } catch (const tav::core::NotAPlainFileError&) {
+    throw tav::core::NotAPlainFileError(
+        tav::core::notAPlainFileMessage(Raiz.shownPath(doc.path())));
+  }
+}
 
 QString TPrincipal::AvisoCopiaSeguridad(const QString& Fecha, const QDate& hoy) {
   const QString fecha = Fecha.trimmed();

@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QWidget>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSet>
 #include <QScopeGuard>
 #include <QtEndian>
@@ -20,6 +19,7 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Paths.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "shell/Clave.h"
@@ -412,8 +412,11 @@ void CompruebaAlmacenExpedientes(ContextoPrincipal& p) {
 }
 
 bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
-  const QString ruta = QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"));
-  if (!tav::core::findFileNoCase(ruta).isEmpty()) return true;
+  // Whatever else than a plain file is at the name (a link planted there, a pipe) is no
+  // SOLIC.DAT: it is replaced by the file, never written through.
+  const QFileInfo hay(tav::core::resolveNoCase(QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"))));
+  if (hay.isFile() && !hay.isSymLink()) return true;
+  const QString ruta = hay.filePath();
 
   std::optional<double> mayor;
   {
@@ -435,10 +438,9 @@ bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
   qToLittleEndian<qint32>(RegSolic.Reservado, registro + 4);
 
   // Written beside and renamed in: a kill never leaves a short file that would pass for made.
-  QSaveFile FicheroSolic(ruta);
-  if (!FicheroSolic.open(QIODevice::WriteOnly) || FicheroSolic.write(registro, 8) != 8 ||
-      !FicheroSolic.commit()) {
-    FicheroSolic.cancelWriting();
+  try {
+    tav::core::replacePlainFile(ruta, QByteArray(registro, sizeof registro));
+  } catch (const tav::core::IoError&) {
     tav::ui::showMessage(Ventana, QStringLiteral("Imposible crear archivo SOLIC.DAT"));
     return false;
   }

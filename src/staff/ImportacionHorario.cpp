@@ -10,6 +10,7 @@
 
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PlainFile.h"
 #include "core/Text.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -341,11 +342,12 @@ void EscribeApartadas(const QString& apartado, const QHash<QString, std::shared_
                  DefinicionDe(*antiguas.value(kProfasig)), cargas.filas);
     EscribeProfesores(dir.filePath(kProfesor + QStringLiteral(".DBF")),
                       *antiguas.value(kProfesor), profesores.nuevos, cargas);
-    QFile listo(dir.filePath(kListo));
-    if (!listo.open(QIODevice::WriteOnly) || !listo.flush())
+    try {
+      core::replacePlainFile(dir.filePath(kListo), {});
+    } catch (const core::IoError&) {
       throw dbf::DbfError(dbf::ErrorKind::Io,
-                          QStringLiteral("No se puede escribir «%1»").arg(listo.fileName()));
-    listo.close();
+                          QStringLiteral("No se puede escribir «%1»").arg(dir.filePath(kListo)));
+    }
     if (trasPaso) trasPaso(0);
   } catch (...) {
     QDir(apartado).removeRecursively();

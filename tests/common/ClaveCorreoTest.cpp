@@ -1,11 +1,14 @@
 // The mail password as it is kept: a reference in the field, the secret sealed beside the table
 // under a key of the workstation's own.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
+#include "EnProcesoConPlazo.h"
 #include "Instalacion.h"
 #include "common/ClaveCorreo.h"
 #include "core/IniFile.h"
@@ -73,6 +76,40 @@ TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
   EXPECT_THROW(NuevaClaveCorreo(p, p.PathDatos, "x", "smtp.a.es",
                                 QString(kLongitudMaximaClaveCorreo + 1, 'x')),
                tav::data::ValidationError);
+}
+
+// The secrets beside the table and the workstation's key lie in folders others write: a link
+// planted at either name is never written through (the next password saved replaces it with the
+// file, and nothing outside is made or changed), and a pipe there is read as no secret at once.
+TEST_F(ClaveCorreo, ALinkOrAPipeAtTheSecretsOrTheKeyIsNeverFollowed) {
+  QTemporaryDir fuera;
+  {
+    QFile f(fuera.filePath("ajeno"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno");
+  }
+  ASSERT_TRUE(QDir().mkpath(p.PathTerminal));
+  ASSERT_TRUE(QFile::link(fuera.filePath("ajeno"), p.PathDatos + "/CENTRO.CLV"));
+  ASSERT_TRUE(QFile::link(fuera.filePath("llave"), RutaLlavePuesto(p)));
+  EXPECT_FALSE(LlavePuesto(p).has_value());
+  const QString guardada = NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", "secreta");
+  EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada),
+            QStringLiteral("secreta"));
+  for (const QString& ruta : {p.PathDatos + "/CENTRO.CLV", RutaLlavePuesto(p)}) {
+    EXPECT_FALSE(QFileInfo(ruta).isSymLink()) << qPrintable(ruta);
+    EXPECT_TRUE(QFileInfo(ruta).isFile()) << qPrintable(ruta);
+  }
+  EXPECT_EQ(QDir(fuera.path()).entryList(QDir::Files), QStringList{"ajeno"});
+  QFile ajeno(fuera.filePath("ajeno"));
+  ASSERT_TRUE(ajeno.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ajeno.readAll(), "ajeno");
+
+  QFile::remove(p.PathDatos + "/CENTRO.CLV");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(p.PathDatos + "/CENTRO.CLV").constData(), 0666), 0);
+  EXPECT_EQ(tavtest::EnProcesoConPlazo([&] {
+              return !DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada);
+            }),
+            0);
 }
 
 // A value of an older version (clear text, or the shift cipher under the built-in or the

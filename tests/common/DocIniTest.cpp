@@ -1,14 +1,17 @@
 // DOC.INI: the readers' defaults and the whole-file round trip.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 
+#include "EnProcesoConPlazo.h"
 #include "UiTestSupport.h"
 #include "common/DocIni.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
 
 using namespace tav::common;
 
@@ -154,6 +157,31 @@ TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
   esperado.replace("CarFal6=Tipo 6\r\n", "CarFal6=Aviso a la familia (\xF1)\r\n");
   EXPECT_EQ(contenido(doc.path()), esperado);
   EXPECT_EQ(DocIni(dir.path()).modeloCartaFaltas(6), QString::fromUtf8("Aviso a la familia (ñ)"));
+}
+
+// A pipe at DOC.INI (any workstation can put one there) is not waited on: every workstation that
+// opens the year reads the defaults at once and is told why, naming the file; a write is refused.
+TEST(DocIni, APipeAtItsNameIsNotWaitedOnAndIsReported) {
+  QTemporaryDir carpeta;
+  ASSERT_EQ(::mkfifo(QFile::encodeName(DocIni::rutaEn(carpeta.path())).constData(), 0666), 0);
+  const int estado = tavtest::EnProcesoConPlazo([&] {
+    DocIni doc(carpeta.path());
+    bool ok = doc.leer().estudios[0] == clavesEstudios()[0].porDefecto && doc.mostrarFotos();
+    try {
+      doc.comprobar();
+      ok = false;
+    } catch (const tav::core::NotAPlainFileError& e) {
+      ok = ok && e.message().contains("DOC.INI");
+    }
+    try {
+      doc.registrarBackup(QDate(2026, 1, 2), "D:");
+      ok = false;
+    } catch (const tav::core::IoError& e) {
+      ok = ok && e.message().contains("DOC.INI");
+    }
+    return ok;
+  });
+  EXPECT_EQ(estado, 0) << (estado < 0 ? "it waited on the pipe" : "");
 }
 
 }  // namespace

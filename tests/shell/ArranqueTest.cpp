@@ -1,6 +1,7 @@
 // The start-up of the main window: no school year usable yet, and the whole start-up on a
 // demonstration installation.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDir>
@@ -11,7 +12,9 @@
 #include <QToolButton>
 #include <memory>
 
+#include "CapturaMensaje.h"
 #include "ClaveTestSupport.h"
+#include "EnProcesoConPlazo.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/TableSchema.h"
@@ -178,6 +181,39 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   EXPECT_EQ(usuario.vistos.size(), 3);
   EXPECT_TRUE(w.Usuario.isEmpty());
   EXPECT_FALSE(w.isVisible());
+}
+
+// A pipe put at DOC.INI by anybody who writes the data folder: the start-up goes on past the login
+// (in a process of its own, killed if it waits), with the defaults, and tells the user why,
+// naming the file.
+TEST(ArranqueDemo, APipeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
+  uitest::ensureApplication();
+  tav::ui::MessageSink sink;
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
+  tav::demo::OpcionesDemo opciones;
+  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  const auto demo = tavtest::instalarDemo(demoRaiz, opciones);
+  const auto& usuario = demo.usuarios.at(0);
+  const QString docIni = demo.carpetaDatos + "/DOC.INI";
+  QFile::remove(docIni);
+  ASSERT_EQ(::mkfifo(QFile::encodeName(docIni).constData(), 0666), 0);
+  const int estado = tavtest::EnProcesoConPlazo(
+      [&] {
+        TPrincipal w{demoRaiz};
+        clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
+        const bool arranca = w.FormCreate(1024);
+        const QStringList dichos = textos(sink);
+        // By the name the school knows it by.
+        const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
+        for (const auto& m : sink.messages)
+          if (m.text.contains("DOC.INI"))
+            uitest::saveMessageScreenshot(m, "arranque_tuberia_doc_ini");
+        if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
+        return arranca && dicho && w.MostrarFotos;
+      },
+      120);
+  EXPECT_EQ(estado, 0) << (estado < 0 ? "the start-up waited on the pipe" : "");
 }
 
 }  // namespace

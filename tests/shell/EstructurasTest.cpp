@@ -2,6 +2,7 @@
 // any moment), the school's letter in CENTROS, the scratch-table templates, the record-number
 // store and SOLIC.DAT.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
@@ -19,6 +21,7 @@
 #include <memory>
 #include <random>
 
+#include "EnProcesoConPlazo.h"
 #include "Instalacion.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -765,13 +768,47 @@ TEST_F(Carpetas, WritesSolicDatWhenMissing) {
 
 TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
   Table::create(datos("PETICION"), definicion("PETICION"));
-  // The name leads into a folder that cannot exist, for root too.
-  ASSERT_TRUE(QFile::link(QStringLiteral("/proc/tav-no-existe/SOLIC.DAT"),
-                          QDir(p.PathDatos).filePath("SOLIC.DAT")));
+  // A folder with something in it at the name: nothing can take its place.
+  ASSERT_TRUE(QDir().mkpath(QDir(p.PathDatos).filePath("SOLIC.DAT/dentro")));
   EXPECT_FALSE(CompruebaFicheroSolic(p, nullptr));
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].text, "Imposible crear archivo SOLIC.DAT");
-  EXPECT_EQ(QDir(p.PathDatos).entryList({"SOLIC*"}, QDir::Files), QStringList());
+  EXPECT_EQ(QDir(p.PathDatos).entryList({"*SOLIC*"}, QDir::Files | QDir::Hidden), QStringList());
+}
+
+// Whatever else than the file is at its name (a link planted by whoever writes the data folder,
+// leading outside or nowhere, or a pipe) is replaced by the file, never written through: nothing
+// outside is made or changed.
+TEST_F(Carpetas, ALinkOrAPipeAtSolicDatIsReplacedNeverWrittenThrough) {
+  Table::create(datos("PETICION"), definicion("PETICION"));
+  anade(datos("PETICION"), {{{"NUMERO", 7}}});
+  QTemporaryDir fuera;
+  {
+    QFile f(fuera.filePath("ajeno"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno");
+  }
+  const QString solic = QDir(p.PathDatos).filePath("SOLIC.DAT");
+  const struct {
+    const char* caso;
+    std::function<bool()> planta;
+  } casos[] = {
+      {"a link to a file outside", [&] { return QFile::link(fuera.filePath("ajeno"), solic); }},
+      {"a link to a free name outside",
+       [&] { return QFile::link(fuera.filePath("nuevo"), solic); }},
+      {"a pipe", [&] { return ::mkfifo(QFile::encodeName(solic).constData(), 0666) == 0; }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QFile::remove(solic);
+    ASSERT_TRUE(c.planta());
+    sink->messages.clear();
+    EXPECT_EQ(tavtest::EnProcesoConPlazo([&] { return CompruebaFicheroSolic(p, nullptr); }), 0);
+    EXPECT_FALSE(QFileInfo(solic).isSymLink());
+    EXPECT_EQ(contenido(solic), QByteArray::fromHex("0700000000000000"));
+  }
+  EXPECT_EQ(QDir(fuera.path()).entryList(QDir::Files), QStringList{"ajeno"});
+  EXPECT_EQ(contenido(fuera.filePath("ajeno")), "ajeno");
 }
 
 // The start-up reads only the definitions of the tables the login opens: each read alone gives

@@ -2,8 +2,9 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
+
+#include "core/PlainFile.h"
 
 namespace tav::core {
 
@@ -41,24 +42,21 @@ void CopiaFichero(const QString& Destino, const QString& Origen) {
   QFile in(Origen);
   if (!in.open(QIODevice::ReadOnly)) fail(Origen, destino);
   // Written beside the target and renamed over it at the end: a failure or a crash part-way
-  // never leaves a truncated table where a good one was.
-  QSaveFile out(destino);
-  if (!out.open(QIODevice::WriteOnly)) fail(Origen, destino);
-
-  char block[2048];
-  for (;;) {
-    const qint64 got = in.read(block, sizeof block);
-    if (got < 0) {
-      out.cancelWriting();
-      fail(Origen, destino);
+  // never leaves a truncated table where a good one was, and a link at the target's name (the
+  // target lies in a folder others write) is replaced, never written through.
+  try {
+    PlainFileReplacement out(destino);
+    char block[2048];
+    for (;;) {
+      const qint64 got = in.read(block, sizeof block);
+      if (got < 0) fail(Origen, destino);
+      if (got == 0) break;
+      out.write(block, got);
     }
-    if (got == 0) break;
-    if (out.write(block, got) != got) {
-      out.cancelWriting();
-      fail(Origen, destino);
-    }
+    out.commit();
+  } catch (const IoError&) {
+    fail(Origen, destino);
   }
-  if (!out.commit()) fail(Origen, destino);
 }
 
 }  // namespace tav::core

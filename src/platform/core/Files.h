@@ -18,6 +18,7 @@ class IoError : public UserError {
 // - Copying a file onto itself leaves it as it is.
 // - Any read or write failure, a short write included, throws IoError. Destino is replaced
 //   only once the whole copy is on disk, so a failure leaves any previous Destino intact.
+// - Whatever is at Destino's name (a link included) is replaced, never written through.
 // Both are host paths: stored Windows paths are mapped by InstallRoot first.
 void CopiaFichero(const QString& Destino, const QString& Origen);
 

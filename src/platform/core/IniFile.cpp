@@ -2,7 +2,6 @@
 
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "core/CodePage.h"
 #include "core/FileLock.h"
 #include "core/Files.h"
+#include "core/PlainFile.h"
 
 namespace tav::core {
 namespace {
@@ -121,8 +121,7 @@ class KeyIndex {
   size_t mask_ = 0, count_ = 0;
 };
 
-// The hash of a folded key name.
-quint32 keyHash(QStringView folded) { return quint32(qHash(folded, 0)); }
+quint32 keyHash(QStringView folded) { return IniFile::keyHash(folded); }
 
 // One section of the file: its header line and every line up to the next header. The lines
 // before the first header make a block without a header.
@@ -332,14 +331,14 @@ struct Document {
   }
 };
 
-Document load(const QString& path) {
+// `found`: whether the file was there. Throws IoError when it cannot be read, and when something
+// else than a plain file is at its name (never followed nor waited on).
+Document load(const QString& path, bool* found = nullptr) {
   Document doc;
-  QFile file(path);
-  if (!file.exists()) return doc;
-  if (!file.open(QIODevice::ReadOnly)) {
-    throw IoError(QStringLiteral("No se puede leer el fichero «%1».").arg(path));
-  }
-  doc.original = file.readAll();
+  std::optional<QByteArray> bytes = readPlainFile(path);
+  if (found) *found = bytes.has_value();
+  if (!bytes) return doc;
+  doc.original = std::move(*bytes);
   doc.data = doc.original;
   if (doc.original.startsWith(kBom)) {
     doc.utf8 = true;
@@ -382,8 +381,9 @@ Document loadForRead(const QString& path) {
 void save(const QString& path, const Document& doc) {
   const QByteArray after = doc.bytes();
   if (after == doc.original) return;
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(after) != after.size() || !file.commit()) {
+  try {
+    replacePlainFile(path, after);
+  } catch (const IoError&) {
     throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path));
   }
 }
@@ -595,8 +595,8 @@ void IniFile::apply(const QList<Change>& changes) {
     case FileLock::Result::Error:
       throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path_));
   }
-  const bool exists = QFile::exists(path_);
-  Document doc = load(path_);
+  bool exists = false;
+  Document doc = load(path_, &exists);
   for (const Change& c : changes) {
     const QString sectionName = trimmed(c.section);
     const QString keyName = trimmed(c.key);
@@ -617,6 +617,10 @@ void IniFile::apply(const QList<Change>& changes) {
   if (!exists && doc.lastLine() == nullptr) return;
   save(path_, doc);
 }
+
+void IniFile::check() const { load(path_); }
+
+quint32 IniFile::keyHash(QStringView foldedName) { return quint32(qHash(foldedName, 0)); }
 
 void IniFile::writeString(const QString& section, const QString& key, const QString& value) {
   apply({Change::write(section, key, value)});

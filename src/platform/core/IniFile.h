@@ -16,6 +16,9 @@
 //   first line; a file that starts with a UTF-8 byte-order mark is read and written as UTF-8);
 // - a write replaces the file in one step (temporary file beside it, then rename), so a crash
 //   never leaves half a file; a write that fails throws IoError;
+// - the file lies in a folder others write: only a plain file at its name is read or replaced
+//   (core/PlainFile.h). A link, a pipe or a device there is never followed nor waited on: reads
+//   give the defaults at once, writes throw IoError saying so, and `check` tells it;
 // - every write reads, changes and replaces the file under a lock beside it ("<file>.lck"), so two
 //   programs writing one file at once lose none of each other's keys; `apply` makes several
 //   changes in that one read and one write;
@@ -53,6 +56,11 @@ class IniFile {
     std::shared_ptr<const Data> data_;
   };
   Snapshot snapshot() const;
+
+  // Throws IoError, with a text naming the file, when the file is there but cannot be read:
+  // NotAPlainFileError (core/PlainFile.h) when a link, a pipe, a device or a folder is at its
+  // name. Reads give the defaults then; this is for telling the user once why.
+  void check() const;
 
   QString readString(const QString& section, const QString& key,
                      const QString& defaultValue = {}) const;
@@ -92,6 +100,11 @@ class IniFile {
   QStringList sections() const;
   // Keys of the section in file order, each once.
   QStringList keys(const QString& section) const;
+  // The hash a section's index of keys files a key under, given the name folded for comparison
+  // (QString::toCaseFolded). Names of equal hash are told apart by the names themselves; tests
+  // make such names with it.
+  static quint32 keyHash(QStringView foldedName);
+
   // Whether the section holds at least one key (an empty section counts as absent).
   bool sectionExists(const QString& section) const;
   bool valueExists(const QString& section, const QString& key) const;

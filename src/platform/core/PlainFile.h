@@ -3,8 +3,17 @@
 // workstation's folder): whatever sits at its name may have been planted there. The name must be
 // the plain file itself: a link there would have the program read, write or make a file wherever
 // it points, and a pipe or a device in its place would hang or misbehave.
-#include <QByteArray>
+//
+// Every file the program keeps in those folders is read with readPlainFile and written with
+// PlainFileReplacement (or replacePlainFile): nothing at the name is followed or waited on, and a
+// write never goes through what is at the name, it replaces it.
 #include <sys/types.h>
+
+#include <QByteArray>
+#include <QString>
+#include <optional>
+
+#include "core/Files.h"
 
 namespace tav::core {
 
@@ -17,5 +26,52 @@ constexpr int kNotAPlainFile = -1;
 // with the errno, or kNotAPlainFile, in `error`. O_NONBLOCK lets the open of a pipe return instead
 // of waiting for a writer, so that its type can be looked at; it changes nothing for a plain file.
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error);
+
+// Whether an `error` of openPlainFile means that something else than a plain file is at the name
+// (a link, a pipe, a device, a socket, a folder).
+bool isNotAPlainFile(int error);
+
+// Something else than a plain file is at the name: it was neither read nor written.
+class NotAPlainFileError : public IoError {
+ public:
+  using IoError::IoError;
+};
+
+// The text that tells the user so, naming the file.
+QString notAPlainFileMessage(const QString& path);
+
+// The whole file at `path`, or its first `maxBytes` bytes. std::nullopt when nothing is at that
+// name. Throws NotAPlainFileError when a link, a pipe, a device or a folder is there, IoError
+// when the file cannot be read; both texts name the file. It never waits on what is at the name.
+std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes = -1);
+
+// A file written anew under a temporary name beside `path` (made for it, never an existing one,
+// so no link planted in the folder is followed), flushed to disk and renamed over the name by
+// commit(): a kill or a failure before that leaves whatever was at the name as it was, and the
+// rename replaces what is there, a link included, rather than writing through it. The new file
+// keeps the permissions of the plain file it replaces (a new one gets the usual ones), or gets
+// the owner's alone when `ownerOnly`. Not committed, the temporary file is removed.
+class PlainFileReplacement {
+ public:
+  explicit PlainFileReplacement(QString path, bool ownerOnly = false);
+  ~PlainFileReplacement();
+  PlainFileReplacement(const PlainFileReplacement&) = delete;
+  PlainFileReplacement& operator=(const PlainFileReplacement&) = delete;
+
+  // Each throws IoError naming the file on failure (the temporary file is then removed).
+  void write(const char* data, qint64 size);
+  void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
+  void commit();
+
+ private:
+  [[noreturn]] void fail();
+  void discard();
+  QString path_;
+  QByteArray name_, temporary_;
+  int dir_ = -1, fd_ = -1;
+};
+
+// The file at `path` replaced by one holding `bytes` (a PlainFileReplacement written at once).
+void replacePlainFile(const QString& path, const QByteArray& bytes);
 
 }  // namespace tav::core

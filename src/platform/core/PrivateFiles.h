@@ -12,22 +12,22 @@ namespace tav::core {
 
 // Writes `bytes` to `path` under a temporary name, owner-only from its first byte, flushed to disk
 // and renamed into place: a failure (a short write, a full disk, a failed close) throws IoError
-// and leaves any earlier file at `path` as it was.
+// and leaves any earlier file at `path` as it was. Whatever is at `path` (a link included) is
+// replaced by the new file, never written through; the temporary file is made anew beside it
+// (never an existing one), so a link planted anywhere leads nothing out of the folder (see
+// core::PlainFileReplacement).
 void writePrivateFile(const QString& path, const QByteArray& bytes);
-
-// As writePrivateFile, for a name in a folder that others write: whatever is at `path` (a link
-// included) is replaced by the new file, never written through. The temporary file is made
-// anew beside it (never an existing one), so a link planted anywhere leads nothing out of the
-// folder.
+// The same: the name the callers writing in folders that others write have always used.
 void replacePrivateFile(const QString& path, const QByteArray& bytes);
 
 // Makes an existing file owner-only (read and write). Throws IoError when it cannot: a file that
 // stays readable by others is not to be taken as private. On a file system that keeps no
-// permissions (a FAT memory stick) there is nothing to do, and nothing is thrown.
+// permissions (a FAT memory stick) there is nothing to do, and nothing is thrown. Something else
+// than a plain file at the name (a link, a pipe) is never followed: NotAPlainFileError.
 void makePrivate(const QString& path);
 
 // makePrivate on a table and the index, memo and journal files beside it (same base name, any
-// case).
+// case); a link of such a name is none of them and is left alone.
 void makeTablePrivate(const QString& dbfPath);
 
 // Creates `path` (and what is missing above it) and makes it owner-only (0700). Throws IoError.

@@ -1,16 +1,22 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
 #include <QMap>
 #include <QTemporaryDir>
 #include <functional>
+#include <utility>
 
+#include "EnProcesoConPlazo.h"
 #include "core/CodePage.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
 
 using namespace tav::core;
 
@@ -419,4 +425,125 @@ TEST_F(IniFileTest, TwoProcessesWritingOneFileLoseNoKey) {
   EXPECT_EQ(ini.readString("Backup", "Fecha"), "01/12/2026");
   for (int c = 0; c < 2; ++c)
     EXPECT_EQ(ini.keys(QStringLiteral("Puesto%1").arg(c)).size(), kKeys) << c;
+}
+
+namespace {
+
+// Pairs of distinct key names (already folded) that a section's index files under one hash: made
+// here with the index's own hash, so that they collide whatever the hash function is.
+QList<std::pair<QString, QString>> collidingNames(int pairs) {
+  QHash<quint32, QString> seen;
+  QList<std::pair<QString, QString>> out;
+  for (int i = 0; out.size() < pairs && i < 50'000'000; ++i) {
+    const QString name = QStringLiteral("clave%1").arg(i);
+    const quint32 hash = IniFile::keyHash(name);
+    const auto it = seen.constFind(hash);
+    if (it == seen.constEnd())
+      seen.insert(hash, name);
+    else
+      out.append({*it, name});
+  }
+  return out;
+}
+
+}  // namespace
+
+// Keys are found through an index by the hash of their names; names of equal hash are still
+// told apart by the name: in the first lookup of a section (through its lines), in the lookups
+// after it (through the index), in the index built over both, and when a key is written.
+TEST_F(IniFileTest, KeysWhoseHashesCollideAreToldApartByTheirNames) {
+  const auto pairs = collidingNames(4);
+  ASSERT_EQ(pairs.size(), 4);
+  for (const auto& [a, b] : pairs) ASSERT_EQ(IniFile::keyHash(a), IniFile::keyHash(b));
+  const auto& [a0, b0] = pairs[0];  // only the first in the file
+  const auto& [a1, b1] = pairs[1];  // both, in that order
+  const auto& [a2, b2] = pairs[2];  // only the second
+  const auto& [a3, b3] = pairs[3];  // both, the second first
+  QByteArray bytes = "[Datos]\r\n";
+  for (int i = 0; i < 40; ++i) bytes += "relleno" + QByteArray::number(i) + "=r\r\n";
+  const auto line = [](const QString& k, const char* v) { return k.toLatin1() + '=' + v + "\r\n"; };
+  bytes += line(a0, "0a") + line(a1, "1a") + line(b1, "1b") + line(b2, "2b") + line(b3, "3b") +
+           line(a3, "3a") + line(a1.toUpper(), "repetida");
+  put(bytes);
+
+  const QList<std::pair<QString, QString>> want = {{a0, "0a"}, {b0, "falta"}, {a1, "1a"},
+                                                   {b1, "1b"}, {a2, "falta"}, {b2, "2b"},
+                                                   {a3, "3a"}, {b3, "3b"}};
+  // Each name as the first lookup of a fresh reading, through the lines...
+  for (const auto& [key, value] : want)
+    EXPECT_EQ(IniFile(path()).readString("Datos", key.toUpper(), "falta").toStdString(),
+              value.toStdString())
+        << qPrintable(key);
+  // ...and every one through the index, built by the lookup before them.
+  const IniFile::Snapshot s = IniFile(path()).snapshot();
+  EXPECT_EQ(s.readString("Datos", "relleno0"), "r");
+  for (const auto& [key, value] : want) {
+    EXPECT_EQ(s.readString("datos", key, "falta").toStdString(), value.toStdString())
+        << qPrintable(key);
+    EXPECT_EQ(s.valueExists("Datos", key), value != "falta") << qPrintable(key);
+  }
+
+  // A missing name of the same hash as a key is added as a key of its own, not written over it:
+  // through the lines (the first change) and through the index (the ones after it).
+  IniFile(path()).apply({IniFile::Change::write("Datos", b0, "0b"),
+                         IniFile::Change::write("Datos", a2, "2a"),
+                         IniFile::Change::write("Datos", b1.toUpper(), "1b nueva")});
+  const IniFile::Snapshot after = IniFile(path()).snapshot();
+  EXPECT_EQ(after.readString("Datos", "relleno39"), "r");
+  for (const auto& [key, value] : QList<std::pair<QString, QString>>{
+           {a0, "0a"}, {b0, "0b"}, {a1, "1a"}, {b1, "1b nueva"}, {a2, "2a"}, {b2, "2b"}})
+    EXPECT_EQ(after.readString("Datos", key).toStdString(), value.toStdString()) << qPrintable(key);
+  EXPECT_EQ(after.keys("Datos").size(), 40 + 8);
+}
+
+// DOC.INI lies in a folder every workstation writes: a link or a pipe put at its name is never
+// followed nor waited on. Reads give the defaults at once, a write is refused with a text naming
+// the file, `check` says why, and nothing outside is read, made or changed.
+TEST_F(IniFileTest, ALinkOrAPipeAtTheNameIsNeitherFollowedNorWaitedOn) {
+  QTemporaryDir outside;
+  const QString secret = outside.filePath("otro.ini");
+  {
+    QFile f(secret);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Backup]\r\nFecha=01/01/2000\r\n");
+  }
+  const struct {
+    const char* what;
+    std::function<bool()> plant;
+  } cases[] = {
+      {"enlace a un fichero", [&] { return QFile::link(secret, path()); }},
+      {"enlace a un nombre libre",
+       [&] { return QFile::link(outside.filePath("nuevo.ini"), path()); }},
+      {"tuberia", [&] { return ::mkfifo(QFile::encodeName(path()).constData(), 0666) == 0; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFile::remove(path());
+    ASSERT_TRUE(c.plant());
+    // In a process of its own: a read that waited on the pipe would hang here for good.
+    const int estado = tavtest::EnProcesoConPlazo([&] {
+      IniFile ini(path());
+      bool ok = ini.readString("Backup", "Fecha", "def") == "def" && ini.sections().isEmpty();
+      try {
+        ini.writeString("Backup", "Fecha", "02/02/2002");
+        ok = false;
+      } catch (const IoError& e) {
+        ok = ok && e.message().contains("DOC.INI");
+      }
+      try {
+        ini.check();
+        ok = false;
+      } catch (const NotAPlainFileError& e) {
+        ok = ok && e.message().contains("DOC.INI");
+      }
+      return ok;
+    });
+    EXPECT_EQ(estado, 0) << (estado < 0 ? "it waited on what is at the name" : "");
+    EXPECT_FALSE(QFileInfo(path()).isFile() && !QFileInfo(path()).isSymLink());
+  }
+  QFile f(secret);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "[Backup]\r\nFecha=01/01/2000\r\n");
+  EXPECT_FALSE(QFileInfo::exists(outside.filePath("nuevo.ini")));
+  EXPECT_FALSE(QFileInfo::exists(path() + ".lck"));
 }

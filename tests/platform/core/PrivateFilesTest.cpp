@@ -3,9 +3,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "DiscoLleno.h"
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 
 namespace {
@@ -52,6 +54,36 @@ TEST_F(PrivateFiles, WrittenFilesFoldersAndTablesAreOwnerOnly) {
   EXPECT_EQ(modeOf(dir_.filePath("Remesa.DBT")), 0600u);
   EXPECT_EQ(modeOf(dir_.filePath("REMESAS.DBF")), 0644u) << "another table is left alone";
   EXPECT_TRUE(tav::core::readableByOthers(dir_.filePath("REMESAS.DBF")));
+}
+
+// The tables lie in a folder others write: a link planted under the name of a table's file
+// never has the mode of what it points to changed, nor is written through.
+TEST_F(PrivateFiles, ALinkAtTheNameIsNeitherMadePrivateNorWrittenThrough) {
+  QTemporaryDir fuera;
+  const QString ajeno = fuera.filePath("ajeno");
+  {
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("ajeno");
+  }
+  ASSERT_EQ(modeOf(ajeno), 0644u);
+  {
+    QFile t(dir_.filePath("REMESA.DBF"));
+    ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+  }
+  ASSERT_TRUE(QFile::link(ajeno, dir_.filePath("REMESA.MDX")));
+  tav::core::makeTablePrivate(dir_.filePath("REMESA.DBF"));
+  EXPECT_EQ(modeOf(dir_.filePath("REMESA.DBF")), 0600u);
+  EXPECT_THROW(tav::core::makePrivate(dir_.filePath("REMESA.MDX")), tav::core::NotAPlainFileError);
+  EXPECT_EQ(modeOf(ajeno), 0644u);
+
+  ASSERT_TRUE(QFile::link(ajeno, dir_.filePath("CLAVES.TXT")));
+  tav::core::writePrivateFile(dir_.filePath("CLAVES.TXT"), "claves");
+  EXPECT_FALSE(QFileInfo(dir_.filePath("CLAVES.TXT")).isSymLink());
+  EXPECT_EQ(modeOf(dir_.filePath("CLAVES.TXT")), 0600u);
+  QFile f(ajeno);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), "ajeno");
 }
 
 TEST_F(PrivateFiles, AFailedWriteKeepsTheEarlierFile) {
