@@ -163,15 +163,13 @@ class FormKeyFilter : public QObject {
     auto* form = qobject_cast<QDialog*>(dialog->window());
     if (!isForm(form)) return false;  // a form docked in the main window keeps its own way
     event->accept();
-    // Asked with the form in place: closing hides it, and a question asked after that would
-    // stand over an empty screen.
-    guarded(form, [form] {
-      if (!form->property(kAsksBeforeHiding).toBool() || mayClose(form)) form->reject();
-    });
+    guarded(form, [form] { form->reject(); });
     return true;
   }
-  // The window's close box, likewise: a form with changes not saved asks before it is hidden,
-  // and "Cancelar" leaves it where it is.
+  // Every way of closing a dialog (accept, reject, done, close, its close box, Escape) sends it
+  // a close event before it is hidden, and one refused keeps it open. A form with changes not
+  // saved asks there, in place: asked once hidden, the question would stand over an empty
+  // screen, and "Cancelar" would show the form again wherever the window manager put it.
   static bool closing(QObject* watched, QEvent* event) {
     auto* form = qobject_cast<QDialog*>(watched);
     if (!isForm(form) || !form->isWindow() || !form->isVisible() ||

@@ -135,9 +135,10 @@ bool enterAccepts(const QDialog* dialog);
 // call it as they start, and execAndDelete for every form it shows.
 void installFormKeys();
 
-// A form marked so (execAndDelete marks every form it shows) asks mayClose when Escape or its
-// close box would close it, before it is hidden: a question asked after that would stand over an
-// empty screen, and "Cancelar" would show the form again wherever the window manager put it.
+// A form marked so (execAndDelete marks every form it shows) asks mayClose whatever closes it (a
+// button, Escape, its close box), before it is hidden: a question asked after that would stand
+// over an empty screen, and "Cancelar" would show the form again wherever the window manager put
+// it. "Cancelar" leaves it open where it stands.
 void askBeforeHiding(QDialog* form);
 
 // Centres dialog, when it is first shown, on the window it is opened from: its parent's window,
@@ -151,8 +152,7 @@ void centreOnOpener(QDialog* dialog);
 // runs between the two with the closed form, to take what it left.
 // A form over a read-only form is made read-only; Enter moves from box to box in it unless it is
 // a dialog that Enter answers (enterMovesFocus). A form closed with changes not saved asks
-// first (mayClose): Escape and the close box before the form is hidden, a button that closes it
-// outright once it is; "Cancelar" shows it again where it stood.
+// first (mayClose, askBeforeHiding); "Cancelar" keeps it open.
 // A form that something else deleted meanwhile (its parent, say) is neither read nor deleted again.
 template <class Form>
 int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form&)>>& read = {}) {
@@ -165,8 +165,8 @@ int execAndDelete(Form* form, const std::type_identity_t<std::function<void(Form
   else
     enterMovesFocus(form);
   int result = form->exec();
-  // Escape and the close box ask before the form is hidden; a button that closes it outright is
-  // asked about here, and "Cancelar" shows the form again where it stood.
+  // Asked as it closed; what a close left behind all the same (a change made as it went) is asked
+  // about here, and "Cancelar" shows the form again where it stood.
   while (alive && !mayClose(form)) {
     form->restoreGeometry(form->saveGeometry());
     result = form->exec();

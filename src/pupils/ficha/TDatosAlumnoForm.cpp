@@ -517,12 +517,6 @@ void TDatosAlumnoForm::CancelarCambios() {
   SalirDeAlta();
 }
 
-void TDatosAlumnoForm::reject() {
-  // Closing a dialog hides it: asked after that, the question would stand over an empty screen,
-  // and "Cancelar" would show the record again wherever the window manager put it.
-  if (tav::ui::mayClose(this)) QDialog::reject();
-}
-
 void TDatosAlumnoForm::PrepararParaAsistente() {
   Docked_ = true;
   BotonCerrar->hide();

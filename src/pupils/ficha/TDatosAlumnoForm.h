@@ -72,11 +72,6 @@ class TDatosAlumnoForm : public QDialog {
   // "&Guardar" and "&Cancelar" then save or cancel without closing.
   void PrepararParaAsistente();
 
-  // Escape and the close box: with changes not saved, asks whether to keep them while the record
-  // is still on the screen where it stands, and closes only once answered; "Cancelar" leaves it
-  // there, untouched.
-  void reject() override;
-
   // ---- the record's own buttons ----
   void NuevoAlumno();        // the navigator's insert
   void GuardarCambios();     // what "&Guardar" and "&Salir" save, in order

@@ -715,9 +715,8 @@ TEST_F(DbControlsTest, ClosingAFormWithChangesAsksAndEachAnswerDoesWhatItSays) {
     EXPECT_EQ(sink_->messages[0].text, "¿Desea guardar los cambios?");
     EXPECT_EQ(sink_->messages[0].buttons, Button::Yes | Button::No | Button::Cancel);
     EXPECT_EQ(sink_->messages[0].defaultButton, Button::Yes);  // Enter saves
-    // Asked over the form itself, not over the empty place it left; a button that closes the
-    // form outright is asked about once it has gone.
-    EXPECT_EQ(sink_->messages[0].ownerShown, c.como != Cierre::BotonCerrar);
+    // Asked over the form itself, not over the empty place it left.
+    EXPECT_TRUE(sink_->messages[0].ownerShown);
     EXPECT_EQ(stored("1", "NOMBRE").toString().trimmed(), c.guardado);
     // The next case starts from the first name again.
     auto ds = open("ALUMNOS", "EXPED");
