@@ -3,6 +3,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DatosBoletin.h"
 #include "TQRDesignGridBolet.h"
@@ -57,17 +58,31 @@ struct ClaseColumna {
 // system for the font each time.
 class AnchosCeldas {
  public:
-  int operator()(const FontSpec& fuente, const QString& texto) {
-    const QString clave = TQRDesignGridBolet::fontText(fuente) + QLatin1Char('\n') + texto;
-    const auto hecho = hechos_.constFind(clave);
-    if (hecho != hechos_.constEnd()) return *hecho;
-    const int ancho = AnchoCelda(fuente, texto);
-    hechos_.insert(clave, ancho);
-    return ancho;
+  // The widths in one font.
+  class EnFuente {
+   public:
+    explicit EnFuente(const FontSpec& f) : fuente(f) {}
+    int operator()(const QString& texto) {
+      const auto hecho = hechos_.constFind(texto);
+      if (hecho != hechos_.constEnd()) return *hecho;
+      const int ancho = AnchoCelda(fuente, texto);
+      hechos_.insert(texto, ancho);
+      return ancho;
+    }
+    const FontSpec fuente;
+
+   private:
+    QHash<QString, int> hechos_;
+  };
+  EnFuente& en(const FontSpec& fuente) {
+    for (const auto& f : fuentes_)
+      if (f->fuente == fuente) return *f;
+    fuentes_.push_back(std::make_unique<EnFuente>(fuente));
+    return *fuentes_.back();
   }
 
  private:
-  QHash<QString, int> hechos_;
+  std::vector<std::unique_ptr<EnFuente>> fuentes_;
 };
 
 double puntos(const FontSpec& f) { return f.size > 0 ? f.size : 10; }
@@ -78,10 +93,10 @@ FontSpec aEscala(FontSpec f, double escala) {
 }
 
 // The widest word of a text: what a cell that wraps at spaces must hold.
-int palabraMasAncha(AnchosCeldas& medir, const FontSpec& fuente, const QString& texto) {
+int palabraMasAncha(AnchosCeldas::EnFuente& medir, const QString& texto) {
   int ancho = 0;
   for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-    ancho = std::max(ancho, medir(fuente, palabra));
+    ancho = std::max(ancho, medir(palabra));
   return ancho;
 }
 
@@ -90,9 +105,10 @@ int palabraMasAncha(AnchosCeldas& medir, const FontSpec& fuente, const QString& 
 // short forms in place of the texts that have one.
 int necesaria(AnchosCeldas& medir, const ClaseColumna& k, const TQRDesignGridBolet& g,
               double escala, bool apretada) {
-  const FontSpec texto = aEscala(g.FuenteTexto, escala), titulo = aEscala(g.FuenteTitulos, escala);
-  auto ancho = [&](const FontSpec& f, const QString& t) {
-    return apretada ? palabraMasAncha(medir, f, t) : medir(f, t.trimmed());
+  AnchosCeldas::EnFuente& texto = medir.en(aEscala(g.FuenteTexto, escala));
+  AnchosCeldas::EnFuente& titulo = medir.en(aEscala(g.FuenteTitulos, escala));
+  auto ancho = [&](AnchosCeldas::EnFuente& f, const QString& t) {
+    return apretada ? palabraMasAncha(f, t) : f(t.trimmed());
   };
   int w = k.minima;
   for (const QString& t : k.textos) w = std::max(w, ancho(texto, t));
@@ -362,7 +378,7 @@ QString ContenidoBoletin::Impl::TextoNota(const TQRDesignGridBolet& g, const Alu
   // grid's font: then in its short form, which the earlier evaluations print.
   auto largo = [&](const QString& texto, const QString& corto) {
     for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
-      if (anchos(g.FuenteTexto, palabra) > g.LongTextoNotas) return corto;
+      if (anchos.en(g.FuenteTexto)(palabra) > g.LongTextoNotas) return corto;
     return texto;
   };
   if (marcas && nota == QLatin1String("Cnv")) return ultima ? largo(u("Convalidada"), nota) : nota;

@@ -363,7 +363,9 @@ TEST_F(ContenidoBoletinTest, ColumnsStayInTheBoxAndHoldTheLevelsLongestTextsWhol
     // The longest texts are there: a grid that cut them would pass the checks above all the same.
     EXPECT_TRUE(visto(u("Ciencias de la Naturaleza")));
     EXPECT_TRUE(visto(u("  -Física y Química")));
-    if (indice == 1) EXPECT_TRUE(visto(u("Sobresaliente")) || visto(u("SB")));
+    if (indice == 1) {
+      EXPECT_TRUE(visto(u("Sobresaliente")) || visto(u("SB")));
+    }
   }
 }
 

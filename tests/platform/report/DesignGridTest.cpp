@@ -103,7 +103,9 @@ TEST(DesignGrid, IsReadWithoutTheProgramsFactoryWithEveryProperty) {
   EXPECT_EQ(r->CellVertAlignment, 3);
   const char* textos[] = {"Alumno", "Nota", "Faltas", "Ana Pérez", nullptr, "2"};
   for (int i = 0; i < 6; ++i)
-    if (textos[i]) EXPECT_EQ(r->cell(i % 3, i / 3)->text, QString::fromUtf8(textos[i])) << i;
+    if (textos[i]) {
+      EXPECT_EQ(r->cell(i % 3, i / 3)->text, QString::fromUtf8(textos[i])) << i;
+    }
   const GridCell* leida = r->cell(1, 1);
   ASSERT_NE(leida, nullptr);
   EXPECT_EQ(leida->text, QStringLiteral("Notable; \"alto\"\nsegunda línea"));
@@ -286,7 +288,9 @@ TEST(DesignGrid, AJoinedFirstRowLaysItsTextAcrossTheRow) {
       ASSERT_NE(t, nullptr);
       EXPECT_NEAR(t->rect.left(), caja.left() + kFrameInset, 1e-6);
       EXPECT_NEAR(t->rect.right(), caja.left() + c.derecha - kFrameInset, 1e-6);
-      if (c.unida) EXPECT_GE(t->rect.width(), medida.widthMm(t->font, titulo));
+      if (c.unida) {
+        EXPECT_GE(t->rect.width(), medida.widthMm(t->font, titulo));
+      }
     }
   }
 
