@@ -142,7 +142,8 @@ std::vector<int> AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
   };
   std::vector<int> necesita = necesarias(1, false);
   std::vector<int> anchos;
-  for (size_t i = 0; i < clases.size(); ++i) anchos.push_back(std::max(clases[i].dada, necesita[i]));
+  for (size_t i = 0; i < clases.size(); ++i)
+    anchos.push_back(std::max(clases[i].dada, necesita[i]));
   if (caja <= 0 || total(anchos) <= caja) return anchos;
 
   if (total(necesita) <= caja) {

@@ -437,7 +437,8 @@ TEST_F(ContenidoBoletinTest, ANarrowGridKeepsOneSizeAtItsFloorAndSeparatesTheEva
     const int c = columnaDe(t->rect.left());
     tamanos[c] << t->font.size;
     // A grade is one word, whole on its line: its full text or its abbreviation.
-    if (c >= 1 && t->rect.top() > caja.top() + 2 * tav::report::pixelsToMm(g.RowSizes[0].toInt()) - 1e-6) {
+    if (c >= 1 &&
+        t->rect.top() > caja.top() + 2 * tav::report::pixelsToMm(g.RowSizes[0].toInt()) - 1e-6) {
       EXPECT_EQ(t->lines.size(), 1);
       if (c >= 7 && cortas.contains(texto)) ++abreviadas;
     }

@@ -509,12 +509,15 @@ TEST_F(TQRInformTest, TheTitleNamesTheFileOpenedAndThenTheOneSavedAs) {
   ASSERT_TRUE(report::writeTemplate(r, modelo));
   auto v = ventana(2);
   ASSERT_TRUE(v->CargarFichero(modelo));
-  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\GRAL_PAD.TEA"));
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\GRAL_PAD.TEA"));
   respuestas << raiz.filePath(QStringLiteral("c/TAV32P/PADGRUPO.TEA"));
   ASSERT_TRUE(v->SaveAsMIClick());
-  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
   ASSERT_TRUE(v->SaveSpeedButtonClick());  // "Salvar" writes to the copy, and the title stays
-  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
   EXPECT_EQ(v->FicheroActual(), raiz.filePath(QStringLiteral("c/TAV32P/PADGRUPO.TEA")));
 }
 

@@ -320,10 +320,12 @@ TEST(DesignGrid, AJoinedFirstRowLaysItsTextAcrossTheRow) {
   // Dark pixels of the first row between two distances from the grid's left edge (mm).
   auto tinta = [&](double desde, double hasta) {
     int n = 0;
-    const double arriba = page.margins.top + 5 + 0.6, abajo = page.margins.top + 5 + pixelsToMm(30) - 0.6;
+    const double arriba = page.margins.top + 5 + 0.6,
+                 abajo = page.margins.top + 5 + pixelsToMm(30) - 0.6;
     for (double x = page.margins.left + 10 + desde; x < page.margins.left + 10 + hasta; x += 0.1)
       for (double y = arriba; y < abajo; y += 0.1)
-        n += QColor(pagina.pixel(QPoint(int(x / 25.4 * 150), int(y / 25.4 * 150)))).lightness() < 100;
+        n += QColor(pagina.pixel(QPoint(int(x / 25.4 * 150), int(y / 25.4 * 150)))).lightness() <
+             100;
     return n;
   };
   const double columnaMm = pixelsToMm(100);
