@@ -1,7 +1,9 @@
 #include "ContenidoBoletin.h"
 
+#include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "DatosBoletin.h"
 #include "TQRDesignGridBolet.h"
@@ -37,7 +39,7 @@ constexpr double kPuntosMinimos = 5.0;
 constexpr double kParteMinima = 0.75;
 
 // One kind of column of a grid as its widths are fitted: how many the grid has, the width the
-// model gives each (pixels), and what each must show whole.
+// model gives each (pixels), and what each must show.
 struct ClaseColumna {
   int cuantas = 0;
   int dada = 0;
@@ -45,7 +47,42 @@ struct ClaseColumna {
   QStringList titulos;  // written in FuenteTitulos
   // Titles written across `n` columns of this kind: each column holds its share of them.
   QList<QPair<QString, int>> repartidos;
+  // Texts (in FuenteTexto) written in full while there is room, and in their short forms
+  // (`cortos`: a grade's abbreviation) when the grid is short of it.
+  QStringList largos, cortos;
   int minima = 0;  // a column of text that wraps: the least it is given
+};
+
+// The widths of cell texts (AnchoCelda), kept for the whole run: every card of a level measures
+// the same subjects, grades and headings in the same few sizes, and a measure asks the font
+// system for the font each time.
+class AnchosCeldas {
+ public:
+  // The widths in one font.
+  class EnFuente {
+   public:
+    explicit EnFuente(const FontSpec& f) : fuente(f) {}
+    int operator()(const QString& texto) {
+      const auto hecho = hechos_.constFind(texto);
+      if (hecho != hechos_.constEnd()) return *hecho;
+      const int ancho = AnchoCelda(fuente, texto);
+      hechos_.insert(texto, ancho);
+      return ancho;
+    }
+    const FontSpec fuente;
+
+   private:
+    QHash<QString, int> hechos_;
+  };
+  EnFuente& en(const FontSpec& fuente) {
+    for (const auto& f : fuentes_)
+      if (f->fuente == fuente) return *f;
+    fuentes_.push_back(std::make_unique<EnFuente>(fuente));
+    return *fuentes_.back();
+  }
+
+ private:
+  std::vector<std::unique_ptr<EnFuente>> fuentes_;
 };
 
 double puntos(const FontSpec& f) { return f.size > 0 ? f.size : 10; }
@@ -55,38 +92,58 @@ FontSpec aEscala(FontSpec f, double escala) {
   return f;
 }
 
-// The width a column of the kind needs to show its texts whole in the grid's fonts at `escala`.
-int necesaria(const ClaseColumna& k, const TQRDesignGridBolet& g, double escala) {
-  const FontSpec texto = aEscala(g.FuenteTexto, escala), titulo = aEscala(g.FuenteTitulos, escala);
+// The widest word of a text: what a cell that wraps at spaces must hold.
+int palabraMasAncha(AnchosCeldas::EnFuente& medir, const QString& texto) {
+  int ancho = 0;
+  for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    ancho = std::max(ancho, medir(palabra));
+  return ancho;
+}
+
+// The width a column of the kind needs in the grid's fonts at `escala`: to show its texts whole
+// on one line, or, `apretada`, every word of them (the texts wrap at their spaces) with the
+// short forms in place of the texts that have one.
+int necesaria(AnchosCeldas& medir, const ClaseColumna& k, const TQRDesignGridBolet& g,
+              double escala, bool apretada) {
+  AnchosCeldas::EnFuente& texto = medir.en(aEscala(g.FuenteTexto, escala));
+  AnchosCeldas::EnFuente& titulo = medir.en(aEscala(g.FuenteTitulos, escala));
+  auto ancho = [&](AnchosCeldas::EnFuente& f, const QString& t) {
+    return apretada ? palabraMasAncha(f, t) : f(t.trimmed());
+  };
   int w = k.minima;
-  for (const QString& t : k.textos) w = std::max(w, AnchoCelda(texto, t.trimmed()));
-  for (const QString& t : k.titulos) w = std::max(w, AnchoCelda(titulo, t.trimmed()));
+  for (const QString& t : k.textos) w = std::max(w, ancho(texto, t));
+  for (const QString& t : k.titulos) w = std::max(w, ancho(titulo, t));
+  for (const QString& t : apretada ? k.cortos : k.largos) w = std::max(w, ancho(texto, t));
   for (const auto& [t, n] : k.repartidos)
-    w = std::max(w, int(std::ceil(double(AnchoCelda(titulo, t.trimmed())) / std::max(1, n))));
+    w = std::max(w, int(std::ceil(double(ancho(titulo, t)) / std::max(1, n))));
   return w;
 }
 
 // The widths of the kinds (in their order) that let every text be written whole and keep the
 // grid inside `caja` pixels: each kind as wide as the model gives it or as its texts need,
 // whichever is wider; then, when that is too wide for the box, the room above what the texts
-// need taken back; then the grid's fonts made smaller; and when even the smallest fonts do not
-// fit, the columns shared out in proportion to what they need: their texts wrap in their cells.
-// The fonts of `g` are left at the size the widths were found for.
-std::vector<int> AnchosEnLaCaja(TQRDesignGridBolet& g, const std::vector<ClaseColumna>& clases,
-                                int caja) {
+// need taken back; then the grid's fonts made smaller, down to their floor, all of them alike so
+// that a card reads in one size; then, at the floor, the texts wrapped at their spaces and the
+// long forms given up for their short ones (what the room left allows of the long ones is given
+// back); and when even that does not fit, the columns shared out in proportion to what they
+// need: their words are broken in their cells. The fonts of `g` are left at the size the widths
+// were found for.
+std::vector<int> AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
+                                const std::vector<ClaseColumna>& clases, int caja) {
   auto total = [&](const std::vector<int>& anchos) {
     int t = 0;
     for (size_t i = 0; i < clases.size(); ++i) t += clases[i].cuantas * anchos[i];
     return t;
   };
-  auto necesarias = [&](double escala) {
+  auto necesarias = [&](double escala, bool apretada) {
     std::vector<int> n;
-    for (const ClaseColumna& k : clases) n.push_back(necesaria(k, g, escala));
+    for (const ClaseColumna& k : clases) n.push_back(necesaria(medir, k, g, escala, apretada));
     return n;
   };
-  std::vector<int> necesita = necesarias(1);
+  std::vector<int> necesita = necesarias(1, false);
   std::vector<int> anchos;
-  for (size_t i = 0; i < clases.size(); ++i) anchos.push_back(std::max(clases[i].dada, necesita[i]));
+  for (size_t i = 0; i < clases.size(); ++i)
+    anchos.push_back(std::max(clases[i].dada, necesita[i]));
   if (caja <= 0 || total(anchos) <= caja) return anchos;
 
   if (total(necesita) <= caja) {
@@ -101,15 +158,25 @@ std::vector<int> AnchosEnLaCaja(TQRDesignGridBolet& g, const std::vector<ClaseCo
   double escala = 1;
   for (double p = tamano - 0.25; p >= minimo - 1e-9; p -= 0.25) {
     escala = p / tamano;
-    necesita = necesarias(escala);
+    necesita = necesarias(escala, false);
     if (total(necesita) <= caja) break;
   }
   g.FuenteTexto = aEscala(g.FuenteTexto, escala);
   g.FuenteTitulos = aEscala(g.FuenteTitulos, escala);
   if (total(necesita) <= caja) return necesita;
-  const double parte = double(caja) / total(necesita);
-  for (int& n : necesita) n = std::max(1, int(std::floor(n * parte)));
-  return necesita;
+
+  const std::vector<int> apretadas = necesarias(escala, true);
+  if (total(apretadas) <= caja) {
+    const double parte =
+        double(caja - total(apretadas)) / std::max(1, total(necesita) - total(apretadas));
+    for (size_t i = 0; i < clases.size(); ++i)
+      anchos[i] = apretadas[i] + int(std::floor(std::max(0, necesita[i] - apretadas[i]) * parte));
+    return anchos;
+  }
+  const double parte = double(caja) / total(apretadas);
+  for (size_t i = 0; i < clases.size(); ++i)
+    anchos[i] = std::max(1, int(std::floor(apretadas[i] * parte)));
+  return anchos;
 }
 
 // The pixels of a box `mm` millimetres wide (none when it has no width).
@@ -142,10 +209,11 @@ struct ContenidoBoletin::Impl {
   // The subject column of either grid.
   ClaseColumna ColumnaAsignaturas(const TQRDesignGridBolet& g) const;
   // The text of a grade of column `columna` (1..6) in the k-th evaluation.
-  QString TextoNota(const AlumnoBoletin& a, const QString& nota, int columna, bool ultima,
-                    bool marcas) const;
+  QString TextoNota(const TQRDesignGridBolet& g, const AlumnoBoletin& a, const QString& nota,
+                    int columna, bool ultima, bool marcas) const;
 
   DatosBoletin datos;
+  mutable AnchosCeldas anchos;
 };
 
 ContenidoBoletin::ContenidoBoletin(const common::ContextoPrincipal& principal,
@@ -234,9 +302,9 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
     obs.titulos << t.Observaciones;
     obs.minima = std::min(g.LongTextoObs, 100);
     clases.push_back(obs);
-    const std::vector<int> anchos = AnchosEnLaCaja(g, clases, cajaPx);
-    g.LongNombreAsig = anchos[0];
-    g.LongTextoObs = anchos[1];
+    const std::vector<int> w = AnchosEnLaCaja(anchos, g, clases, cajaPx);
+    g.LongNombreAsig = w[0];
+    g.LongTextoObs = w[1];
     return;
   }
   // Grades grid: the subjects, the abbreviated columns of the earlier evaluations (and their
@@ -250,10 +318,12 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
   cortas.cuantas = std::max(0, (evaluaciones - 1) * h);
   cortas.dada = g.LongAbrevNotas;
   largas.dada = g.LongTextoNotas;
-  largas.textos << u("Convalidada") << u("Exento/a");
+  largas.largos << u("Convalidada") << u("Exento/a");
+  largas.cortos << u("Cnv") << u("Exe");
   cortas.textos << u("Cnv") << u("Exe");
   for (const CodigoNota& c : datos.NotasNivel(a.Nivel)) {
-    largas.textos << c.Descripcion;
+    largas.largos << c.Descripcion;
+    largas.cortos << c.Abreviatura;
     cortas.textos << c.Abreviatura;
   }
   for (const QString& x : t.NotasLargas) largas.titulos << x;
@@ -267,10 +337,10 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
   }
   clases.push_back(cortas);
   clases.push_back(largas);
-  const std::vector<int> anchos = AnchosEnLaCaja(g, clases, cajaPx);
-  g.LongNombreAsig = anchos[0];
-  g.LongAbrevNotas = anchos[1];
-  g.LongTextoNotas = anchos[2];
+  const std::vector<int> w = AnchosEnLaCaja(anchos, g, clases, cajaPx);
+  g.LongNombreAsig = w[0];
+  g.LongAbrevNotas = w[1];
+  g.LongTextoNotas = w[2];
 }
 
 void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a,
@@ -302,13 +372,21 @@ void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBo
   }
 }
 
-QString ContenidoBoletin::Impl::TextoNota(const AlumnoBoletin& a, const QString& nota, int columna,
-                                          bool ultima, bool marcas) const {
-  if (marcas && nota == QLatin1String("Cnv")) return ultima ? u("Convalidada") : nota;
-  if (marcas && nota == QLatin1String("Exe")) return ultima ? u("Exento/a") : nota;
+QString ContenidoBoletin::Impl::TextoNota(const TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                          const QString& nota, int columna, bool ultima,
+                                          bool marcas) const {
+  // The last evaluation's grade in full, unless a word of it is wider than its column in the
+  // grid's font: then in its short form, which the earlier evaluations print.
+  auto largo = [&](const QString& texto, const QString& corto) {
+    for (const QString& palabra : texto.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+      if (anchos.en(g.FuenteTexto)(palabra) > g.LongTextoNotas) return corto;
+    return texto;
+  };
+  if (marcas && nota == QLatin1String("Cnv")) return ultima ? largo(u("Convalidada"), nota) : nota;
+  if (marcas && nota == QLatin1String("Exe")) return ultima ? largo(u("Exento/a"), nota) : nota;
   const CodigoNota* codigo = datos.Nota(a.Nivel, columna, nota);
   if (!codigo) return nota;
-  return ultima ? codigo->Descripcion : codigo->Abreviatura;
+  return ultima ? largo(codigo->Descripcion, codigo->Abreviatura) : codigo->Abreviatura;
 }
 
 void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) {
@@ -369,7 +447,7 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
         if (col < 0 || (c == 6 && !recuperacion)) continue;
         const QString nota = AllTrim(f.Notas[size_t(k)][size_t(c - 1)]);
         if (!nota.isEmpty())
-          PonerCelda(g, col, kEstiloNormal, TextoNota(a, nota, c, ultima, !pendiente), r);
+          PonerCelda(g, col, kEstiloNormal, TextoNota(g, a, nota, c, ultima, !pendiente), r);
       }
     }
   };

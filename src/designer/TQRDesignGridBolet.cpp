@@ -166,12 +166,15 @@ Trazado trazar(const TQRDesignGridBolet& g, const report::PluginContext& ctx, co
     repartir(t.alto, box.height());
   }
   const bool notas = g.Tag == kRejillaNotas;
-  // In the designer the texts are a sketch over the box: they are cut as the box cuts them.
+  const bool filaUnida = g.FirstRowJoined || notas;
+  // In the designer the texts are a sketch over the box: they are cut as the box cuts them. In
+  // print a text keeps the grid's font, whose size the report card chose for the whole grid: a
+  // cell never shrinks a text of its own, which would leave a column of mixed sizes; the text
+  // wraps at its spaces instead (a word wider than the cell by its letters).
   auto ajustar = [&](const FontSpec& fuente, const QString& texto, double cabe) {
     if (enLaCaja || ctx.measure.widthMm(fuente, texto) <= cabe + 1e-6)
       return TextoAjustado{fuente, {texto}};
-    const report::TextMeasure::Fitted f = ctx.measure.fit(fuente, texto, qMax(cabe, 0.5), 0);
-    return TextoAjustado{f.font, f.lines};
+    return TextoAjustado{fuente, ctx.measure.wrap(fuente, texto, qMax(cabe, 0.5))};
   };
   t.celdas.resize(size_t(g.Rows) * size_t(g.Columns));
   for (int r = 0; r < g.Rows; ++r)
@@ -179,8 +182,12 @@ Trazado trazar(const TQRDesignGridBolet& g, const report::PluginContext& ctx, co
       const CeldaRejilla* celda = g.cell(c, r);
       // The titles of a grades grid are written by the header pass.
       if (!celda || celda->text.isEmpty() || (notas && r == 0 && c > 0)) continue;
+      // A joined first row is one cell: its text has the room up to the next text of the row.
+      double sitio = t.ancho[size_t(c)];
+      if (r == 0 && filaUnida)
+        for (int i = c + 1; i < c + g.joinedSpan(c); ++i) sitio += t.ancho[size_t(i)];
       TextoAjustado a = ajustar(celda->useGridFont ? g.Font : celda->font, celda->text,
-                                t.ancho[size_t(c)] - 2 * kMargenTextoX);
+                                sitio - 2 * kMargenTextoX);
       const double alto = a.lineas.size() * ctx.measure.lineHeightMm(a.fuente) + 2 * kMargenTextoY;
       if (a.lineas.size() > 1) t.alto[size_t(r)] = qMax(t.alto[size_t(r)], alto);
       t.celdas[size_t(r) * size_t(g.Columns) + size_t(c)] = std::move(a);
@@ -276,6 +283,12 @@ void TQRDesignGridBolet::dibujar(const report::PluginContext& ctx, const QRectF&
                                     anchoTexto),
                     t.lines.size() * t.lineHeight);
     out.emplace_back(t);
+  }
+  // The joined row still tells the evaluations apart: a line where each one's columns begin.
+  double x = L;
+  for (int i = 0; i < Columns; ++i) {
+    if (i > 0 && PosTitulos.contains(QString::number(i))) penLine(out, {x, T}, {x, T + alto[0]});
+    x += ancho[size_t(i)];
   }
 }
 

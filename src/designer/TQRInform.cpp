@@ -246,7 +246,15 @@ QString TQRInform::NombreModelo() const {
 }
 
 void TQRInform::ponerTitulo() {
-  setWindowTitle(QStringLiteral("%1 - %2").arg(TituloTipo(tipo_, tituloNuevo_), NombreModelo()));
+  // Once the model is in a file (opened or saved), the title names that file, as the office
+  // knows its place, so that after "Salvar como..." it is the copy being edited that shows; a
+  // file no drive of the installation holds is named without this machine's folders.
+  QString nombre = NombreModelo();
+  if (!nuevo_ && !fichero_.isEmpty()) {
+    nombre = principal_.Raiz.storedPath(fichero_);
+    if (nombre.isEmpty()) nombre = QFileInfo(fichero_).fileName();
+  }
+  setWindowTitle(QStringLiteral("%1 - %2").arg(TituloTipo(tipo_, tituloNuevo_), nombre));
 }
 
 QString TQRInform::pedirNombreModelo() {

@@ -1,5 +1,7 @@
 // The report card's grids and chart as they are filled for one pupil.
+#include <QDir>
 #include <QMap>
+#include <QSet>
 #include <algorithm>
 #include <variant>
 
@@ -59,6 +61,7 @@ TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPen
   s.Evaluaciones = {"1", "2", "3", "4", "F"};
   ContenidoBoletin contenido(p, s);
   auto e = banda();
+  e[1].rect.setWidth(190);  // room for every grade in full
   const auto disenada = e[1].plugin;
   rellenar(contenido, e, "2001");
   const TQRDesignGridBolet& g = rejilla(e, 1);
@@ -312,13 +315,13 @@ TEST_F(ContenidoBoletinTest, NothingIsFilledWithoutAnEvaluation) {
 namespace boletintest {
 namespace {
 
-// Five evaluations of a level with long subjects and grades in a 100 mm box: the grid stays
-// within its box, and every subject and grade ("Sobresaliente", "Ciencias de la Naturaleza") is
-// printed whole, each of its lines within its cell, in the grades grid and in the subject
-// observations grid alike.
+// Three evaluations of a level with long subjects and grades in a 100 mm box: the grid stays
+// within its box, and every subject and grade ("Sobresaliente" or, short of room, "SB",
+// "Ciencias de la Naturaleza") is printed whole, each of its lines within its cell, in the
+// grades grid and in the subject observations grid alike.
 TEST_F(ContenidoBoletinTest, ColumnsStayInTheBoxAndHoldTheLevelsLongestTextsWhole) {
   SeleccionInforme s = seleccion();
-  s.Evaluaciones = {"1", "2", "3", "4", "F"};
+  s.Evaluaciones = {"1", "2", "F", "", ""};
   ContenidoBoletin contenido(p, s);
   auto e = banda();
   const double caja = e[1].rect.width();
@@ -360,8 +363,113 @@ TEST_F(ContenidoBoletinTest, ColumnsStayInTheBoxAndHoldTheLevelsLongestTextsWhol
     // The longest texts are there: a grid that cut them would pass the checks above all the same.
     EXPECT_TRUE(visto(u("Ciencias de la Naturaleza")));
     EXPECT_TRUE(visto(u("  -Física y Química")));
-    if (indice == 1) EXPECT_TRUE(visto(u("Sobresaliente")));
+    if (indice == 1) {
+      EXPECT_TRUE(visto(u("Sobresaliente")) || visto(u("SB")));
+    }
   }
+}
+
+}  // namespace
+}  // namespace boletintest
+
+namespace boletintest {
+namespace {
+
+// Three evaluations of three grade columns in a 100 mm grid of 10-point fonts: too narrow for
+// every grade in full even at the smallest size the grid allows (three quarters of it). The card
+// reads in one size: every text of a column in the same size, none below that floor; a grade
+// word that does not fit its column then is written in its short form (the abbreviation of the
+// grade codes), whole; and the joined title row still shows where each evaluation begins. The
+// card is kept as a picture in the build folder to be looked at.
+TEST_F(ContenidoBoletinTest, ANarrowGridKeepsOneSizeAtItsFloorAndSeparatesTheEvaluations) {
+  struct Codigo {
+    const char *clave, *abrev, *descripcion;
+    double valor;
+  };
+  for (const Codigo& c : {Codigo{"I", "IN", "INSUFICIENTE", 3},
+                          {"S", "SU", "SUFICIENTE", 5},
+                          {"B", "BI", "BIEN", 6},
+                          {"O", "SB", "SOBRESALIENTE", 9}})
+    codigo("3", c.clave, c.abrev, c.descripcion, c.valor);
+  codigo("1", "B", "BI", "Bien", 6);
+  codigo("2", "B", "BI", "Bien", 6);
+  nota("2001", "2", "MAT", {{"NOT1", "B"}, {"NOT2", "S"}, {"NOT3", "O"}});
+  nota("2001", "2", "BIO", {{"NOT1", "S"}, {"NOT2", "B"}, {"NOT3", "I"}});
+  nota("2001", "1", "FQ", {{"NOT1", "B"}, {"NOT2", "I"}, {"NOT3", "S"}});
+  nota("2001", "F", "FQ", {{"NOT1", "O"}, {"NOT2", "I"}, {"NOT3", "S"}});
+  nota("2001", "F", "EF", {{"NOT1", "B"}, {"NOT2", "O"}, {"NOT3", "I"}});
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"1", "2", "F", "", ""};
+  s.Notas = {true, true, true, false, false};
+  s.Recuperacion = false;
+  ContenidoBoletin contenido(p, s);
+  auto e = banda();
+  for (int i : {0, 1}) {
+    rejilla(e, i).FuenteTexto = {QStringLiteral("Arial"), 10};
+    rejilla(e, i).FuenteTitulos = {QStringLiteral("Arial"), 10, true};
+  }
+  rellenar(contenido, e, "2001");
+  const TQRDesignGridBolet& g = rejilla(e, 1);
+  ASSERT_EQ(g.Columns, 10);
+  const QRectF caja = e[1].rect;
+  EXPECT_LE(caja.width(), 100 + 1e-9);
+  tav::report::TextMeasure medida;
+  const tav::report::PluginContext ctx{medida, {}, 0};
+  std::vector<tav::report::Primitive> impreso;
+  g.layout(ctx, caja, impreso);
+
+  // Where each column begins and ends.
+  std::vector<double> x{caja.left()};
+  for (double a : tav::report::sizesMm(g.ColumnSizes, g.Columns, caja.width()))
+    x.push_back(x.back() + a);
+  auto columnaDe = [&](double izquierda) {
+    return int(std::upper_bound(x.begin(), x.end(), izquierda + 1e-6) - x.begin()) - 1;
+  };
+  const QSet<QString> cortas{u("IN"), u("SU"), u("BI"), u("SB"), u("NT")};
+  QMap<int, QSet<double>> tamanos;  // column -> the sizes its texts are written in
+  int abreviadas = 0;
+  for (const auto& pr : impreso) {
+    const auto* t = std::get_if<tav::report::TextItem>(&pr);
+    if (!t || t->lines.isEmpty()) continue;
+    const QString texto = t->lines.join(QLatin1Char(' '));
+    SCOPED_TRACE(texto.toStdString());
+    EXPECT_GE(t->font.size, 7.5 - 1e-9);
+    const int c = columnaDe(t->rect.left());
+    tamanos[c] << t->font.size;
+    // A grade is one word, whole on its line: its full text or its abbreviation.
+    if (c >= 1 &&
+        t->rect.top() > caja.top() + 2 * tav::report::pixelsToMm(g.RowSizes[0].toInt()) - 1e-6) {
+      EXPECT_EQ(t->lines.size(), 1);
+      if (c >= 7 && cortas.contains(texto)) ++abreviadas;
+    }
+  }
+  for (auto it = tamanos.begin(); it != tamanos.end(); ++it)
+    EXPECT_EQ(it.value().size(), 1) << "column " << it.key();
+  EXPECT_GT(abreviadas, 0);  // "SOBRESALIENTE" does not fit a third of the final's room
+
+  // Lines through the title row where the second and the third evaluations begin.
+  auto separada = [&](int columna) {
+    return std::any_of(impreso.begin(), impreso.end(), [&](const tav::report::Primitive& pr) {
+      const auto* l = std::get_if<tav::report::LineItem>(&pr);
+      return l && std::abs(l->from.x() - x[size_t(columna)]) < 1e-6 &&
+             std::abs(l->to.x() - x[size_t(columna)]) < 1e-6 &&
+             std::min(l->from.y(), l->to.y()) < caja.top() + 1e-6;
+    });
+  };
+  EXPECT_TRUE(separada(4));
+  EXPECT_TRUE(separada(7));
+  EXPECT_EQ(g.Titulos, (QStringList{"PRIME", "SEGUN", "FINAL ORDINARIA"}));  // cut as always
+
+  tav::report::Report modelo;
+  modelo.title = tav::report::Band(tav::report::BandKind::Title, 80);
+  modelo.title->add(Element::custom(e[1].plugin, QRectF(5, 5, caja.width(), caja.height())));
+  const tav::report::DataSources ninguna;
+  const tav::report::Document doc = tav::report::layoutReport(modelo, ninguna);
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 200)
+                  .copy(0, 0, 1000, 600)
+                  .save(dir + QStringLiteral("/boletin-tres-evaluaciones-100mm.png")));
 }
 
 }  // namespace

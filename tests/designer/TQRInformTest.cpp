@@ -196,7 +196,7 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   respuestas << fichero(QStringLiteral("NUEVA.TEA"));
   EXPECT_TRUE(v->SaveSpeedButtonClick());
   EXPECT_TRUE(QFileInfo::exists(fichero(QStringLiteral("NUEVA.TEA"))));
-  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - Modelo de prueba"));
+  EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de etiquetas - NUEVA.TEA"));
   EXPECT_EQ(v->Resultado().Salida, fichero(QStringLiteral("NUEVA.TEA")));
   EXPECT_EQ(v->Resultado().Pasos,
             QList<PasoInforme>({{PasoInforme::Nuevo, {}},
@@ -499,6 +499,28 @@ TEST_F(TQRInformTest, ABandClickedShowsItsKindWhichCanBeChanged) {
   EXPECT_TRUE(d->report().pageHeader.has_value());
 }
 
+// The title follows the file: a named model opened from the program folder shows that file,
+// and after "Salvar como..." the copy it now edits, as the office knows their places.
+TEST_F(TQRInformTest, TheTitleNamesTheFileOpenedAndThenTheOneSavedAs) {
+  ASSERT_TRUE(QDir(raiz.path()).mkpath(QStringLiteral("c/TAV32P")));
+  const QString modelo = raiz.filePath(QStringLiteral("c/TAV32P/GRAL_PAD.TEA"));
+  report::Report r = TQRInform::ModeloVacio(2);
+  r.name = QStringLiteral("Gral_Pad.TEA");
+  ASSERT_TRUE(report::writeTemplate(r, modelo));
+  auto v = ventana(2);
+  ASSERT_TRUE(v->CargarFichero(modelo));
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\GRAL_PAD.TEA"));
+  respuestas << raiz.filePath(QStringLiteral("c/TAV32P/PADGRUPO.TEA"));
+  ASSERT_TRUE(v->SaveAsMIClick());
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
+  ASSERT_TRUE(v->SaveSpeedButtonClick());  // "Salvar" writes to the copy, and the title stays
+  EXPECT_EQ(v->windowTitle(),
+            QStringLiteral("Configurador de etiquetas - C:\\TAV32P\\PADGRUPO.TEA"));
+  EXPECT_EQ(v->FicheroActual(), raiz.filePath(QStringLiteral("c/TAV32P/PADGRUPO.TEA")));
+}
+
 // Each open and save is one step, in order: nothing of an earlier one lingers into a later one.
 TEST_F(TQRInformTest, AFileOpenedIsReturnedAsOpenedNotAsSaved) {
   const QString modelo = fichero(QStringLiteral("A.TEA")), otro = fichero(QStringLiteral("B.TEA"));
@@ -762,8 +784,8 @@ TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
   }
 }
 
-// The window names the model as the office knows it, never by its file's place on this
-// machine; a new model gets its name when it is first saved, and the list shows that name.
+// A new model is named in the title until it is first saved, when it gets the name the lists
+// show; from then on the title names its file, never by its place on this machine.
 TEST_F(TQRInformTest, TheTitleShowsTheModelsNameWhichANewModelIsAskedFor) {
   auto v = ventana(1);
   const QString modelo = fichero(QStringLiteral("INF77.TBN"));
@@ -780,7 +802,7 @@ TEST_F(TQRInformTest, TheTitleShowsTheModelsNameWhichANewModelIsAskedFor) {
     EXPECT_FALSE(QFileInfo::exists(modelo));
     EXPECT_TRUE(v->SaveSpeedButtonClick());
     EXPECT_EQ(preguntas, 2);
-    EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de boletines de notas - Boletín de 1º ESO"));
+    EXPECT_EQ(v->windowTitle(), QStringLiteral("Configurador de boletines de notas - INF77.TBN"));
     EXPECT_TRUE(v->SaveSpeedButtonClick());  // named now: not asked again
     EXPECT_EQ(preguntas, 2);
     v->close();
@@ -791,7 +813,7 @@ TEST_F(TQRInformTest, TheTitleShowsTheModelsNameWhichANewModelIsAskedFor) {
 
   auto otra = ventana(1);
   ASSERT_TRUE(otra->CargarFichero(modelo));
-  EXPECT_EQ(otra->windowTitle(), QStringLiteral("Configurador de boletines - Boletín de 1º ESO"));
+  EXPECT_EQ(otra->windowTitle(), QStringLiteral("Configurador de boletines - INF77.TBN"));
   otra->CargarFichero(raiz.filePath(QStringLiteral("c/TAV32P/FALTA.TBN")));
   ASSERT_FALSE(sink.messages.isEmpty());
   EXPECT_EQ(sink.messages.last().text,
@@ -872,7 +894,6 @@ TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
   ASSERT_NE(g, nullptr);
   EXPECT_EQ(g->Rows, 2);
   EXPECT_EQ(g->cell(2, 1)->text, QStringLiteral("Bien"));
-  const QMap<QString, QString> guardada = g->properties();  // the model's grid changes below
   EXPECT_EQ(v->TextoTipo(), QStringLiteral("Rejilla"));
   EXPECT_EQ(v->TextoEstado(0), QStringLiteral("Rejilla: Rejilla1"));
   uitest::saveScreenshot(v.get(), QStringLiteral("disenador-rejilla"));
@@ -893,7 +914,13 @@ TEST_F(TQRInformTest, AGridIsDroppedEditedSavedOpenedAndPrinted) {
   ASSERT_TRUE(otra->CargarFichero(fichero(QStringLiteral("REJILLA.inf"))));
   const report::Element& leida = otra->Disenador()->report().detail->elements.at(0);
   ASSERT_TRUE(design::isDesignGrid(leida));
-  EXPECT_EQ(leida.plugin->properties(), guardada);
+  // What the dialog set, read back as set: three columns of two rows and their texts.
+  const auto& abierta = dynamic_cast<const report::DesignGrid&>(*leida.plugin);
+  EXPECT_EQ(abierta.Columns, 3);
+  EXPECT_EQ(abierta.Rows, 2);
+  const char* puestos[] = {"Asignatura", "1ª Ev.", "2ª Ev.", "Lengua", "Notable", "Bien"};
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(abierta.cell(i % 3, i / 3)->text, QString::fromUtf8(puestos[i])) << i;
   const report::Document impreso = proveedor.Preparar(otra->Disenador()->report());
   QStringList textos;
   for (const report::Page& p : impreso.pages) textos += p.texts();

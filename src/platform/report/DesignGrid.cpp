@@ -223,6 +223,14 @@ void line(std::vector<Primitive>& out, const Pen& pen, QPointF from, QPointF to)
   }
 }
 
+// The grid's pen in millimetres. Style 5 draws nothing; the pen mode is not followed: lines are
+// always drawn as they are.
+Pen penOf(const DesignGrid& g) {
+  Pen pen{pixelsToMm(std::max(1, g.PenWidth)), g.PenColor, dashesOf(g.PenStyle)};
+  for (double& d : pen.dashes) d = pixelsToMm(d * std::max(1, g.PenWidth));
+  return pen;
+}
+
 // The background colour of a cell; invalid: nothing is filled.
 QColor backgroundOf(const DesignGrid& g, int c, int r) {
   if (const GridCell* cell = g.cell(c, r); cell && cell->background.isValid())
@@ -300,6 +308,16 @@ void DesignGrid::resize(int columns, int rows) {
   Cells = std::move(cells);
   Columns = columns;
   Rows = rows;
+}
+
+int DesignGrid::joinedSpan(int column) const {
+  int end = column + 1;
+  while (end < Columns) {
+    const GridCell* next = cell(end, 0);
+    if (next && !next->text.isEmpty()) break;
+    ++end;
+  }
+  return end - column;
 }
 
 QMap<QString, QString> DesignGrid::properties() const {
@@ -396,6 +414,10 @@ void DesignGrid::fillAs(std::vector<Primitive>& out, const QRectF& rect, int c, 
     out.emplace_back(RectItem{rect, 0, color, color});
 }
 
+void DesignGrid::penLine(std::vector<Primitive>& out, QPointF from, QPointF to) const {
+  if (PenStyle != 5) line(out, penOf(*this), from, to);
+}
+
 void DesignGrid::layout(const PluginContext& ctx, const QRectF& box,
                         std::vector<Primitive>& out) const {
   draw(ctx, box, out, false, FirstRowJoined);
@@ -445,7 +467,9 @@ DesignGrid::Drawn DesignGrid::draw(const PluginContext& ctx, const QRectF& box,
       const size_t i = size_t(r) * size_t(Columns) + size_t(c);
       if (fitted && (i >= fitted->lines.size() || fitted->lines[i].isEmpty())) continue;
       TextItem t;
-      t.rect = cellRect(c, r).adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY);
+      QRectF room = cellRect(c, r);
+      if (r == 0 && rowJoined) room.setRight(x[size_t(c + joinedSpan(c))]);
+      t.rect = room.adjusted(kTextMarginX, kTextMarginY, -kTextMarginX, -kTextMarginY);
       t.font = fitted ? fitted->fonts[i] : cell->useGridFont ? Font : cell->font;
       t.lines = fitted ? fitted->lines[i] : QStringList{cell->text};
       t.lineHeight = ctx.measure.lineHeightMm(t.font);
@@ -455,10 +479,8 @@ DesignGrid::Drawn DesignGrid::draw(const PluginContext& ctx, const QRectF& box,
       out.emplace_back(t);
     }
 
-  // Pen style 5 draws nothing; the pen mode is not followed: lines are always drawn as they are.
   if (PenStyle != 5) {
-    Pen pen{pixelsToMm(std::max(1, PenWidth)), PenColor, dashesOf(PenStyle)};
-    for (double& d : pen.dashes) d = pixelsToMm(d * std::max(1, PenWidth));
+    const Pen pen = penOf(*this);
     const double left = x.front(), right = x.back(), top = y.front(), bottom = y.back();
     if (Frame.top) line(out, pen, {left, top}, {right, top});
     if (Frame.bottom) line(out, pen, {left, bottom}, {right, bottom});

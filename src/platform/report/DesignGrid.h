@@ -60,6 +60,10 @@ class DesignGrid : public ElementPlugin {
   const GridCell* cell(int column, int row) const;  // null outside the grid
   // Sets Columns and Rows and keeps the cells that stay inside.
   void resize(int columns, int rows);
+  // The columns the text of cell (column, 0) is written across when the first row is joined:
+  // from its own column up to the next cell of the row with a text, or to the row's end. A
+  // joined row is one cell, so a title alone in it is laid over the whole row.
+  int joinedSpan(int column) const;
 
   // The stored forms of a font ("Arial;10;bu") and of a list of texts (a JSON array), for the
   // properties of grids built on this one. An unreadable font gives `fallback`.
@@ -108,6 +112,8 @@ class DesignGrid : public ElementPlugin {
   // the grid does not have.
   void fillAs(std::vector<Primitive>& out, const QRectF& rect, int c, int r,
               const Drawn& drawn) const;
+  // A line from `from` to `to` (axis-parallel) in the grid's pen; nothing for the invisible pen.
+  void penLine(std::vector<Primitive>& out, QPointF from, QPointF to) const;
 };
 
 // Millimetres of a size in screen pixels (96 per inch).

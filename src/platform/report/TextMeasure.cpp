@@ -65,17 +65,27 @@ QFont FontSpec::toFont() const {
 TextMeasure::TextMeasure() = default;
 TextMeasure::~TextMeasure() = default;
 
-const QFontMetricsF& TextMeasure::metrics(const FontSpec& font) const {
-  for (const Entry& e : cache_)
-    if (e.font == font) return *e.metrics;
+TextMeasure::Entry& TextMeasure::entry(const FontSpec& font) const {
+  for (Entry& e : cache_)
+    if (e.font == font) return e;
   QFont f = font.toFont();
   f.setPixelSize(qMax(1, qRound(font.size * kRefDpi / 72.0)));
-  cache_.push_back({font, std::make_unique<QFontMetricsF>(f)});
-  return *cache_.back().metrics;
+  cache_.push_back({font, std::make_unique<QFontMetricsF>(f), {}});
+  return cache_.back();
+}
+
+const QFontMetricsF& TextMeasure::metrics(const FontSpec& font) const {
+  return *entry(font).metrics;
 }
 
 double TextMeasure::widthMm(const FontSpec& font, const QString& text) const {
-  return metrics(font).horizontalAdvance(text) * kMmPerRefPixel;
+  constexpr qsizetype kRememberedWidths = 4096;
+  Entry& e = entry(font);
+  if (const auto known = e.widths.constFind(text); known != e.widths.constEnd()) return *known;
+  const double width = e.metrics->horizontalAdvance(text) * kMmPerRefPixel;
+  if (e.widths.size() >= kRememberedWidths) e.widths.clear();
+  e.widths.insert(text, width);
+  return width;
 }
 
 double TextMeasure::lineHeightMm(const FontSpec& font) const {

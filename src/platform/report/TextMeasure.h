@@ -41,12 +41,16 @@ class TextMeasure {
   static constexpr double kSmallestShare = 0.4;
 
  private:
-  const QFontMetricsF& metrics(const FontSpec& font) const;
-
   struct Entry {
     FontSpec font;
     std::unique_ptr<QFontMetricsF> metrics;
+    // Widths already measured (mm): a report measures the same captions, grades and names on
+    // every page, and shaping a text costs far more than looking it up. Forgotten past a few
+    // thousand, so that a long listing of different texts does not hold them all.
+    QHash<QString, double> widths;
   };
+  Entry& entry(const FontSpec& font) const;
+  const QFontMetricsF& metrics(const FontSpec& font) const;
   mutable std::vector<Entry> cache_;
 };
 

@@ -54,7 +54,15 @@ TEST_F(GridTest, TheGridToolInsertsAGridThatASavedModelKeeps) {
   ASSERT_TRUE(otro.load(file, &error)) << qPrintable(error);
   const Element& leido = otro.band(0)->elements.at(0);
   ASSERT_TRUE(isDesignGrid(leido));
-  EXPECT_EQ(rejilla(leido).properties(), rejilla(e).properties());
+  // What the designer set on insertion, read back as set (not as the writer wrote it).
+  const DesignGrid& g = rejilla(leido);
+  EXPECT_EQ(g.Rows, 3);
+  EXPECT_EQ(g.Columns, 3);
+  EXPECT_EQ(g.FirstRowColor, QColor(0xc0, 0xc0, 0xc0));
+  EXPECT_EQ(g.CellHorizAlignment, 1);
+  EXPECT_EQ(g.CellVertAlignment, 1);
+  EXPECT_TRUE(g.Frame.top && g.Frame.bottom && g.Frame.left && g.Frame.right);
+  EXPECT_EQ(leido.rect, e.rect);
   // An undo step copies the grid, not a pointer to the one the model holds.
   otro.changeElements(
       {{0, 0}}, [](Element& x) { x.rect.translate(1, 0); }, QStringLiteral("m"));

@@ -5,6 +5,7 @@
 #include "ReportTestUtil.h"
 #include "report/DesignGrid.h"
 #include "report/TemplateXml.h"
+#include "report/TextMeasure.h"
 
 namespace tav::report {
 namespace {
@@ -43,21 +44,31 @@ std::vector<LineItem> lineas(const Document& doc) {
   return out;
 }
 
-// A template read back without any program factory finds the grid with everything the user set;
+// A template read back without any program factory finds the grid with every value the user
+// set, each one away from what a new grid has, so that a property the writer left out shows;
 // written again it is the same text.
 TEST(DesignGrid, IsReadWithoutTheProgramsFactoryWithEveryProperty) {
   auto g = notas();
   g->FirstRowJoined = g->FirstColumnJoined = g->DrawFirstRowLine = true;
   g->FirstColumnColor = QColor(0x11, 0x22, 0x33);
   g->FirstCellColor = QColor(0x44, 0x55, 0x66);
+  g->Transparent = true;
   g->BrushColor = QColor(0xee, 0xee, 0xaa);
   g->BrushStyle = 3;
   g->PenColor = Qt::blue;
+  g->PenMode = 4;
   g->PenStyle = 2;
   g->Frame = FrameLines{true, false, true, false};
+  g->Font.bold = g->Font.underline = true;
   g->CellHorizAlignment = 2;
   g->CellVertAlignment = 3;
-  g->cell(1, 1).text = QStringLiteral("Notable; \"alto\"\nsegunda línea");
+  GridCell& celda = g->cell(1, 1);
+  celda.text = QStringLiteral("Notable; \"alto\"\nsegunda línea");
+  celda.font = FontSpec{QStringLiteral("Courier New"), 9, false, true};
+  celda.useGridFont = false;
+  celda.background = QColor(0x12, 0x34, 0x56);
+  celda.alignHoriz = 3;
+  celda.alignVert = 2;
   const QByteArray xml = templateXml(conRejilla(g));
   QString error;
   const std::optional<Report> leido = readTemplateXml(xml, &error);
@@ -66,9 +77,44 @@ TEST(DesignGrid, IsReadWithoutTheProgramsFactoryWithEveryProperty) {
   ASSERT_EQ(e.kind, ElementKind::Plugin);
   auto* r = dynamic_cast<const DesignGrid*>(e.plugin.get());
   ASSERT_NE(r, nullptr);
-  EXPECT_EQ(r->properties(), g->properties());
-  EXPECT_EQ(r->cell(1, 1)->text, g->cell(1, 1).text);
-  EXPECT_EQ(r->ColumnSizes, g->ColumnSizes);
+  EXPECT_EQ(r->Columns, 3);
+  EXPECT_EQ(r->Rows, 2);
+  EXPECT_EQ(r->ColumnSizes, QStringList({QStringLiteral("100"), QString(), QStringLiteral("60")}));
+  EXPECT_EQ(r->RowSizes, QStringList({QStringLiteral("30"), QStringLiteral("30")}));
+  EXPECT_TRUE(r->FirstRowJoined);
+  EXPECT_TRUE(r->FirstColumnJoined);
+  EXPECT_TRUE(r->DrawFirstRowLine);
+  EXPECT_EQ(r->FirstRowColor, QColor(0xc0, 0xc0, 0xc0));
+  EXPECT_EQ(r->FirstColumnColor, QColor(0x11, 0x22, 0x33));
+  EXPECT_EQ(r->FirstCellColor, QColor(0x44, 0x55, 0x66));
+  EXPECT_TRUE(r->Transparent);
+  EXPECT_EQ(r->BrushColor, QColor(0xee, 0xee, 0xaa));
+  EXPECT_EQ(r->BrushStyle, 3);
+  EXPECT_EQ(r->PenColor, QColor(Qt::blue));
+  EXPECT_EQ(r->PenMode, 4);
+  EXPECT_EQ(r->PenStyle, 2);
+  EXPECT_EQ(r->PenWidth, 2);
+  EXPECT_TRUE(r->Frame.top);
+  EXPECT_FALSE(r->Frame.bottom);
+  EXPECT_TRUE(r->Frame.left);
+  EXPECT_FALSE(r->Frame.right);
+  EXPECT_EQ(r->Font, (FontSpec{QStringLiteral("DejaVu Sans"), 11, true, false, true}));
+  EXPECT_EQ(r->CellHorizAlignment, 2);
+  EXPECT_EQ(r->CellVertAlignment, 3);
+  const char* textos[] = {"Alumno", "Nota", "Faltas", "Ana Pérez", nullptr, "2"};
+  for (int i = 0; i < 6; ++i)
+    if (textos[i]) {
+      EXPECT_EQ(r->cell(i % 3, i / 3)->text, QString::fromUtf8(textos[i])) << i;
+    }
+  const GridCell* leida = r->cell(1, 1);
+  ASSERT_NE(leida, nullptr);
+  EXPECT_EQ(leida->text, QStringLiteral("Notable; \"alto\"\nsegunda línea"));
+  EXPECT_EQ(leida->font, (FontSpec{QStringLiteral("Courier New"), 9, false, true}));
+  EXPECT_FALSE(leida->useGridFont);
+  EXPECT_EQ(leida->background, QColor(0x12, 0x34, 0x56));
+  EXPECT_EQ(leida->alignHoriz, 3);
+  EXPECT_EQ(leida->alignVert, 2);
+  EXPECT_TRUE(r->cell(0, 0)->useGridFont);  // a cell left as it was stays so
   EXPECT_EQ(templateXml(*leido), xml);
 }
 
@@ -201,6 +247,90 @@ TEST(DesignGrid, PrintsToPdfWithItsTextsLinesAndColours) {
   EXPECT_FALSE(oscuro(60, 5 + fila + 5));  // inside a cell, away from its text
   // Below the grid, the page is blank.
   EXPECT_EQ(pixel(60, 5 + 2 * fila + 5).name(), QStringLiteral("#ffffff"));
+}
+
+// A joined first row is one cell: its text is laid over the row, up to the next text the row
+// holds or to the grid's edge, in print and in the designer alike, instead of being cut by the
+// first column's lines that the joined row no longer draws.
+TEST(DesignGrid, AJoinedFirstRowLaysItsTextAcrossTheRow) {
+  const QString titulo = QStringLiteral("Resumen de la evaluación");
+  struct Caso {
+    const char* nombre;
+    bool unida;
+    const char* otra;  // text of cell (2, 0)
+    double derecha;    // where the title's room ends, mm from the grid's left
+  };
+  const double columna = pixelsToMm(100), tercera = 100 - pixelsToMm(60);
+  const Caso casos[] = {{"joined, alone in its row", true, "", 100},
+                        {"joined, a text further on", true, "Faltas", tercera},
+                        {"not joined", false, "", columna}};
+  for (const Caso& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    auto g = notas();
+    g->FirstRowJoined = c.unida;
+    g->cell(0, 0).text = titulo;
+    g->cell(0, 0).alignHoriz = 2;
+    g->cell(1, 0).text.clear();
+    g->cell(2, 0).text = QString::fromUtf8(c.otra);
+    TextMeasure medida;
+    const PluginContext ctx{medida, {}, 0};
+    const QRectF caja(10, 5, 100, 30);
+    for (const bool disenador : {false, true}) {
+      SCOPED_TRACE(disenador ? "designer" : "print");
+      std::vector<Primitive> out;
+      if (disenador)
+        g->layoutDesign(ctx, caja, out);
+      else
+        g->layout(ctx, caja, out);
+      const TextItem* t = nullptr;
+      for (const Primitive& p : out)
+        if (auto* x = std::get_if<TextItem>(&p); x && x->lines.join(QString()) == titulo) t = x;
+      ASSERT_NE(t, nullptr);
+      EXPECT_NEAR(t->rect.left(), caja.left() + kFrameInset, 1e-6);
+      EXPECT_NEAR(t->rect.right(), caja.left() + c.derecha - kFrameInset, 1e-6);
+      if (c.unida) {
+        EXPECT_GE(t->rect.width(), medida.widthMm(t->font, titulo));
+      }
+    }
+  }
+
+  // In the PDF the whole title is inked, centred over the row: ink on both sides of where the
+  // first column ends. The page is kept in the build folder to be looked at.
+  auto g = notas();
+  g->FirstRowJoined = true;
+  g->cell(0, 0).text = titulo;
+  g->cell(0, 0).alignHoriz = 2;
+  g->cell(1, 0).text.clear();
+  g->cell(2, 0).text.clear();
+  DataSources none;
+  const Document doc = layoutReport(conRejilla(g), none);
+  EXPECT_TRUE(pdfText(doc).contains(titulo));
+  const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
+  QDir().mkpath(dir);
+  const QString pdf = dir + QStringLiteral("/rejilla-fila-unida.pdf");
+  ASSERT_TRUE(exportPdf(doc, pdf));
+  QProcess p;
+  p.start(QStringLiteral("pdftoppm"),
+          {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"),
+           QStringLiteral("-singlefile"), pdf, dir + QStringLiteral("/rejilla-fila-unida")});
+  ASSERT_TRUE(p.waitForFinished(30000));
+  const QImage pagina(dir + QStringLiteral("/rejilla-fila-unida.png"));
+  ASSERT_FALSE(pagina.isNull());
+  const PageSetup page;
+  // Dark pixels of the first row between two distances from the grid's left edge (mm).
+  auto tinta = [&](double desde, double hasta) {
+    int n = 0;
+    const double arriba = page.margins.top + 5 + 0.6,
+                 abajo = page.margins.top + 5 + pixelsToMm(30) - 0.6;
+    for (double x = page.margins.left + 10 + desde; x < page.margins.left + 10 + hasta; x += 0.1)
+      for (double y = arriba; y < abajo; y += 0.1)
+        n += QColor(pagina.pixel(QPoint(int(x / 25.4 * 150), int(y / 25.4 * 150)))).lightness() <
+             100;
+    return n;
+  };
+  const double columnaMm = pixelsToMm(100);
+  EXPECT_GT(tinta(1, columnaMm - 1), 0);
+  EXPECT_GT(tinta(columnaMm + 1, 99), 0);
 }
 
 }  // namespace
