@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
 #include <algorithm>
 #include <chrono>
@@ -19,6 +20,8 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/PlainFile.h"
+#include "ui/Forms.h"
+#include "ui/MessageBox.h"
 
 namespace tav::common {
 
@@ -357,5 +360,15 @@ BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& F
 }
 
 BloqueoDeTrabajo::~BloqueoDeTrabajo() = default;
+
+void BloqueoDeTrabajo::AvisaApartados() const {
+  if (apartados_.isEmpty() || !QCoreApplication::instance()) return;
+  const QString texto =
+      QStringLiteral("Se ha apartado un trabajo pendiente que no se podía completar; no bloquea "
+                     "nada más:\n\n") +
+      apartados_.join(QLatin1Char('\n'));
+  QTimer::singleShot(0, QCoreApplication::instance(),
+                     [texto] { ui::warning(ui::activeOwner(), texto); });
+}
 
 }  // namespace tav::common

@@ -161,6 +161,9 @@ class BloqueoDeTrabajo {
   // The records set aside on the way in (see CompletaAbandonados), one Spanish line each, for the
   // caller to show.
   const QStringList& Apartados() const { return apartados_; }
+  // Tells the user of them, once the handler that took the lock has returned: a box shown under
+  // the lock would hold every other workstation up while it is read.
+  void AvisaApartados() const;
 
  private:
   std::unique_ptr<core::FileLock> bloqueo_;

@@ -26,7 +26,7 @@ bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos);
 // is finishing and leaves the others to their own turn.
 std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal& p,
                                                       bool terminaAbandonados) {
-  return std::make_unique<common::BloqueoDeTrabajo>(
+  auto bloqueo = std::make_unique<common::BloqueoDeTrabajo>(
       p.PathDatos, QStringLiteral("EXISTENC.LCK"), kTrabajoEntrega,
       [&p](const QStringList& a) { Completa(p, a); }, terminaAbandonados,
       common::BloqueoDeTrabajo::Mensajes{
@@ -38,6 +38,8 @@ std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal&
       // pupil that book again.
       QList<common::BloqueoDeTrabajo::PorPasos>{
           {kTrabajoLibros, [&p](const QStringList& a) { CompletaLibrosBajoBloqueo(p, a); }}});
+  bloqueo->AvisaApartados();
+  return bloqueo;
 }
 
 // The lines of pupil billing key `expedCC`.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMap>
@@ -316,8 +317,14 @@ TEST_F(AsignacionLibros, UnRegistroQueNoSePuedeHacerSeApartaYNoBloqueaLasExisten
       tav::common::TrabajoPendiente t(p.PathDatos, r.tipo, r.argumentos);
     }  // left as a kill leaves it
     const QStringList lineasAntes = lineas(), movimientosAntes = movimientos();
-    // A hand-out takes the stock's lock first, as "Anotar Libros" does.
+    // A hand-out takes the stock's lock first, as "Anotar Libros" does; the user is told of
+    // each record set aside once the lock is let go.
+    sink->messages.clear();
     EXPECT_NO_THROW(BloqueoExistencias bloqueo(p));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(sink->messages.size(), 1);
+    for (const auto& r : plantados)
+      EXPECT_TRUE(sink->messages[0].text.contains(QString::fromUtf8(r.dice))) << r.dice;
     EXPECT_EQ(lineas(), lineasAntes);
     EXPECT_EQ(movimientos(), movimientosAntes);
     EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
