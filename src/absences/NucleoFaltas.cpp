@@ -6,11 +6,13 @@
 #include "common/CambiosAjenos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "data/WriteBatch.h"
+#include "pupils/Pupils.h"
 #include "ui/MessageBox.h"
 
 namespace tav::absences {
@@ -296,16 +298,10 @@ std::optional<FaltasGuardadas> GuardaCeldas(const data::Databases& bases, QWidge
   }
 }
 
-namespace {
-
-// "1 falta", "5 faltas".
-QString cuenta(int n, const char* uno, const char* varios) {
-  return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
-}
-
-}  // namespace
-
 QString TextoFaltasGuardadas(const FaltasGuardadas& g, const QString& donde) {
+  const auto cuenta = [](int n, const char* uno, const char* varios) {
+    return core::formatCount(n, QString::fromUtf8(uno), QString::fromUtf8(varios));
+  };
   if (g.anotadas == 0 && g.quitadas == 0 && g.respetadas == 0)
     return QStringLiteral("No había ningún cambio que guardar (%1).").arg(donde);
   QStringList partes;
@@ -328,16 +324,6 @@ QString TextoFaltasGuardadas(const FaltasGuardadas& g, const QString& donde) {
                  .arg(g.respetadas == 1 ? QStringLiteral("ha dejado") : QStringLiteral("han dejado"),
                       cuenta(g.respetadas, "celda", "celdas"),
                       g.respetadas == 1 ? QStringLiteral("se guardó") : QStringLiteral("se guardaron"));
-  return texto;
-}
-
-QString TextoGrupo(const QString& nivel, const QString& curso, const QString& grupo) {
-  const QString n = common::Clipper::AllTrim(nivel), c = common::Clipper::AllTrim(curso),
-                g = common::Clipper::AllTrim(grupo);
-  bool numero = false;
-  c.toInt(&numero);
-  QString texto = numero ? c + QStringLiteral("º ") + n : c + QLatin1Char(' ') + n;
-  if (!g.isEmpty()) texto += QLatin1Char(' ') + g;
   return texto;
 }
 

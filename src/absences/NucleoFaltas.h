@@ -167,8 +167,6 @@ std::optional<FaltasGuardadas> GuardaCeldas(const data::Databases& bases, QWidge
 // cells left to another workstation after it, or that there was nothing to save. A falta is one
 // cell: one pupil, subject and day, whatever periods it holds.
 QString TextoFaltasGuardadas(const FaltasGuardadas& guardadas, const QString& donde);
-// The group as the office says it: "2º ESO B" (a course that is not a number: "ADM CFGM A").
-QString TextoGrupo(const QString& nivel, const QString& curso, const QString& grupo);
 
 // ---- a pupil's subjects in the absence grids ----
 

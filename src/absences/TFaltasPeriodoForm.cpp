@@ -28,6 +28,7 @@
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
+#include "pupils/Pupils.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -486,7 +487,7 @@ void TFaltasPeriodoForm::BotonGuardarClick() {
   }
   CerrarGrid();
   const QString donde = QStringLiteral("%1, %2, del %3 al %4")
-                            .arg(TextoGrupo(Nivel_, Curso_, Grupo_), common::Clipper::AllTrim(Asig_),
+                            .arg(pupils::TextoCurso(Nivel_, Curso_, Grupo_), common::Clipper::AllTrim(Asig_),
                                  core::formatDate(Desde_),
                                  core::formatDate(Desde_.addDays(kDiasPeriodo - 1)));
   ui::showMessage(this, TextoFaltasGuardadas(*guardadas, donde));

@@ -27,6 +27,7 @@
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "pupils/Pupils.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbGrid.h"
 #include "ui/DbNavigator.h"
@@ -521,7 +522,7 @@ void TFaltasPorGrupoForm::BotonGuardarClick() {
   CierraTemporal();
   OcultaControles();
   ActivaSelectores(true);
-  const QString donde = TextoGrupo(sel_.nivel, sel_.curso, sel_.grupo) + QStringLiteral(", ") +
+  const QString donde = pupils::TextoCurso(sel_.nivel, sel_.curso, sel_.grupo) + QStringLiteral(", ") +
                         core::formatDate(sel_.dia);
   ui::showMessage(this, TextoFaltasGuardadas(*guardadas, donde));
 }

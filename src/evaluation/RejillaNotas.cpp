@@ -9,10 +9,12 @@
 #include "RejillaNotasCampos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/Rows.h"
 #include "dbf/Table.h"
+#include "pupils/Pupils.h"
 #include "ui/DbGrid.h"
 
 namespace tav::evaluation {
@@ -59,13 +61,6 @@ TipoRejilla TipoRejillaPendientes() {
   return t;
 }
 
-QString TextoCurso(const QString& nivel, const QString& curso) {
-  const QString n = AllTrim(nivel), c = AllTrim(curso);
-  bool numero = false;
-  c.toInt(&numero);
-  return numero ? c + QStringLiteral("º ") + n : c + QLatin1Char(' ') + n;
-}
-
 QString MensajeEvaluacionCerrada(const SeleccionNotas& s) {
   const QString evaluacion = AllTrim(s.evaluacion).isEmpty() ? QStringLiteral("evaluación %1").arg(AllTrim(s.claveEval))
                                                             : AllTrim(s.evaluacion);
@@ -73,17 +68,16 @@ QString MensajeEvaluacionCerrada(const SeleccionNotas& s) {
                           ? QStringLiteral("La recuperación de la %1").arg(evaluacion)
                           : QStringLiteral("La %1").arg(evaluacion);
   return QStringLiteral("%1 está cerrada para %2: ábrala en Definiciones › Evaluaciones")
-      .arg(que, TextoCurso(s.nivel, s.curso));
+      .arg(que, pupils::TextoCurso(s.nivel, s.curso));
 }
 
 QString TextoResumenGuardado(const SeleccionNotas& s, const ResumenGuardado& r) {
-  auto cuenta = [](int n, const char* uno, const char* varios) {
-    return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? uno : varios));
+  const auto cuenta = [](int n, const char* uno, const char* varios) {
+    return core::formatCount(n, QString::fromUtf8(uno), QString::fromUtf8(varios));
   };
-  QString donde = TextoCurso(s.nivel, s.curso);
-  if (!AllTrim(s.grupo).isEmpty()) donde += QLatin1Char(' ') + AllTrim(s.grupo);
+  QString donde = pupils::TextoCurso(s.nivel, s.curso, s.grupo);
   if (!AllTrim(s.cursoPendiente).isEmpty())
-    donde += QStringLiteral(" (pendientes de %1)").arg(TextoCurso(s.nivel, s.cursoPendiente));
+    donde += QStringLiteral(" (pendientes de %1)").arg(pupils::TextoCurso(s.nivel, s.cursoPendiente));
   const QString evaluacion = AllTrim(s.evaluacion);
   QString texto;
   if (r.valores == 0) {

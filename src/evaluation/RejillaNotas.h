@@ -118,9 +118,6 @@ struct SeleccionNotas {
   }
 };
 
-// The level and course as the office says them: "1º ESO" (a course that is not a number: "FP1 ADM").
-QString TextoCurso(const QString& nivel, const QString& curso);
-
 // Why a grid of a closed evaluation takes nothing, and where to open it: "La SEGUNDA EVALUACIÓN
 // está cerrada para 1º ESO: ábrala en Definiciones › Evaluaciones" (the recovery grade, content 6,
 // has a flag of its own and says "La recuperación de la ...").

@@ -58,6 +58,15 @@ bool PosicionarPorNombre(data::TableDataset& alumnos, const QString& apellido1,
 
 QSize TamanoFotoAlumno(QSize imagen) { return ui::fitPhoto(imagen); }
 
+QString TextoCurso(const QString& nivel, const QString& curso, const QString& grupo) {
+  const QString n = nivel.trimmed(), c = curso.trimmed(), g = grupo.trimmed();
+  bool numero = false;
+  c.toInt(&numero);
+  QString texto = numero ? c + QStringLiteral("º ") + n : c + QLatin1Char(' ') + n;
+  if (!g.isEmpty()) texto += QLatin1Char(' ') + g;
+  return texto;
+}
+
 void AjustarFotoAlumno(QWidget* panel, ui::DbImage* foto) { ui::fitPhotoBox(panel, foto); }
 
 CajaFotoAlumno CreaCajaFotoAlumno(QWidget* padre, data::TableDataset* fotos, bool mostrar) {

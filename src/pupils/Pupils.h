@@ -55,6 +55,10 @@ void registrarFormularios(common::RegistroFormularios& registro);
 bool PosicionarPorNombre(data::TableDataset& alumnos, const QString& apellido1,
                          const QString& apellido2, const QString& nombre);
 
+// A course, and its group when given, as the office says it: "2º ESO B"; a course that is not a
+// number goes as it is ("ADM CFGM A"). Blanks around each part do not count.
+QString TextoCurso(const QString& nivel, const QString& curso, const QString& grupo = {});
+
 // The size a picture is drawn at in a pupil's photo box (77 × 112, proportions kept; a picture
 // that fits is drawn at its own size).
 QSize TamanoFotoAlumno(QSize imagen);

@@ -11,6 +11,7 @@
 #include "absences/NucleoFaltas.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
+#include "pupils/Pupils.h"
 
 using namespace tav::absences;
 using formtest::rechazo;
@@ -217,9 +218,9 @@ TEST_F(NucleoFaltas, AGridsSaveCountsTheCellsAndPupilsItSaved) {
 }
 
 TEST(TextoFaltasGuardadas, SaysWhatWasSavedInSpanishWithItsPlurals) {
-  const QString donde = TextoGrupo("ESO", "1", "A") + ", 06/10/2025";
+  const QString donde = tav::pupils::TextoCurso("ESO", "1", "A") + ", 06/10/2025";
   EXPECT_EQ(donde, "1º ESO A, 06/10/2025");
-  EXPECT_EQ(TextoGrupo("CFGM ", " ADM", ""), "ADM CFGM");
+  EXPECT_EQ(tav::pupils::TextoCurso("CFGM ", " ADM", ""), "ADM CFGM");
   const struct {
     FaltasGuardadas g;
     const char* texto;

@@ -74,6 +74,10 @@ QDate parseDate(const QString& text) {
   return date.isValid() ? date : QDate();
 }
 
+QString formatCount(int n, const QString& one, const QString& many) {
+  return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+}
+
 QString formatNumber(double value, int decimals, bool thousands) {
   if (!std::isfinite(value)) return {};
   if (decimals < 0) decimals = 0;
