@@ -234,27 +234,10 @@ TEST_F(SeleccionDemo, PedirSeleccionGuardaLoAceptadoYBuscaLaUltimaEvaluacion) {
 // the hidden window. The tests' screen is hardly larger than the dialog, so the test runs itself
 // again on a larger one, where a dialog placed anywhere else shows.
 TEST_F(SeleccionDemo, LaSeleccionSeAbreEnMedioDeLaListaDeModelos) {
-  if (!qEnvironmentVariableIsSet("TAV_PANTALLA_GRANDE")) {
-    QTemporaryDir dir;
-    const QString config = dir.filePath(QStringLiteral("pantalla.json"));
-    QFile f(config);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(R"({"screens": [{"name": "grande", "x": 0, "y": 0, "width": 1920, "height": 1080,
-                             "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    f.close();
-    QProcess yo;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
-    env.insert(QStringLiteral("TAV_PANTALLA_GRANDE"), QStringLiteral("1"));
-    yo.setProcessEnvironment(env);
-    yo.setProcessChannelMode(QProcess::MergedChannels);
-    yo.start(QCoreApplication::applicationFilePath(),
-             {QStringLiteral(
-                 "--gtest_filter=SeleccionDemo.LaSeleccionSeAbreEnMedioDeLaListaDeModelos")});
-    ASSERT_TRUE(yo.waitForFinished(120000));
-    const QByteArray salida = yo.readAll();
-    EXPECT_EQ(yo.exitCode(), 0) << salida.toStdString();
-    EXPECT_TRUE(salida.contains("[  PASSED  ] 1 test")) << salida.toStdString();
+  QByteArray salida;
+  if (const auto paso = uitest::enPantallaGrande(
+          "SeleccionDemo.LaSeleccionSeAbreEnMedioDeLaListaDeModelos", &salida)) {
+    EXPECT_TRUE(*paso) << salida.toStdString();
     return;
   }
   for (const char* tipo : {"TBN", "TEA"}) {

@@ -115,9 +115,7 @@ TEST(ArranqueDemo, StartsOnTheCurrentYearWithTheUsersRights) {
   tav::ui::MessageSink sink;
   QTemporaryDir vacia;
   const tav::core::InstallRoot demoRaiz(vacia.path());
-  tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  const auto demo = tavtest::instalarDemo(demoRaiz, opciones);
+  const auto demo = tavtest::instalarDemo(demoRaiz);
   const auto& profesor = demo.usuarios.at(1);
   // The teacher may not open the pupils' data and sees the grades read-only.
   {
@@ -191,9 +189,7 @@ TEST(ArranqueDemo, APipeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
   tav::ui::MessageSink sink;
   QTemporaryDir vacia;
   const tav::core::InstallRoot demoRaiz(vacia.path());
-  tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  const auto demo = tavtest::instalarDemo(demoRaiz, opciones);
+  const auto demo = tavtest::instalarDemo(demoRaiz);
   const auto& usuario = demo.usuarios.at(0);
   const QString docIni = demo.carpetaDatos + "/DOC.INI";
   QFile::remove(docIni);

@@ -88,9 +88,7 @@ TEST(DepartamentosTrasClave, LosUsuariosDeLaDemostracionVenTodosLosDepartamentos
   tav::ui::MessageSink sink;
   QTemporaryDir vacia;
   const tav::core::InstallRoot demoRaiz(vacia.path());
-  tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
-  const auto demo = tavtest::instalarDemo(demoRaiz, opciones);
+  const auto demo = tavtest::instalarDemo(demoRaiz);
   QStringList todos;
   for (const auto& r : tavtest::rowsOf(demo.carpetaDatos + QStringLiteral("/DPTOS.DBF")))
     todos << r.value(QStringLiteral("CODIGO")).toString().trimmed();

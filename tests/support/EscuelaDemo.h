@@ -108,6 +108,13 @@ inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz,
   return r;
 }
 
+// The demonstration school with the templates of this build's program folder.
+inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz) {
+  tav::demo::OpcionesDemo opciones;
+  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  return instalarDemo(raiz, opciones);
+}
+
 class EscuelaDemoTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {

@@ -7,9 +7,13 @@
 #include <QImage>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QPixmap>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QString>
 #include <QWidget>
+#include <optional>
 #include <ostream>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -37,6 +41,32 @@ bool waitFor(Pred pred, int ms = 2000) {
     QApplication::processEvents(QEventLoop::AllEvents, 20);
   }
   return true;
+}
+
+// Where a window is placed shows only on a screen larger than it: the tests' own screen is hardly
+// larger than a form. A test that checks a placement calls this first: outside the rerun it runs
+// the test program again, on that one test, over a 1920 × 1080 screen, and returns whether it
+// passed there (its output in `salida`); inside the rerun it returns nullopt, and the test goes on.
+inline std::optional<bool> enPantallaGrande(const char* prueba, QByteArray* salida, int ms = 120000) {
+  if (qEnvironmentVariableIsSet("TAV_PANTALLA_GRANDE")) return std::nullopt;
+  QTemporaryDir dir;
+  const QString config = dir.filePath(QStringLiteral("pantalla.json"));
+  QFile f(config);
+  if (!f.open(QIODevice::WriteOnly)) return false;
+  f.write(R"({"screens": [{"name": "grande", "x": 0, "y": 0, "width": 1920, "height": 1080,
+                           "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+  f.close();
+  QProcess yo;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + config);
+  env.insert(QStringLiteral("TAV_PANTALLA_GRANDE"), QStringLiteral("1"));
+  yo.setProcessEnvironment(env);
+  yo.setProcessChannelMode(QProcess::MergedChannels);
+  yo.start(QCoreApplication::applicationFilePath(),
+           {QStringLiteral("--gtest_filter=") + QString::fromUtf8(prueba)});
+  const bool acabo = yo.waitForFinished(ms);
+  *salida = yo.readAll();
+  return acabo && yo.exitCode() == 0 && salida->contains("[  PASSED  ] 1 test");
 }
 
 // A picture of one colour, as the bytes of an image file of the given format.
