@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Compares what the demonstration school holds and lists at git revision REV and in this working
-# tree: builds tav32-demo and tav32-resumen at REV (in a temporary worktree under /work/wt/, with
+# tree: builds tav32-demo and tav32-resumen at REV (in a temporary worktree under $TMPDIR, with
 # its own build folder; the build cache makes it cheap) and here, writes a demo installation with
 # each, summarises each with its own tool and diffs the two summaries.
 #
@@ -22,7 +22,7 @@ REV=$(git -C "$TOP" rev-parse --verify --quiet "$1^{commit}") || {
   echo "compara-demo: no existe la revisión $1" >&2
   exit 2
 }
-WT_PADRE=${TAV_COMPARA_CARPETA:-/work/wt}
+WT_PADRE=${TAV_COMPARA_CARPETA:-${TMPDIR:-/tmp}}
 WT="$WT_PADRE/compara-${REV:0:12}"
 CONSERVAR=${TAV_COMPARA_CONSERVAR:-0}
 AQUI_BUILD=${TAV_BUILD_DIR:-$TOP/build}
@@ -43,10 +43,12 @@ falla() {
   exit 2
 }
 
-# Builds the demo writer and the summary in the tree $1 with build folder $2, logging to $3.
+# Builds the demo writer, the summary and the program folder's templates (the same on both sides,
+# or the templates built on one side only would show as differences) in the tree $1 with build
+# folder $2, logging to $3.
 construye() {
   local arbol=$1 build=$2 log=$3
-  (cd "$arbol" && TAV_BUILD_DIR="$build" bash -c 'source scripts/common.sh; configure; build tav32-demo tav32-resumen') \
+  (cd "$arbol" && TAV_BUILD_DIR="$build" bash -c 'source scripts/common.sh; configure; build tav32-demo tav32-resumen plantillas_expediente tav_programa_templates') \
     >"$log" 2>&1 || { tail -30 "$log" >&2; falla "no se puede construir en $arbol (registro: $log)"; }
 }
 

@@ -176,7 +176,7 @@ void TUniversidad_VerDatosForm::BitBtn2Click() {
       const QString origen = p_.Bases.folderFor(data::kTavTerminal) + QLatin1Char('/');
       for (const char* ext : {".DBF", ".MDX"})
         core::CopiaFichero(QDir(carpeta).filePath(kTablaBacUni + QLatin1String(ext)),
-                           origen + kTablaBacUni + QLatin1String(ext));
+                           origen + kTablaBacUni + QLatin1String(ext), core::SourceFolder::Shared);
       // The copy carries the pupils' personal data as the original does.
       core::makeTablePrivate(QDir(carpeta).filePath(kTablaBacUni + QStringLiteral(".DBF")));
       copiado = true;

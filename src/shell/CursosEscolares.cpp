@@ -38,15 +38,16 @@ bool existeTabla(const QString& folder, const QString& table) {
 }
 
 // Copies every file (not the folders) of `origen` into `destino`, but those `saltar` refuses;
-// each file is a step of `avance`.
+// each file is a step of `avance`. `de` says whether `origen` is a folder workstations write (a
+// year's), where a link among the files is refused rather than followed.
 void copiarFicheros(const QString& origen, const QString& destino, const common::Avance& avance,
+                    tav::core::SourceFolder de,
                     const std::function<bool(const QString&)>& saltar = {}) {
   QFileInfoList files = QDir(origen).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name);
-  if (saltar)
-    files.removeIf([&](const QFileInfo& f) { return saltar(f.fileName()); });
+  if (saltar) files.removeIf([&](const QFileInfo& f) { return saltar(f.fileName()); });
   for (int i = 0; i < files.size(); ++i) {
     if (avance) avance(u("Copiando las tablas..."), i, int(files.size()));
-    tav::core::CopiaFichero(enCarpeta(destino, files[i].fileName()), files[i].filePath());
+    tav::core::CopiaFichero(enCarpeta(destino, files[i].fileName()), files[i].filePath(), de);
   }
 }
 
@@ -55,15 +56,16 @@ const QStringList kTablasFotos = {QStringLiteral("FOTOS"), QStringLiteral("FOTOS
 const QStringList kExtensionesFotos = {QStringLiteral(".DBF"), QStringLiteral(".MDX"),
                                        QStringLiteral(".DBT")};
 
-// The photograph tables of `origen`'s Fotos subfolder into a new Fotos of `destino`.
-void copiarFotos(const QString& origen, const QString& destino) {
+// The photograph tables of `origen`'s Fotos subfolder into a new Fotos of `destino` (`de`: as
+// for copiarFicheros).
+void copiarFotos(const QString& origen, const QString& destino, tav::core::SourceFolder de) {
   const QString desde = enCarpeta(origen, QStringLiteral("fotos"));
   const QString hasta = QDir(destino).filePath(QStringLiteral("Fotos"));
   if (!QDir().mkpath(hasta)) throw IoError(u("No se puede crear el directorio %1.").arg(hasta));
   for (const QString& tabla : kTablasFotos)
     for (const QString& ext : kExtensionesFotos) {
       const QString fuente = tav::core::findFileNoCase(QDir(desde).filePath(tabla + ext));
-      if (!fuente.isEmpty()) tav::core::CopiaFichero(enCarpeta(hasta, tabla + ext), fuente);
+      if (!fuente.isEmpty()) tav::core::CopiaFichero(enCarpeta(hasta, tabla + ext), fuente, de);
     }
 }
 
@@ -234,18 +236,21 @@ void CrearCursoVacio(const QString& dbrefer, const QString& destino, const QStri
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
     // The scratch-table templates (TEMP*) belong to the workstation folder, not to a year.
-    copiarFicheros(dbrefer, carpeta, avance, [](const QString& nombre) {
-      return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive);
-    });
-    copiarFotos(dbrefer, carpeta);
+    copiarFicheros(dbrefer, carpeta, avance, tav::core::SourceFolder::Program,
+                   [](const QString& nombre) {
+                     return nombre.startsWith(QStringLiteral("TEMP"), Qt::CaseInsensitive);
+                   });
+    copiarFotos(dbrefer, carpeta, tav::core::SourceFolder::Program);
     if (usuariosDe.isEmpty()) return;
     for (const char* tabla : {"ACCESOS", "PROFASIG"}) {
       if (!existeTabla(usuariosDe, u(tabla)))
         throw IoError(u("No se encuentra la tabla %1 en %2.").arg(u(tabla), usuariosDe));
       for (const char* ext : {".MDX", ".DBT", ".DBF"}) {
-        const QString fuente = tav::core::findFileNoCase(QDir(usuariosDe).filePath(u(tabla) + u(ext)));
+        const QString fuente =
+            tav::core::findFileNoCase(QDir(usuariosDe).filePath(u(tabla) + u(ext)));
         if (!fuente.isEmpty())
-          tav::core::CopiaFichero(enCarpeta(carpeta, u(tabla) + u(ext)), fuente);
+          tav::core::CopiaFichero(enCarpeta(carpeta, u(tabla) + u(ext)), fuente,
+                                  tav::core::SourceFolder::Shared);
       }
     }
   });
@@ -258,8 +263,8 @@ void CrearCursoDesdeOrigen(const QString& dbrefer, const QString& origen, const 
   if (!QFileInfo(dbrefer).isDir())
     throw IoError(u("No se encuentran las tablas de referencia en %1.").arg(dbrefer));
   crearEnSuSitio(destino, [&](const QString& carpeta) {
-    copiarFicheros(origen, carpeta, avance);
-    copiarFotos(origen, carpeta);
+    copiarFicheros(origen, carpeta, avance, tav::core::SourceFolder::Shared);
+    copiarFotos(origen, carpeta, tav::core::SourceFolder::Shared);
     for (const TablaAnual& t : kTablasAnuales) {
       QStringList extensiones = {QStringLiteral(".DBF"), QStringLiteral(".MDX")};
       if (t.memo) extensiones << QStringLiteral(".DBT");

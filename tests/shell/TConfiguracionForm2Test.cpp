@@ -395,6 +395,30 @@ TEST_F(CursosEscolares, AFailedNewYearLeavesNoHalfFolder) {
             QStringList({"A2025"}));
 }
 
+// A link planted among the origin year's files (to a file anywhere on the machine) is not
+// followed into the new year, where every workstation would read what it points to: the new
+// year is refused naming it, and nothing is made.
+TEST_F(CursosEscolares, ALinkAmongTheOriginYearsFilesIsNotCopiedIntoTheNewYear) {
+  const QString origen = curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
+  QTemporaryDir fuera;
+  const QString secreto = fuera.filePath(QStringLiteral("secreto.txt"));
+  QFile s(secreto);
+  ASSERT_TRUE(s.open(QIODevice::WriteOnly));
+  s.write("de otro usuario");
+  s.close();
+  ASSERT_TRUE(QFile::link(secreto, origen + QStringLiteral("/NOTAS.TXT")));
+  TConfiguracionForm2 f(*ctx);
+  servicios->respuestas = {QStringLiteral("2025")};
+  try {
+    f.NuevoCurso(QStringLiteral("C:\\TAV\\A2026"));
+    ADD_FAILURE() << "the new year was made";
+  } catch (const tav::core::IoError& e) {
+    EXPECT_TRUE(e.message().contains(QStringLiteral("NOTAS.TXT"))) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\A2026"))));
+  EXPECT_EQ(filasConfigur(), QStringList({"2025A:1"}));
+}
+
 // The year's own tables come from the templates: one missing there stops the new year with
 // its name, and no folder is left.
 TEST_F(CursosEscolares, ANewYearWithoutAYearlyTemplateIsRefusedNamingIt) {

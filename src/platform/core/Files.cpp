@@ -1,5 +1,9 @@
 #include "core/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -24,7 +28,7 @@ QString fileNameOf(const QString& path) {
 
 }  // namespace
 
-void CopiaFichero(const QString& Destino, const QString& Origen) {
+void CopiaFichero(const QString& Destino, const QString& Origen, SourceFolder from) {
   const QString destino =
       endsWithSeparator(Destino) ? Destino.chopped(1) + u'/' + fileNameOf(Origen) : Destino;
 
@@ -39,8 +43,31 @@ void CopiaFichero(const QString& Destino, const QString& Origen) {
   const QFileInfo target(destino);
   if (target.exists() && target.canonicalFilePath() == source.canonicalFilePath()) return;
 
-  QFile in(Origen);
-  if (!in.open(QIODevice::ReadOnly)) fail(Origen, destino);
+  // Opened without waiting and looked at on the open file: what was checked above may have been
+  // swapped for a pipe since.
+  int error = 0;
+  const QByteArray nombre = QFile::encodeName(Origen);
+  int fd = -1;
+  if (from == SourceFolder::Shared) {
+    fd = openPlainFile(nombre, O_RDONLY, 0, error);
+  } else {
+    fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat st = {};
+    error = fd < 0                  ? errno
+            : ::fstat(fd, &st) != 0 ? errno
+            : S_ISREG(st.st_mode)   ? 0
+                                    : kNotAPlainFile;
+    if (error != 0 && fd >= 0) ::close(fd);
+  }
+  if (error != 0) {
+    if (isNotAPlainFile(error)) throw NotAPlainFileError(notAPlainFileMessage(Origen));
+    fail(Origen, destino);
+  }
+  QFile in;
+  if (!in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    fail(Origen, destino);
+  }
   // Written beside the target and renamed over it at the end: a failure or a crash part-way
   // never leaves a truncated table where a good one was, and a link at the target's name (the
   // target lies in a folder others write) is replaced, never written through.

@@ -19,7 +19,13 @@ class IoError : public UserError {
 // - Any read or write failure, a short write included, throws IoError. Destino is replaced
 //   only once the whole copy is on disk, so a failure leaves any previous Destino intact.
 // - Whatever is at Destino's name (a link included) is replaced, never written through.
+// - Origen is never waited on: a pipe or a device there throws NotAPlainFileError. From a folder
+//   that workstations write (`SourceFolder::Shared`: a year's data, a workstation's folder) a
+//   link at Origen's name is refused too, so that no file it points to is copied where others
+//   read it; the program's own folders may hold links an installation made.
 // Both are host paths: stored Windows paths are mapped by InstallRoot first.
-void CopiaFichero(const QString& Destino, const QString& Origen);
+enum class SourceFolder { Program, Shared };
+void CopiaFichero(const QString& Destino, const QString& Origen,
+                  SourceFolder from = SourceFolder::Program);
 
 }  // namespace tav::core

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/Files.h"
+#include "core/PlainFile.h"
 
 using namespace tav::core;
 
@@ -116,4 +117,24 @@ TEST_F(FilesTest, UnwritableTargetRaisesAndKeepsWhatWasThere) {
   put("ocupado/dentro.txt", "x");  // a folder where the copy should go
   EXPECT_THROW(CopiaFichero(at("ocupado"), at("origen.dbf")), IoError);
   EXPECT_EQ(get("ocupado/dentro.txt"), "x");
+}
+
+// A link at the source's name: the program's own folders may hold one an installation made, and
+// it is followed; from a folder workstations write it is refused, so that the file it points to
+// (anywhere on the machine) is never copied where others read it.
+TEST_F(FilesTest, ALinkAtTheSourceIsFollowedOnlyFromTheProgramsOwnFolders) {
+  put("fuera/SECRETO.TXT", "secreto");
+  QDir().mkpath(at("datos"));
+  QDir().mkpath(at("nuevo"));
+  ASSERT_TRUE(QFile::link(at("fuera/SECRETO.TXT"), at("datos/ALUMNOS.DBF")));
+  CopiaFichero(at("nuevo/DEL_PROGRAMA.DBF"), at("datos/ALUMNOS.DBF"), SourceFolder::Program);
+  EXPECT_EQ(get("nuevo/DEL_PROGRAMA.DBF"), "secreto");
+  try {
+    CopiaFichero(at("nuevo/ALUMNOS.DBF"), at("datos/ALUMNOS.DBF"), SourceFolder::Shared);
+    ADD_FAILURE() << "a link was followed";
+  } catch (const NotAPlainFileError& e) {
+    EXPECT_TRUE(e.message().contains("ALUMNOS.DBF")) << e.message().toStdString();
+  }
+  EXPECT_FALSE(QFile::exists(at("nuevo/ALUMNOS.DBF")));
+  EXPECT_EQ(QDir(at("nuevo")).entryList(QDir::Files | QDir::Hidden).size(), 1);  // nothing left over
 }
