@@ -275,8 +275,19 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const ResultadoRemesa r = HazRemesa(p);
   if (r.PendienteDeOtroPuesto != 0) {
-    // Only the workstation that began it can finish it; when that one is gone, the office may
-    // give it up here, knowing what is lost, rather than be refused for good.
+    // Only the workstation that began it can finish it; when that one is gone, the supervisor
+    // may give it up here, knowing what is lost, rather than be refused for good. Giving up a
+    // remittance clears what it marked as paid: not a thing any user of billing decides.
+    if (Principal.Usuario.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) !=
+        0) {
+      ui::warning(this, QStringLiteral("La remesa nº %1 se empezó en otro puesto y no se terminó. "
+                                       "Solo ese puesto puede terminarla, y mientras siga "
+                                       "pendiente no se puede hacer ninguna remesa.\n\nSi ese "
+                                       "puesto ya no existe o se ha reinstalado, el SUPERVISOR "
+                                       "puede apartarla desde esta misma ventana.")
+                            .arg(r.PendienteDeOtroPuesto));
+      return;
+    }
     if (ui::messageBox(this, PreguntaApartarRemesa(p.CarpetaDatos, r.PendienteDeOtroPuesto),
                        QStringLiteral("Remesa pendiente de otro puesto"), ui::Icon::Warning,
                        ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes)

@@ -201,6 +201,14 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
 
   TFacturacionForm f(p);
   f.MesComboBox->setCurrentIndex(9);
+  // Only the supervisor is offered to give it up: another user is told who may.
+  p.Usuario = QStringLiteral("PROFESOR");
+  f.BotonRemesaElectronica->click();
+  EXPECT_TRUE(sink->messages.last().text.endsWith(
+      "el SUPERVISOR puede apartarla desde esta misma ventana."))
+      << sink->messages.last().text.toStdString();
+  EXPECT_EQ(pagados(), cortadas);
+  p.Usuario = QStringLiteral("SUPERVISOR");
   sink->answers << Button::No;
   f.BotonRemesaElectronica->click();
   const QString pregunta = sink->messages.last().text;
