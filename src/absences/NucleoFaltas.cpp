@@ -320,10 +320,8 @@ QString TextoFaltasGuardadas(const FaltasGuardadas& g, const QString& donde) {
                       ? QStringLiteral("No se ha guardado ninguna falta (%1).").arg(donde)
                       : partes.join(QStringLiteral(" y ")) + QStringLiteral(" (%1).").arg(donde);
   if (g.respetadas > 0)
-    texto += QStringLiteral("\nSe %1 %2 como %3 en otro puesto.")
-                 .arg(g.respetadas == 1 ? QStringLiteral("ha dejado") : QStringLiteral("han dejado"),
-                      cuenta(g.respetadas, "celda", "celdas"),
-                      g.respetadas == 1 ? QStringLiteral("se guardó") : QStringLiteral("se guardaron"));
+    texto += QLatin1Char('\n') +
+             common::TextoRespetados(g.respetadas, QStringLiteral("celda"), QStringLiteral("celdas"));
   return texto;
 }
 

@@ -1,5 +1,7 @@
 #include "common/CambiosAjenos.h"
 
+#include "core/Formats.h"
+
 namespace tav::common {
 
 ui::Button PreguntaCambiosAjenos(QWidget* owner, const QString& que, const QStringList& avisos) {
@@ -14,6 +16,15 @@ ui::Button PreguntaCambiosAjenos(QWidget* owner, const QString& que, const QStri
           QStringLiteral("\n\n¿Sustituirlas por las de esta rejilla?"),
       {}, ui::Icon::Question, ui::Button::Yes | ui::Button::No | ui::Button::Cancel,
       ui::Button::No);
+}
+
+QString TextoRespetados(int respetados, const QString& uno, const QString& varios) {
+  if (respetados <= 0) return {};
+  return respetados == 1
+             ? QStringLiteral("Se ha dejado %1 como se guardó en otro puesto.")
+                   .arg(core::formatCount(1, uno, varios))
+             : QStringLiteral("Se han dejado %1 como se guardaron en otro puesto.")
+                   .arg(core::formatCount(respetados, uno, varios));
 }
 
 }  // namespace tav::common

@@ -15,4 +15,8 @@ namespace tav::common {
 // Cancelar: nothing is saved. "No" is the default, so that Enter keeps the other user's work.
 ui::Button PreguntaCambiosAjenos(QWidget* owner, const QString& que, const QStringList& avisos);
 
+// The line a save's summary ends with when "No" kept some: "Se han dejado 2 celdas como se
+// guardaron en otro puesto." (`uno`, `varios`: what was kept, "celda", "celdas"); empty for none.
+QString TextoRespetados(int respetados, const QString& uno, const QString& varios);
+
 }  // namespace tav::common

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "RejillaNotasCampos.h"
+#include "common/CambiosAjenos.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Formats.h"
@@ -97,10 +98,8 @@ QString TextoResumenGuardado(const SeleccionNotas& s, const ResumenGuardado& r) 
                      cuenta(r.alumnos, "alumno", "alumnos"), donde, evaluacion);
   }
   if (r.respetados > 0)
-    texto += QStringLiteral("\nSe %1 %2 como %3 en otro puesto.")
-                 .arg(r.respetados == 1 ? QStringLiteral("ha dejado") : QStringLiteral("han dejado"),
-                      cuenta(r.respetados, "valor", "valores"),
-                      r.respetados == 1 ? QStringLiteral("se guardó") : QStringLiteral("se guardaron"));
+    texto += QLatin1Char('\n') +
+             common::TextoRespetados(r.respetados, QStringLiteral("valor"), QStringLiteral("valores"));
   return texto;
 }
 
