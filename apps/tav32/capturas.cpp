@@ -9,7 +9,8 @@
 //   TAV_CLAVE     the password to sign in with
 //
 // Pictures: principal-800x600, principal-maximizada, datos-centro, listados,
-// vista-previa-datos-centro, exportar-pdf, equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
+// vista-previa-datos-centro, exportar-pdf and exportar-pdf-hecho (datos-centro.pdf written beside
+// the pictures, and the message that says where), equipo-directivo, ficha-alumno-1 .. ficha-alumno-7 (the
 // pupil record's tabs in order), ficha-profesor-N (the teacher record's pages), expediente-elegir, expediente-N and expediente-historial-N (the
 // record book, Madrid variant), evaluacion-grupo, evaluacion-pendientes, visitas-alumno,
 // visitas-dia, visitas-fechas, visitas-profesor, visitas-mes, visitas-profesor-mes,
@@ -30,6 +31,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -989,9 +991,14 @@ class Conductor : public QObject {
           "botón a la vista: " + b->text());
       if (leido(b->text()) == QStringLiteral("Exportar a PDF")) exportar = b;
     }
+    // Exported beside the pictures: the message that follows names the file (mensaje-N).
+    const QString pdf = QDir(qEnvironmentVariable("TAV_CAPTURAS", QStringLiteral("capturas")))
+                            .absoluteFilePath(QStringLiteral("datos-centro.pdf"));
+    QFile::remove(pdf);
+    QString dicho;
     if (exportar)
       enModal(
-          [this, vista] {
+          [this, vista, pdf] {
             QFileDialog* d = nullptr;
             esperar([&] {
               return (d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()));
@@ -1002,9 +1009,28 @@ class Conductor : public QObject {
             comprobar(boton(d, QStringLiteral("&Guardar")) && boton(d, QStringLiteral("&Cancelar")),
                       "los botones del diálogo están en español");
             capturar(QStringLiteral("exportar-pdf"));
-            d->reject();
+            // Typed in the name box, as the user does; "Guardar" comes alive with a name.
+            if (auto* nombre = d->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+              nombre->setText(pdf);
+            QPushButton* guardar = boton(d, QStringLiteral("&Guardar"));
+            esperar([&] { return guardar && guardar->isEnabled(); });
+            if (guardar) guardar->click();
           },
-          [exportar] { exportar->click(); });
+          [this, exportar, &dicho] {
+            QTimer respuesta;  // the watch's timer does not fire while the tour runs inside it
+            connect(&respuesta, &QTimer::timeout, this, [&] {
+              if (auto* caja = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                dicho = caja->text();
+                capturar(QStringLiteral("exportar-pdf-hecho"));
+                caja->accept();
+              }
+            });
+            respuesta.start(100);
+            exportar->click();
+          });
+    comprobar(QFileInfo(pdf).size() > 0, "\"Exportar a PDF\" escribe el fichero " + pdf);
+    comprobar(dicho.contains(QDir::toNativeSeparators(pdf)),
+              "al exportar dice dónde queda el fichero: " + dicho);
     vista->close();
   }
 
