@@ -1,7 +1,6 @@
 #include "core/Files.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -47,19 +46,9 @@ void CopiaFichero(const QString& Destino, const QString& Origen, SourceFolder fr
   // swapped for a pipe since.
   int error = 0;
   const QByteArray nombre = QFile::encodeName(Origen);
-  int fd = -1;
-  if (from == SourceFolder::Shared) {
-    fd = openPlainFile(nombre, O_RDONLY, 0, error);
-  } else {
-    fd = ::open(nombre.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st = {};
-    error = fd < 0                  ? errno
-            : ::fstat(fd, &st) != 0 ? errno
-            : S_ISREG(st.st_mode)   ? 0
-                                    : kNotAPlainFile;
-    if (error != 0 && fd >= 0) ::close(fd);
-  }
-  if (error != 0) {
+  const int fd = from == SourceFolder::Shared ? openPlainFile(nombre, O_RDONLY, 0, error)
+                                              : openRegularFile(nombre, error);
+  if (fd < 0) {
     if (isNotAPlainFile(error)) throw NotAPlainFileError(notAPlainFileMessage(Origen));
     fail(Origen, destino);
   }

@@ -16,10 +16,9 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-}  // namespace
-
-int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error) {
-  const int fd = ::open(path.constData(), flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
+// The open of both: never waiting, and a plain file or nothing.
+int openRegular(const QByteArray& path, int flags, mode_t mode, int& error) {
+  const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -30,6 +29,16 @@ int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error) {
   if (error == 0) return fd;
   ::close(fd);
   return -1;
+}
+
+}  // namespace
+
+int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error) {
+  return openRegular(path, flags | O_NOFOLLOW, mode, error);
+}
+
+int openRegularFile(const QByteArray& path, int& error) {
+  return openRegular(path, O_RDONLY, 0, error);
 }
 
 bool isNotAPlainFile(int error) {

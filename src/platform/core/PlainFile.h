@@ -27,6 +27,10 @@ constexpr int kNotAPlainFile = -1;
 // of waiting for a writer, so that its type can be looked at; it changes nothing for a plain file.
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error);
 
+// The same for reading a file of the program's own folders, where a link an installation made is
+// followed: what it leads to must still be a plain file, and is never waited on.
+int openRegularFile(const QByteArray& path, int& error);
+
 // Whether an `error` of openPlainFile means that something else than a plain file is at the name
 // (a link, a pipe, a device, a socket, a folder).
 bool isNotAPlainFile(int error);
