@@ -299,29 +299,26 @@ std::optional<FaltasGuardadas> GuardaCeldas(const data::Databases& bases, QWidge
 }
 
 QString TextoFaltasGuardadas(const FaltasGuardadas& g, const QString& donde) {
-  const auto cuenta = [](int n, const char* uno, const char* varios) {
-    return core::formatCount(n, QString::fromUtf8(uno), QString::fromUtf8(varios));
-  };
   if (g.anotadas == 0 && g.quitadas == 0 && g.respetadas == 0)
     return QStringLiteral("No había ningún cambio que guardar (%1).").arg(donde);
   QStringList partes;
   if (g.anotadas > 0)
     partes << QStringLiteral("Se %1 guardado %2 de %3")
                   .arg(g.anotadas == 1 ? QStringLiteral("ha") : QStringLiteral("han"),
-                       cuenta(g.anotadas, "falta", "faltas"),
-                       cuenta(g.alumnosAnotadas, "alumno", "alumnos"));
+                       core::formatCount(g.anotadas, "falta", "faltas"),
+                       core::formatCount(g.alumnosAnotadas, "alumno", "alumnos"));
   if (g.quitadas > 0)
     partes << QStringLiteral("%1 %2 quitado %3 de %4")
                   .arg(partes.isEmpty() ? QStringLiteral("Se") : QStringLiteral("se"),
                        g.quitadas == 1 ? QStringLiteral("ha") : QStringLiteral("han"),
-                       cuenta(g.quitadas, "falta", "faltas"),
-                       cuenta(g.alumnosQuitadas, "alumno", "alumnos"));
+                       core::formatCount(g.quitadas, "falta", "faltas"),
+                       core::formatCount(g.alumnosQuitadas, "alumno", "alumnos"));
   QString texto = partes.isEmpty()
                       ? QStringLiteral("No se ha guardado ninguna falta (%1).").arg(donde)
                       : partes.join(QStringLiteral(" y ")) + QStringLiteral(" (%1).").arg(donde);
   if (g.respetadas > 0)
     texto += QLatin1Char('\n') +
-             common::TextoRespetados(g.respetadas, QStringLiteral("celda"), QStringLiteral("celdas"));
+             common::TextoRespetados(g.respetadas, "celda", "celdas");
   return texto;
 }
 

@@ -18,13 +18,11 @@ ui::Button PreguntaCambiosAjenos(QWidget* owner, const QString& que, const QStri
       ui::Button::No);
 }
 
-QString TextoRespetados(int respetados, const QString& uno, const QString& varios) {
+QString TextoRespetados(int respetados, const char* uno, const char* varios) {
   if (respetados <= 0) return {};
-  return respetados == 1
-             ? QStringLiteral("Se ha dejado %1 como se guardó en otro puesto.")
-                   .arg(core::formatCount(1, uno, varios))
-             : QStringLiteral("Se han dejado %1 como se guardaron en otro puesto.")
-                   .arg(core::formatCount(respetados, uno, varios));
+  return (respetados == 1 ? QStringLiteral("Se ha dejado %1 como se guardó en otro puesto.")
+                          : QStringLiteral("Se han dejado %1 como se guardaron en otro puesto."))
+      .arg(core::formatCount(respetados, uno, varios));
 }
 
 }  // namespace tav::common

@@ -17,6 +17,6 @@ ui::Button PreguntaCambiosAjenos(QWidget* owner, const QString& que, const QStri
 
 // The line a save's summary ends with when "No" kept some: "Se han dejado 2 celdas como se
 // guardaron en otro puesto." (`uno`, `varios`: what was kept, "celda", "celdas"); empty for none.
-QString TextoRespetados(int respetados, const QString& uno, const QString& varios);
+QString TextoRespetados(int respetados, const char* uno, const char* varios);
 
 }  // namespace tav::common

@@ -73,9 +73,6 @@ QString MensajeEvaluacionCerrada(const SeleccionNotas& s) {
 }
 
 QString TextoResumenGuardado(const SeleccionNotas& s, const ResumenGuardado& r) {
-  const auto cuenta = [](int n, const char* uno, const char* varios) {
-    return core::formatCount(n, QString::fromUtf8(uno), QString::fromUtf8(varios));
-  };
   QString donde = pupils::TextoCurso(s.nivel, s.curso, s.grupo);
   if (!AllTrim(s.cursoPendiente).isEmpty())
     donde += QStringLiteral(" (pendientes de %1)").arg(pupils::TextoCurso(s.nivel, s.cursoPendiente));
@@ -86,20 +83,21 @@ QString TextoResumenGuardado(const SeleccionNotas& s, const ResumenGuardado& r) 
   } else {
     QString que;
     if (s.tipoContenido == kContenidoGeneral)
-      que = cuenta(r.valores, "código", "códigos") +
+      que = core::formatCount(r.valores, "código", "códigos") +
             QStringLiteral(" de observaciones y comentarios generales");
     else if (s.tipoContenido == kContenidoObs)
-      que = cuenta(r.valores, "observación por asignatura", "observaciones por asignatura");
+      que = core::formatCount(r.valores, "observación por asignatura",
+                              "observaciones por asignatura");
     else
-      que = cuenta(r.valores, "calificación", "calificaciones") +
+      que = core::formatCount(r.valores, "calificación", "calificaciones") +
             QStringLiteral(" (%1)").arg(ContenidosEvaluacion().value(s.tipoContenido - 1));
     texto = QStringLiteral("Se %1 guardado %2 de %3 de %4, %5.")
                 .arg(r.valores == 1 ? QStringLiteral("ha") : QStringLiteral("han"), que,
-                     cuenta(r.alumnos, "alumno", "alumnos"), donde, evaluacion);
+                     core::formatCount(r.alumnos, "alumno", "alumnos"), donde, evaluacion);
   }
   if (r.respetados > 0)
     texto += QLatin1Char('\n') +
-             common::TextoRespetados(r.respetados, QStringLiteral("valor"), QStringLiteral("valores"));
+             common::TextoRespetados(r.respetados, "valor", "valores");
   return texto;
 }
 

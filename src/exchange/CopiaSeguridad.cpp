@@ -423,11 +423,6 @@ QString algunos(const QStringList& nombres) {
   return texto;
 }
 
-QString cuantos(qsizetype n, const char* uno, const char* varios) {
-  return n == 1 ? QStringLiteral("1 %1").arg(QString::fromUtf8(uno))
-                : QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(varios));
-}
-
 QString enumeracion(const QStringList& partes) {
   if (partes.size() < 2) return partes.join(QString());
   return partes.mid(0, partes.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" y ") +
@@ -466,16 +461,17 @@ QString queContiene(const zip::ZipReader& archivo) {
   QStringList partes;
   if (!tablas.isEmpty()) {
     QStringList suyos;
-    if (indices) suyos << cuantos(indices, "índice", "índices");
-    if (memos) suyos << cuantos(memos, "fichero de memos", "ficheros de memos");
-    if (diarios) suyos << cuantos(diarios, "diario de cambios", "diarios de cambios");
-    partes << cuantos(tablas.size(), "tabla", "tablas") +
+    if (indices) suyos << core::formatCount(indices, "índice", "índices");
+    if (memos) suyos << core::formatCount(memos, "fichero de memos", "ficheros de memos");
+    if (diarios) suyos << core::formatCount(diarios, "diario de cambios", "diarios de cambios");
+    partes << core::formatCount(tablas.size(), "tabla", "tablas") +
                   QStringLiteral(" (%1)").arg(algunos(tablas)) +
                   (suyos.isEmpty() ? QString() : QStringLiteral(" con ") + enumeracion(suyos));
   }
   if (!otros.isEmpty())
-    partes << (partes.isEmpty() ? cuantos(otros.size(), "fichero", "ficheros")
-                                : cuantos(otros.size(), "fichero más", "ficheros más")) +
+    partes << (partes.isEmpty()
+                   ? core::formatCount(otros.size(), "fichero", "ficheros")
+                   : core::formatCount(otros.size(), "fichero más", "ficheros más")) +
                   QStringLiteral(" (%1)").arg(algunos(otros));
   if (sueltos.size() == 1)
     partes << QStringLiteral("1 fichero de una tabla que la copia no trae (%1), que no se "
@@ -486,7 +482,8 @@ QString queContiene(const zip::ZipReader& archivo) {
                              "recuperarán")
                   .arg(QString::number(sueltos.size()), algunos(sueltos));
   return QStringLiteral("contiene %1, %2 en total: %3")
-      .arg(cuantos(nombres.size(), "fichero", "ficheros"), TextoBytes(archivo.declaredSize()),
+      .arg(core::formatCount(nombres.size(), "fichero", "ficheros"),
+           TextoBytes(archivo.declaredSize()),
            enumeracion(partes));
 }
 

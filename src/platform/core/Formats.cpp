@@ -74,8 +74,8 @@ QDate parseDate(const QString& text) {
   return date.isValid() ? date : QDate();
 }
 
-QString formatCount(int n, const QString& one, const QString& many) {
-  return QStringLiteral("%1 %2").arg(n).arg(n == 1 ? one : many);
+QString formatCount(qsizetype n, const char* one, const char* many) {
+  return QStringLiteral("%1 %2").arg(n).arg(QString::fromUtf8(n == 1 ? one : many));
 }
 
 QString formatNumber(double value, int decimals, bool thousands) {

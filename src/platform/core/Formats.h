@@ -20,8 +20,9 @@ QDate parseDate(const QString& text);
 // rounds. A negative `decimals` counts as 0; infinities and NaN give an empty string.
 QString formatNumber(double value, int decimals, bool thousands = false);
 
-// A count with its noun in the number it takes: "1 falta", "5 faltas", "0 faltas".
-QString formatCount(int n, const QString& one, const QString& many);
+// A count with its noun in the number it takes: "1 falta", "5 faltas", "0 faltas". The nouns as
+// the sources write them (UTF-8).
+QString formatCount(qsizetype n, const char* one, const char* many);
 
 // A number typed by the user: optional sign, digits, one decimal separator (',' or '.'), and
 // optionally '.' or ',' between groups of three digits ("1.234,5", "1,234.5", "1.234.567").
