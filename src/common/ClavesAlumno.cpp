@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "data/Field.h"
+#include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -66,6 +67,11 @@ void EscribeClavesAlumno(tav::data::TableDataset& Alumnos) {
 void EscribeClavesAlumno(tav::dbf::Record& Alumno) {
   escribe([&](const char* f) { return Alumno.value(QLatin1String(f)).toString(); },
           [&](const char* f, const QString& v) { Alumno.setValue(QLatin1String(f), v); });
+}
+
+bool HayAlumno(tav::data::TableDataset& Alumnos, const QString& Exped) {
+  return Alumnos.findKey(Exped) &&
+         tav::data::text(Alumnos, QStringLiteral("EXPED")).trimmed() == Exped;
 }
 
 }  // namespace tav::common

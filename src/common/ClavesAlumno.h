@@ -38,4 +38,9 @@ void EscribeClavesAlumno(tav::data::TableDataset& Alumnos);
 // The same on a row image (writers that append straight to the table).
 void EscribeClavesAlumno(tav::dbf::Record& Alumno);
 
+// Whether a pupil of record number `Exped` (its whole number: "1" is not "10") is in `Alumnos`,
+// open on its EXPED tag; the dataset is left on that pupil when he is. What a pending record
+// names is checked with it before anything of the record is written.
+bool HayAlumno(tav::data::TableDataset& Alumnos, const QString& Exped);
+
 }  // namespace tav::common

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/ClavesAlumno.h"
 #include "common/RegistroFormularios.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
@@ -105,8 +106,7 @@ void termina(const data::Databases& bases, const HojaNotasGrabada& hoja) {
     auto alumnos =
         data::openTable(bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
     for (const FilaNotasLeidas& f : hoja.Filas)
-      if (!alumnos->findKey(f.Exped) ||
-          data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != f.Exped)
+      if (!HayAlumno(*alumnos, f.Exped))
         throw TrabajoRechazado(QStringLiteral("la hoja «%1» nombra al alumno %2, que no existe")
                                    .arg(hoja.Descripcion.left(120), f.Exped));
   }

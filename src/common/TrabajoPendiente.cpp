@@ -115,19 +115,17 @@ void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
 
 QStringList avisosGuardados(const QString& Carpeta) {
   const QString ruta = QDir(carpetaRegistros(Carpeta)).filePath(kAvisos);
-  int error = 0;
-  const int fd = core::openPlainFile(QFile::encodeName(ruta), O_RDONLY, 0, error);
-  if (fd < 0) {
+  std::optional<QByteArray> texto;
+  try {
+    texto = core::readPlainFile(ruta, kMaxAvisos);
+  } catch (const core::IoError&) {
     if (QFileInfo(ruta).isSymLink()) QFile::remove(ruta);  // planted: only a name, not followed
     return {};
   }
-  QByteArray texto(kMaxAvisos, '\0');
-  const ssize_t leidos = ::read(fd, texto.data(), size_t(texto.size()));
-  ::close(fd);
+  if (!texto) return {};
   QFile::remove(ruta);
-  texto.truncate(std::max<ssize_t>(0, leidos));
   QStringList out;
-  for (const QByteArray& l : texto.split('\n'))
+  for (const QByteArray& l : texto->split('\n'))
     if (!l.trimmed().isEmpty()) out << QString::fromUtf8(l).left(1000);
   return out;
 }
@@ -364,8 +362,12 @@ BloqueoDeTrabajo::~BloqueoDeTrabajo() = default;
 void BloqueoDeTrabajo::AvisaApartados() const {
   if (apartados_.isEmpty() || !QCoreApplication::instance()) return;
   const QString texto =
-      QStringLiteral("Se ha apartado un trabajo pendiente que no se podía completar; no bloquea "
-                     "nada más:\n\n") +
+      (apartados_.size() == 1
+           ? QStringLiteral("Se ha apartado un trabajo pendiente que no se podía completar; no "
+                            "bloquea nada más:\n\n")
+           : QStringLiteral("Se han apartado %1 trabajos pendientes que no se podían completar; "
+                            "no bloquean nada más:\n\n")
+                 .arg(apartados_.size())) +
       apartados_.join(QLatin1Char('\n'));
   QTimer::singleShot(0, QCoreApplication::instance(),
                      [texto] { ui::warning(ui::activeOwner(), texto); });

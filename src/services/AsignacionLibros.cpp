@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
@@ -159,7 +160,9 @@ namespace {
 // writes the data folder, or left over a fare changed since), is set aside as a whole, not tried
 // again at every hand-out of the stock. A fare gone since the plan is no fault: its step is
 // skipped.
-void CompruebaArgumentos(common::ContextoPrincipal& p, const QStringList& argumentos) {
+// `alumnos`, `tarifas` and `libros` open on EXPED, CC and NUMERO.
+void CompruebaArgumentos(const QStringList& argumentos, TableDataset& alumnos,
+                         TableDataset& tarifas, TableDataset& libros) {
   const auto rechaza = [](const QString& motivo) { throw common::TrabajoRechazado(motivo); };
   if (argumentos.size() < 3 || !QStringList{"A", "D"}.contains(argumentos[0]) ||
       !QStringList{"S", "N"}.contains(argumentos[1]) ||
@@ -167,28 +170,21 @@ void CompruebaArgumentos(common::ContextoPrincipal& p, const QStringList& argume
     rechaza(QStringLiteral("la asignación de libros no empieza por sus tres datos"));
   static const QRegularExpression paso(
       QStringLiteral("^([^|]{1,6})\\|(5[^|]{1,9})\\|(-?[0-9]{1,6})$"));
-  auto alumnos =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
-  auto tarifas =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
-  auto libros =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
   for (qsizetype i = 3; i < argumentos.size(); ++i) {
     const QRegularExpressionMatch m = paso.match(argumentos[i]);
     if (!m.hasMatch())
       rechaza(QStringLiteral("el paso «%1» no es de un libro").arg(argumentos[i].left(40)));
     const QString exped = m.captured(1), cc = m.captured(2);
-    if (!alumnos->findKey(exped) ||
-        data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != exped)
+    if (!common::HayAlumno(alumnos, exped))
       rechaza(QStringLiteral("el alumno %1 no existe").arg(exped));
-    if (!tarifas->findKey(cc)) continue;
+    if (!tarifas.findKey(cc)) continue;
     bool ok = false;
-    const QString codigo = data::text(*tarifas, QStringLiteral("CODIGO")).trimmed();
+    const QString codigo = data::text(tarifas, QStringLiteral("CODIGO")).trimmed();
     const int numero = codigo.toInt(&ok);
     if (!ok)
       rechaza(QStringLiteral("la tarifa %1 del alumno %2 no es de un libro (código «%3»)")
                   .arg(cc, exped, codigo));
-    if (!libros->findKey(numero))
+    if (!libros.findKey(numero))
       rechaza(QStringLiteral("el libro %1 de la tarifa %2 del alumno %3 no existe")
                   .arg(numero)
                   .arg(cc, exped));
@@ -197,20 +193,20 @@ void CompruebaArgumentos(common::ContextoPrincipal& p, const QStringList& argume
 
 int Pasos(common::ContextoPrincipal& p, const QStringList& argumentos, const AvanceLibros& avance,
           bool tomaBloqueo) {
-  CompruebaArgumentos(p, argumentos);
+  auto tarifas =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
+  auto libros =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
+  auto alumnos =
+      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
+  CompruebaArgumentos(argumentos, *alumnos, *tarifas, *libros);
   const TrabajoLibros t = TrabajoLibros::DeArgumentos(argumentos);
   auto facturac = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("FACTURAC"),
                                   QStringLiteral("EXPEDCC"), data::Access::Writable);
   auto libros2 = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS_2"),
                                  QStringLiteral("ID_LIBRO"), data::Access::Writable);
-  auto tarifas =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("TARIFAS"), QStringLiteral("CC"));
   auto pagador =
       data::openTable(p.Bases, data::kTavDatos, QStringLiteral("PAGADOR"), QStringLiteral("EXPED"));
-  auto libros =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("LIBROS"), QStringLiteral("NUMERO"));
-  auto alumnos =
-      data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("EXPED"));
 
   int hechos = 0, pasos = 0;
   for (const PasoLibro& paso : t.Pasos) {

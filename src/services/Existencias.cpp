@@ -3,6 +3,7 @@
 #include <QDir>
 #include <memory>
 
+#include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
 #include "common/TrabajoPendiente.h"
 #include "services/AsignacionLibros.h"
@@ -188,8 +189,7 @@ bool Completa(common::ContextoPrincipal& p, const QStringList& argumentos) {
   {
     auto alumnos = data::openTable(p.Bases, data::kTavDatos, QStringLiteral("ALUMNOS"),
                                    QStringLiteral("EXPED"));
-    if (!alumnos->findKey(exped) ||
-        data::text(*alumnos, QStringLiteral("EXPED")).trimmed() != exped)
+    if (!common::HayAlumno(*alumnos, exped))
       rechaza(QStringLiteral("nombra un alumno que no existe"));
     auto cat = data::openTable(p.Bases, data::kTavDatos, almacen.catalogo, almacen.tagNumero);
     if (!cat->findKey(numero))
