@@ -439,8 +439,8 @@ class PlanDeOtroPuesto : public core::UserError {
             QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
                            "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces "
                            "no se puede hacer otra remesa. Si ese puesto ya no existe o se ha "
-                           "reinstalado, quien haga las remesas puede apartarla desde "
-                           "«Facturación: Remesas y Recibos», al pulsar la remesa electrónica.")
+                           "reinstalado, el SUPERVISOR puede apartarla desde «Facturación: "
+                           "Remesas y Recibos», al pulsar la remesa electrónica.")
                 .arg(numero)),
         Numero(numero) {}
   int Numero;
@@ -830,8 +830,8 @@ QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
   auto bloqueo = Bloquea(carpetaDatos);
   const QString dicho = common::ApartaAbandonado(
       carpetaDatos, kTrabajoRemesa, {QString::number(numero)},
-      QStringLiteral("se empezó en otro puesto, que no la ha terminado, y la ha apartado quien "
-                     "hace las remesas"),
+      QStringLiteral("se empezó en otro puesto, que no la ha terminado, y la ha apartado el "
+                     "SUPERVISOR"),
       [&] {
         // What it had done of itself is undone first: a kill after this leaves the record, to
         // be set aside again, and nothing half-cancelled.

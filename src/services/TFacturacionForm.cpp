@@ -280,12 +280,7 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
     // remittance clears what it marked as paid: not a thing any user of billing decides.
     if (Principal.Usuario.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) !=
         0) {
-      ui::warning(this, QStringLiteral("La remesa nº %1 se empezó en otro puesto y no se terminó. "
-                                       "Solo ese puesto puede terminarla, y mientras siga "
-                                       "pendiente no se puede hacer ninguna remesa.\n\nSi ese "
-                                       "puesto ya no existe o se ha reinstalado, el SUPERVISOR "
-                                       "puede apartarla desde esta misma ventana.")
-                            .arg(r.PendienteDeOtroPuesto));
+      ui::warning(this, r.Error);  // says who may set it aside, and where
       return;
     }
     if (ui::messageBox(this, PreguntaApartarRemesa(p.CarpetaDatos, r.PendienteDeOtroPuesto),

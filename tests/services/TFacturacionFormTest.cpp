@@ -205,7 +205,8 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
   p.Usuario = QStringLiteral("PROFESOR");
   f.BotonRemesaElectronica->click();
   EXPECT_TRUE(sink->messages.last().text.endsWith(
-      "el SUPERVISOR puede apartarla desde esta misma ventana."))
+      "el SUPERVISOR puede apartarla desde «Facturación: Remesas y Recibos», al pulsar la remesa "
+      "electrónica."))
       << sink->messages.last().text.toStdString();
   EXPECT_EQ(pagados(), cortadas);
   p.Usuario = QStringLiteral("SUPERVISOR");
