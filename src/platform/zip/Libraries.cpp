@@ -36,7 +36,9 @@ const LibZip& libzip() {
     library.resolve(f.error_fini, "zip_error_fini");
     library.resolve(f.error_init, "zip_error_init");
     library.resolve(f.error_init_with_code, "zip_error_init_with_code");
+    library.resolve(f.error_set, "zip_error_set");
     library.resolve(f.error_strerror, "zip_error_strerror");
+    library.resolve(f.error_to_data, "zip_error_to_data");
     library.resolve(f.fclose, "zip_fclose");
     library.resolve(f.file_add, "zip_file_add");
     library.resolve(f.file_get_comment, "zip_file_get_comment");
@@ -56,8 +58,8 @@ const LibZip& libzip() {
     library.resolve(f.set_archive_comment, "zip_set_archive_comment");
     library.resolve(f.set_file_compression, "zip_set_file_compression");
     library.resolve(f.source_buffer_create, "zip_source_buffer_create");
-    library.resolve(f.source_file, "zip_source_file");
     library.resolve(f.source_free, "zip_source_free");
+    library.resolve(f.source_function, "zip_source_function");
     library.resolve(f.stat_index, "zip_stat_index");
     library.resolve(f.stat_init, "zip_stat_init");
     return f;

@@ -18,7 +18,9 @@ struct LibZip {
   decltype(&::zip_error_fini) error_fini;
   decltype(&::zip_error_init) error_init;
   decltype(&::zip_error_init_with_code) error_init_with_code;
+  decltype(&::zip_error_set) error_set;
   decltype(&::zip_error_strerror) error_strerror;
+  decltype(&::zip_error_to_data) error_to_data;
   decltype(&::zip_fclose) fclose;
   decltype(&::zip_file_add) file_add;
   decltype(&::zip_file_get_comment) file_get_comment;
@@ -37,8 +39,8 @@ struct LibZip {
   decltype(&::zip_set_archive_comment) set_archive_comment;
   decltype(&::zip_set_file_compression) set_file_compression;
   decltype(&::zip_source_buffer_create) source_buffer_create;
-  decltype(&::zip_source_file) source_file;
   decltype(&::zip_source_free) source_free;
+  decltype(&::zip_source_function) source_function;
   decltype(&::zip_stat_index) stat_index;
   decltype(&::zip_stat_init) stat_init;
 };

@@ -1,6 +1,8 @@
 #include "zip/ZipArchive.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QDir>
@@ -9,8 +11,11 @@
 #include <QSet>
 #include <QTemporaryFile>
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <memory>
 
+#include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "zip/AesArchive.h"
 #include "zip/Libraries.h"
@@ -100,6 +105,84 @@ bool aesSupported() { return libzip().encryption_method_supported(ZIP_EM_AES_256
 
 namespace {
 
+// Opens a file to be archived or checked against an archive: the plain file at its name, never a
+// link followed nor a pipe waited on (the folders backed up are written by every workstation).
+// Returns the descriptor, or -1 with the Spanish text of the failure in `what`.
+int openSource(const QString& path, QString& what) {
+  int error = 0;
+  const int fd = core::openPlainFile(QFile::encodeName(path), O_RDONLY, 0, error);
+  if (fd < 0)
+    what = core::isNotAPlainFile(error)
+               ? core::notAPlainFileMessage(path)
+               : QStringLiteral("No se puede leer %1: %2")
+                     .arg(native(path), QString::fromLocal8Bit(std::strerror(error)));
+  return fd;
+}
+
+int openSource(const QString& path) {
+  QString what;
+  const int fd = openSource(path, what);
+  if (fd < 0) throw ZipError(what);
+  return fd;
+}
+
+// A file libzip reads when it comes to it while writing the archive (one open at a time, however
+// many files), through openSource. Its size and date are those of the file when it was added.
+struct SourceState {
+  QString path;
+  zip_uint64_t size = 0;
+  time_t mtime = 0;
+  int fd = -1;
+  zip_error_t error;
+  QString* failure;  // the text of a file that could not be opened, for the writer to throw
+};
+
+zip_int64_t readSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* s = static_cast<SourceState*>(state);
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      s->fd = openSource(s->path, *s->failure);
+      if (s->fd >= 0) return 0;
+      libzip().error_set(&s->error, ZIP_ER_OPEN, 0);
+      return -1;
+    case ZIP_SOURCE_READ:
+      for (;;) {
+        const ssize_t n = ::read(s->fd, data, size_t(length));
+        if (n >= 0) return n;
+        if (errno == EINTR) continue;
+        libzip().error_set(&s->error, ZIP_ER_READ, errno);
+        return -1;
+      }
+    case ZIP_SOURCE_CLOSE:
+      ::close(s->fd);
+      s->fd = -1;
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) {
+        libzip().error_set(&s->error, ZIP_ER_INVAL, 0);
+        return -1;
+      }
+      auto* st = static_cast<zip_stat_t*>(data);
+      st->size = s->size;
+      st->mtime = s->mtime;
+      st->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_ERROR:
+      return libzip().error_to_data(&s->error, data, length);
+    case ZIP_SOURCE_FREE:
+      if (s->fd >= 0) ::close(s->fd);
+      libzip().error_fini(&s->error);
+      delete s;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return ZIP_SOURCE_SUPPORTS_READABLE;
+    default:
+      libzip().error_set(&s->error, ZIP_ER_OPNOTSUPP, 0);
+      return -1;
+  }
+}
+
 // Writes `files` as the entries of a new archive at `archivePath`, each encrypted under
 // `password` when it is not empty; `entryComment`, when given, is the comment of every entry.
 void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
@@ -112,17 +195,31 @@ void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
   if (!za)
     throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
                        .arg(native(archivePath), codeText(code)));
+  QString failure;  // set by a source that cannot be opened when libzip reads it
   auto fail = [&](const QString& what) {
     const QString text = libzipText(libzip().get_error(za));
-    libzip().discard(za);
+    libzip().discard(za);  // frees the sources: nothing refers to `failure` after this
+    if (!failure.isEmpty()) throw ZipError(failure);
     throw ZipError(QStringLiteral("%1: %2").arg(what, text));
   };
   for (const SourceFile& f : files) {
     if (!isPlainFileName(f.name))
       fail(QStringLiteral("Nombre no válido en la copia: %1").arg(f.name));
-    const QByteArray path = QFile::encodeName(f.path);
-    zip_source_t* source = libzip().source_file(za, path.constData(), 0, -1);
-    if (!source) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
+    // Looked at now, so that a file that is not there or is not a plain file stops the archive
+    // with its own name before libzip writes anything.
+    const int fd = openSource(f.path, failure);
+    struct stat st = {};
+    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
+    auto* state = new SourceState{f.path, zip_uint64_t(st.st_size), st.st_mtime, -1, {}, &failure};
+    libzip().error_init(&state->error);
+    zip_source_t* source = libzip().source_function(za, &readSource, state);
+    if (!source) {
+      libzip().error_fini(&state->error);
+      delete state;
+      fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
+    }
     const zip_int64_t index = libzip().file_add(za, f.name.toUtf8().constData(), source,
                                                 ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
     if (index < 0) {
@@ -506,18 +603,22 @@ void ZipReader::extractAll(const QString& folder, const QString& password,
 }
 
 std::uint32_t fileCrc(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly))
-    throw ZipError(QStringLiteral("No se puede leer %1: %2").arg(native(path), f.errorString()));
+  const int fd = openSource(path);
   uLong crc = crc32(0L, Z_NULL, 0);
   QByteArray buffer(kBlock, Qt::Uninitialized);
   for (;;) {
-    const qint64 n = f.read(buffer.data(), kBlock);
-    if (n < 0)
-      throw ZipError(QStringLiteral("No se puede leer %1: %2").arg(native(path), f.errorString()));
+    const ssize_t n = ::read(fd, buffer.data(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw ZipError(QStringLiteral("No se puede leer %1: %2")
+                         .arg(native(path), QString::fromLocal8Bit(std::strerror(error))));
+    }
     if (n == 0) break;
     crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(n));
   }
+  ::close(fd);
   return static_cast<std::uint32_t>(crc);
 }
 

@@ -76,8 +76,10 @@ bool isCompressedFormat(const QString& name);
 bool aesSupported();
 
 // Writes `files` into a new archive at `archivePath`, replacing any archive of that name only
-// once the new one is complete. Throws ZipError when a source cannot be read or the archive
-// cannot be written.
+// once the new one is complete. Each file is read through the plain-file layer
+// (core::openPlainFile): a link at its name is never followed nor a pipe waited on, and such a
+// name stops the archive. Throws ZipError, naming the file, when a source is missing, cannot be
+// read or is not a plain file, or when the archive cannot be written.
 void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
                   const WriteOptions& options = {});
 
@@ -118,8 +120,8 @@ class ZipReader {
   QList<std::uint32_t> readCrcs(const QString& password = {}, const Progress& progress = {}) const;
 
   // Checks the archive against the files it was made from: the same number of entries, each
-  // under the file's name with the CRC-32 of the file's present contents. Throws ZipError
-  // naming the first difference.
+  // under the file's name with the CRC-32 of the file's present contents (fileCrc). Throws
+  // ZipError naming the first difference.
   void verifyAgainst(const QList<SourceFile>& files, const QString& password = {},
                      const Progress& progress = {}) const;
 
@@ -136,7 +138,8 @@ class ZipReader {
   QList<EntryInfo> entries_;
 };
 
-// The CRC-32 of the file at `path`. Throws ZipError when it cannot be read.
+// The CRC-32 of the plain file at `path`, read as writeArchive reads it. Throws ZipError when it
+// cannot be read or is not a plain file.
 std::uint32_t fileCrc(const QString& path);
 
 }  // namespace tav::zip

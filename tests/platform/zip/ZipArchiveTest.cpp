@@ -1,6 +1,7 @@
 // Zip archives: what may be extracted, what a check finds, and that a failed write keeps the
 // archive that was there.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
@@ -76,6 +77,34 @@ TEST_F(ZipArchive, FailedWriteKeepsTheEarlierArchive) {
   ASSERT_EQ(r.entries().size(), 1);
   EXPECT_EQ(r.entries()[0].name, "A.DBF");
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);  // no temporary file left
+}
+
+// A source is read as the plain file at its name: a link there (here to a file of the owner's
+// alone) is neither archived nor checked through, and a pipe or a folder is not waited on; the
+// write stops naming it and leaves no archive.
+TEST_F(ZipArchive, ASourceThatIsNotAPlainFileIsNeverReadThrough) {
+  escribir(ruta("A.DBF"), "a");
+  escribir(ruta("privado"), "secreto");
+  ASSERT_TRUE(
+      QFile::setPermissions(ruta("privado"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::link(ruta("privado"), ruta("ENLACE.TXT")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(ruta("TUBO.TXT")).constData(), 0600), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("CARPETA.DBF"));
+  const QString archivo = ruta("copia.zip");
+  for (const QString nombre : {"ENLACE.TXT", "TUBO.TXT", "CARPETA.DBF"}) {
+    SCOPED_TRACE(nombre.toStdString());
+    try {
+      tav::zip::writeArchive(archivo, {{ruta("A.DBF"), "A.DBF"}, {ruta(nombre), nombre}});
+      ADD_FAILURE() << "archived";
+    } catch (const tav::zip::ZipError& e) {
+      EXPECT_TRUE(e.message().contains(nombre)) << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(archivo));
+  }
+  // An archive of the file itself is not checked good against a link to it.
+  tav::zip::writeArchive(archivo, {{ruta("privado"), "ENLACE.TXT"}});
+  EXPECT_THROW(tav::zip::ZipReader(archivo).verifyAgainst({{ruta("ENLACE.TXT"), "ENLACE.TXT"}}),
+               tav::zip::ZipError);
 }
 
 // An empty folder still gives an archive, with its comment, that reads back empty.
