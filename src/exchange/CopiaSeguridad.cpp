@@ -49,19 +49,32 @@ const QString kTablaAccesos = QStringLiteral("ACCESOS");
 
 QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 
+bool esFicheroNormal(const QFileInfo& f) { return f.isFile() && !f.isSymLink(); }
+bool hayAlgo(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
+
+// What a backup takes from one folder, and the names of the year's files it leaves out there.
+struct FicherosDeCopia {
+  QList<zip::SourceFile> ficheros;
+  QStringList omitidos;
+};
+
 // Every file of the year directly in `carpeta` (subfolders are not entered), by name: what the
 // program keeps there for its own work (lock files, plans, records) is not the year's, and a
 // restore would refuse it; an index, memo or journal whose table is not there is no use without
-// it, and a restore would not bring it. Two files whose names a restore takes for one would make
-// an archive no restore accepts: the backup is refused then, naming them.
-QList<zip::SourceFile> ficherosDe(const QString& carpeta, ClaseCopia clase) {
-  QList<zip::SourceFile> ficheros;
+// it, and a restore would not bring it. A name of the year's at which there is a link, a pipe or
+// a folder is left out, never followed nor opened, and told: any workstation may have put it
+// there. Two files whose names a restore takes for one would make an archive no restore accepts:
+// the backup is refused then, naming them.
+FicherosDeCopia ficherosDe(const QString& carpeta, ClaseCopia clase) {
+  FicherosDeCopia r;
   const QDir dir(carpeta);
-  if (!dir.exists()) return ficheros;
+  if (!dir.exists()) return r;
   QStringList nombres;
-  for (const QFileInfo& f :
-       dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name))
-    if (FicheroDelAno(f.fileName(), clase)) nombres << f.fileName();
+  for (const QFileInfo& f : dir.entryInfoList(
+           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
+    if (!FicheroDelAno(f.fileName(), clase)) continue;
+    (esFicheroNormal(f) ? nombres : r.omitidos) << f.fileName();
+  }
   const QString repetido = NombreRepetido(nombres);
   if (!repetido.isEmpty()) {
     QString otro;
@@ -75,8 +88,8 @@ QList<zip::SourceFile> ficherosDe(const QString& carpeta, ClaseCopia clase) {
   }
   const QStringList sueltos = SinSuTabla(nombres);
   for (const QString& n : nombres)
-    if (!sueltos.contains(n)) ficheros << zip::SourceFile{dir.filePath(n), n};
-  return ficheros;
+    if (!sueltos.contains(n)) r.ficheros << zip::SourceFile{dir.filePath(n), n};
+  return r;
 }
 
 zip::Progress avanceDe(const Avance& avance, double desde, double hasta) {
@@ -107,9 +120,6 @@ QStringList nombresDe(const zip::ZipReader& archivo) {
   for (const zip::EntryInfo& e : archivo.entries()) nombres << e.name;
   return nombres;
 }
-
-bool esFicheroNormal(const QFileInfo& f) { return f.isFile() && !f.isSymLink(); }
-bool hayAlgo(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
 
 // ---- The backup ------------------------------------------------------------------------------
 
@@ -429,6 +439,23 @@ QString enumeracion(const QStringList& partes) {
          partes.last();
 }
 
+// What a backup says of the files of the year it left out in `carpeta` (ficherosDe); empty when
+// none was.
+QString avisoOmitidos(const common::ContextoPrincipal& p, const QString& carpeta,
+                      const QStringList& omitidos) {
+  if (omitidos.isEmpty()) return {};
+  const bool uno = omitidos.size() == 1;
+  return QStringLiteral(
+             "%1 en la copia %2 de %3 (%4): en su lugar hay %5. %6 y vuelva a hacer la copia.")
+      .arg(uno ? QStringLiteral("No está") : QStringLiteral("No están"),
+           core::formatCount(omitidos.size(), "fichero", "ficheros"), NombreParaUsuario(p, carpeta),
+           algunos(omitidos),
+           uno ? QStringLiteral("un enlace, una tubería o una carpeta, no un fichero corriente")
+               : QStringLiteral("enlaces, tuberías o carpetas, no ficheros corrientes"),
+           uno ? QStringLiteral("Sustitúyalo por el fichero")
+               : QStringLiteral("Sustitúyalos por los ficheros"));
+}
+
 // What an archive holds, for a person: every file counted, the tables by name with their
 // indexes, memos and journals, the files of tables it does not hold (left out, and said so),
 // the other files by name.
@@ -530,23 +557,40 @@ ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& de
                            const QString& unidad, const QString& clave, const QDate& hoy,
                            const Avance& avance) {
   const QDir dir(destinoExistente(destino));
+  const FicherosDeCopia datos = ficherosDe(p.PathDatos, ClaseCopia::Datos);
+  const FicherosDeCopia registro = ficherosDe(p.PathRegistro, ClaseCopia::Registro);
   ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaDatos), ficherosDe(p.PathDatos, ClaseCopia::Datos),
-                  p.PathDatos, clave, avance, 0.0, 0.8);
-  nuevos.escribir(dir.filePath(kCopiaRegistro), ficherosDe(p.PathRegistro, ClaseCopia::Registro),
-                  QString(), clave, avance, 0.8, 1.0);
-  const ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
-  common::DocIni(p.PathDatos).registrarBackup(hoy, unidad);
+  nuevos.escribir(dir.filePath(kCopiaDatos), datos.ficheros, p.PathDatos, clave, avance, 0.0, 0.8);
+  nuevos.escribir(dir.filePath(kCopiaRegistro), registro.ficheros, QString(), clave, avance, 0.8,
+                  1.0);
+  ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
+  r.avisos << avisoOmitidos(p, p.PathDatos, datos.omitidos)
+           << avisoOmitidos(p, p.PathRegistro, registro.omitidos);
+  // The archives are in place and good: a stamp that cannot be written is told, not a failure.
+  try {
+    common::DocIni(p.PathDatos).registrarBackup(hoy, unidad);
+  } catch (const core::NotAPlainFileError&) {
+    r.avisos << QStringLiteral(
+        "No se ha anotado la fecha de esta copia, porque DOC.INI no es un fichero corriente: el "
+        "programa seguirá recordando que hay que hacer la copia.");
+  } catch (const core::IoError& e) {
+    r.avisos << QStringLiteral("No se ha anotado la fecha de esta copia en DOC.INI: ") +
+                    e.message();
+  }
+  r.avisos.removeAll(QString());
   return r;
 }
 
 ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& clave, const Avance& avance) {
   const QDir dir(destinoExistente(destino));
+  const FicherosDeCopia fotos = ficherosDe(p.PathFotos, ClaseCopia::Fotos);
   ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaFotos), ficherosDe(p.PathFotos, ClaseCopia::Fotos),
-                  p.PathDatos, clave, avance, 0.0, 1.0);
-  return nuevos.colocar(NombreParaUsuario(p, destino));
+  nuevos.escribir(dir.filePath(kCopiaFotos), fotos.ficheros, p.PathDatos, clave, avance, 0.0, 1.0);
+  ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
+  r.avisos << avisoOmitidos(p, p.PathFotos, fotos.omitidos);
+  r.avisos.removeAll(QString());
+  return r;
 }
 
 QString Resumen(const ResultadoCopia& r) {
@@ -554,6 +598,7 @@ QString Resumen(const ResultadoCopia& r) {
                       .arg(r.archivos.value(0).carpeta);
   for (const ArchivoEscrito& a : r.archivos)
     texto += QStringLiteral("\n- %1: %2.").arg(a.archivo, cuanto(a));
+  for (const QString& aviso : r.avisos) texto += QStringLiteral("\n\nAtención: ") + aviso;
   return texto;
 }
 

@@ -72,20 +72,25 @@ struct ArchivoEscrito {
 };
 
 // What a backup wrote, for the closing message: each archive in the folder written, its bytes
-// those of the archive.
+// those of the archive; and what the archives lack or was not done, one sentence each.
 struct ResultadoCopia {
   QList<ArchivoEscrito> archivos;
+  QStringList avisos;
 };
 QString Resumen(const ResultadoCopia& r);
 
 // The backup of the data folder and the register into `destino` (an existing folder), checked,
-// then DOC.INI stamped with `hoy` and `unidad`. `clave` non-empty: encrypted archives. Throws
+// then DOC.INI stamped with `hoy` and `unidad`. `clave` non-empty: encrypted archives. A file of
+// the year at whose name there is a link, a pipe or a folder is left out (never followed nor
+// opened) and named in `avisos`; so is a stamp that cannot be written (DOC.INI itself such a
+// name): the archives written are good, and the backup is not a failure for it. Throws
 // core::UserError (the stamp is not written then, and the previous archives are as they were).
 ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& unidad, const QString& clave, const QDate& hoy,
                            const Avance& avance = {});
 
-// The backup of the photographs into `destino`, checked; DOC.INI is left alone.
+// The backup of the photographs into `destino`, checked, leaving out what CopiarDatos leaves
+// out; DOC.INI is left alone.
 ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& clave, const Avance& avance = {});
 

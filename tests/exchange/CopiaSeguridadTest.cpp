@@ -1,6 +1,7 @@
 // The backup of a school year and its restore: what is written, what a restore puts back, and
 // what it refuses.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -57,6 +58,16 @@ PreguntasRecuperacion siATodo(QStringList* preguntas = nullptr) {
   r.accesos = [](const QString&) { return true; };
   r.registro = [] { return true; };
   return r;
+}
+
+// Copies the demo year's files `nombres` into `carpeta`, under the same names.
+void copiarDeLaDemo(const QString& carpetaDemo, const QString& carpeta,
+                    const QStringList& nombres) {
+  for (const QString& n : nombres) {
+    QFile::remove(QDir(carpeta).filePath(n));
+    ASSERT_TRUE(QFile::copy(QDir(carpetaDemo).filePath(n), QDir(carpeta).filePath(n)))
+        << qPrintable(n);
+  }
 }
 
 class CopiaSeguridad : public tavtest::EscuelaDemoTest {
@@ -658,23 +669,29 @@ TEST_F(CopiaSeguridad, ArchivesHoldingAnythingButTheYearsFilesAreRefused) {
   }
 }
 
+// A backup takes the year's files and nothing the program keeps for its own work, nor an index,
+// memo or journal whose table is not there; what it takes restores.
 TEST_F(CopiaSeguridad, ABackupTakesOnlyTheYearsFilesAndRestores) {
   tavtest::InstalacionTemporal vacia;
   const QDir datos(vacia.p.PathDatos);
+  copiarDeLaDemo(carpetaDatos(), datos.path(), {"ALUMNOS.DBF", "ALUMNOS.MDX"});
   escribir(datos.filePath("DOC.INI"), "[Backup]\r\n");
   escribir(datos.filePath("TAV32n19.TXT"), "5180");
   for (const char* propio : {"REMESA000001.PLN", "REMESAS.LCK", "ABRIR.LCK", "CENTRO.CLV.tmp"})
     escribir(datos.filePath(propio), "del programa");
+  for (const char* suelto : {"HUERFANO.MDX", "HUERFANO.DBT", "huerfano.jnl"})
+    escribir(datos.filePath(suelto), "de una tabla que no está");
   tav::exchange::CopiarDatos(vacia.p, destino.path(), "C:", {}, QDate(2026, 3, 2));
   QStringList nombres;
   const tav::zip::ZipReader copia(QDir(destino.path()).filePath("Tav32Dat.zip"));
   for (const auto& e : copia.entries()) nombres << e.name;
-  EXPECT_EQ(nombres, QStringList({"DOC.INI", "TAV32n19.TXT"}));
+  EXPECT_EQ(nombres, QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI", "TAV32n19.TXT"}));
 
   tavtest::InstalacionTemporal otra;
   const auto r = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
   EXPECT_EQ(r.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
   EXPECT_EQ(leer(QDir(otra.p.PathDatos).filePath("TAV32n19.TXT")), "5180");
+  EXPECT_EQ(tavtest::rowsOf(QDir(otra.p.PathDatos).filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
 }
 
 // Before anything is replaced the user is told when the copy was made, what it holds and that
@@ -761,14 +778,6 @@ TEST_F(CopiaSeguridad, TheRestoreSaysWhenWhatAndWhatIsLostAndNoChangesNothing) {
 }  // namespace
 
 namespace {
-
-// Copies the demo year's files `nombres` into `carpeta`, under the same names.
-void copiarDeLaDemo(const QString& carpetaDemo, const QString& carpeta, const QStringList& nombres) {
-  for (const QString& n : nombres) {
-    QFile::remove(QDir(carpeta).filePath(n));
-    ASSERT_TRUE(QFile::copy(QDir(carpetaDemo).filePath(n), QDir(carpeta).filePath(n))) << qPrintable(n);
-  }
-}
 
 // Opens the table for writing, as the next workstation to use it would, and writes nothing.
 void abrirParaEscribir(const QString& tabla) {
@@ -1008,6 +1017,112 @@ TEST_F(CopiaSeguridad, ABackupOfTwoNamesThatAreOneIsRefused) {
   }
   EXPECT_TRUE(QDir(destino.path()).isEmpty());
   EXPECT_EQ(tav::common::DocIni(vacia.p.PathDatos).fechaUltimoBackup(), QDate(2026, 1, 5));
+}
+
+// The names of the entries of the archive `archivo`.
+QStringList entradas(const QString& archivo) {
+  QStringList n;
+  for (const auto& e : tav::zip::ZipReader(archivo).entries()) n << e.name;
+  return n;
+}
+
+// A name of the year's at which there is a link, a pipe or a folder (any workstation may put one
+// there) is left out of the backup, neither followed nor waited on, and named in its closing
+// message with the folder; the rest of the year is backed up and restores. A link planted in the
+// data folder to a file of the owner's alone outside the installation brings that file's bytes
+// neither into the archive nor into the year a restore writes.
+TEST_F(CopiaSeguridad, ALinkPipeOrFolderAmongTheYearsFilesIsLeftOutAndNamed) {
+  tavtest::InstalacionTemporal origen;
+  const QDir datos(origen.p.PathDatos);
+  copiarDeLaDemo(carpetaDatos(), datos.path(), {"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI"});
+  escribir(datos.filePath("REMESA.TXT"), "5180");
+  QTemporaryDir fuera;
+  const QByteArray secreto = "lo que sólo puede leer su propietario";
+  const QString privado = QDir(fuera.path()).filePath("privado");
+  escribir(privado, secreto);
+  ASSERT_TRUE(QFile::setPermissions(privado, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  ASSERT_TRUE(QFile::link(privado, datos.filePath("NOTAS.TXT")));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(datos.filePath("CANAL.TXT")).constData(), 0600), 0);
+  ASSERT_TRUE(datos.mkdir("VIEJA.DBF"));
+  ASSERT_TRUE(QFile::link(privado, QDir(origen.p.PathRegistro).filePath("REG.DBF")));
+
+  const auto r = tav::exchange::CopiarDatos(origen.p, destino.path(), "C:", {}, QDate(2026, 3, 2));
+  const QString dicho = tav::exchange::Resumen(r);
+  EXPECT_TRUE(
+      dicho.contains("No están en la copia 3 ficheros de C:\\TAVDATOS\\C2025 (CANAL.TXT, "
+                     "NOTAS.TXT, VIEJA.DBF): en su lugar hay enlaces, tuberías o carpetas"))
+      << qPrintable(dicho);
+  EXPECT_TRUE(
+      dicho.contains("No está en la copia 1 fichero de Registro, en la carpeta del "
+                     "programa (REG.DBF): en su lugar hay un enlace"))
+      << qPrintable(dicho);
+  const QDir copia(destino.path());
+  EXPECT_EQ(entradas(copia.filePath("Tav32Dat.zip")),
+            QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI", "REMESA.TXT"}));
+  EXPECT_TRUE(entradas(copia.filePath("Tav32Reg.zip")).isEmpty());
+  QTemporaryDir sacado;
+  tav::zip::ZipReader(copia.filePath("Tav32Dat.zip")).extractAll(sacado.path());
+  for (const QFileInfo& f : QDir(sacado.path()).entryInfoList(QDir::Files))
+    EXPECT_FALSE(leer(f.filePath()).contains(secreto)) << qPrintable(f.fileName());
+
+  tavtest::InstalacionTemporal otra;
+  const auto recuperado = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
+  EXPECT_EQ(recuperado.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+  auto esperado = contenido(datos.path());
+  esperado.erase("NOTAS.TXT");  // the link, as the listing sees it
+  esperado.erase("DOC.INI");    // stamped after the archive was made
+  auto restaurado = contenido(otra.p.PathDatos);
+  restaurado.erase("DOC.INI");
+  EXPECT_EQ(restaurado, esperado);
+  for (const QFileInfo& f : QDir(otra.p.PathDatos).entryInfoList(QDir::Files))
+    EXPECT_FALSE(leer(f.filePath()).contains(secreto)) << qPrintable(f.fileName());
+  EXPECT_EQ(tavtest::rowsOf(QDir(otra.p.PathDatos).filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
+}
+
+// A DOC.INI that is not a plain file (a pipe, a link, a folder) is left out like any such name;
+// the archives are written and checked, and the backup says that the date of the copy was not
+// stamped rather than failing once they are written. What is at the name stays as it was.
+TEST_F(CopiaSeguridad, ADocIniThatIsNotAFileIsLeftOutAndTheBackupStillMade) {
+  const QByteArray ajeno = "[Backup]\r\nFecha=05/01/2026\r\n";
+  for (const char* caso : {"tubería", "enlace", "carpeta"}) {
+    SCOPED_TRACE(caso);
+    const std::string tipo = caso;
+    tavtest::InstalacionTemporal origen;
+    QTemporaryDir copia, fuera;
+    const QDir datos(origen.p.PathDatos);
+    copiarDeLaDemo(carpetaDatos(), datos.path(), {"ALUMNOS.DBF", "ALUMNOS.MDX"});
+    const QString otro = QDir(fuera.path()).filePath("DOC.INI");
+    escribir(otro, ajeno);
+    const QString doc = datos.filePath("DOC.INI");
+    if (tipo == "tubería")
+      ASSERT_EQ(::mkfifo(QFile::encodeName(doc).constData(), 0600), 0);
+    else if (tipo == "enlace")
+      ASSERT_TRUE(QFile::link(otro, doc));
+    else
+      ASSERT_TRUE(datos.mkdir("DOC.INI"));
+    const auto antes = todo(datos.path());
+
+    tav::exchange::ResultadoCopia r;
+    try {
+      r = tav::exchange::CopiarDatos(origen.p, copia.path(), "C:", {}, QDate(2026, 3, 2));
+    } catch (const tav::core::UserError& e) {
+      ADD_FAILURE() << "the backup was reported failed: " << e.what();
+      continue;
+    }
+    const QString dicho = tav::exchange::Resumen(r);
+    EXPECT_TRUE(dicho.startsWith("La copia de seguridad se ha hecho y comprobado"))
+        << qPrintable(dicho);
+    EXPECT_TRUE(dicho.contains("No está en la copia 1 fichero de C:\\TAVDATOS\\C2025 (DOC.INI)"))
+        << qPrintable(dicho);
+    EXPECT_TRUE(
+        dicho.contains("No se ha anotado la fecha de esta copia, porque DOC.INI no es un "
+                       "fichero corriente"))
+        << qPrintable(dicho);
+    EXPECT_EQ(entradas(QDir(copia.path()).filePath("Tav32Dat.zip")),
+              QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX"}));
+    EXPECT_EQ(todo(datos.path()), antes);
+    EXPECT_EQ(leer(otro), ajeno);
+  }
 }
 
 }  // namespace
