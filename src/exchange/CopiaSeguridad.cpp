@@ -514,6 +514,30 @@ QString queContiene(const zip::ZipReader& archivo) {
            enumeracion(partes));
 }
 
+// Why an archive brings no file to restore (none at all, or only files of tables it does not
+// hold, which a restore never brings); empty when it brings some. Said instead of asking to
+// replace anything with it.
+QString nadaQueRecuperar(const zip::ZipReader& archivo) {
+  const QStringList nombres = nombresDe(archivo);
+  const QStringList sueltos = SinSuTabla(nombres);
+  if (sueltos.size() < nombres.size()) return {};
+  const QString nombre = QFileInfo(archivo.path()).fileName();
+  QString que = queEs(nombre);
+  que[0] = que[0].toUpper();
+  const QString texto =
+      QStringLiteral("%1 (%2) no trae nada que recuperar: ").arg(que, nativa(archivo.path()));
+  if (nombres.isEmpty()) return texto + QStringLiteral("no contiene ningún fichero.");
+  if (sueltos.size() == 1)
+    return texto + QStringLiteral(
+                       "sólo contiene 1 fichero de una tabla que la copia no trae (%1), que no se "
+                       "recupera.")
+                       .arg(sueltos.first());
+  return texto +
+         QStringLiteral(
+             "sólo contiene %1 ficheros de tablas que la copia no trae (%2), que no se recuperan.")
+             .arg(QString::number(sueltos.size()), algunos(sueltos));
+}
+
 // The question asked before an archive replaces a folder of the year: when the copy was made,
 // what it holds, and that all that was saved since is lost.
 QString preguntaSustituir(const zip::ZipReader& archivo, bool fotos) {
@@ -677,9 +701,17 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     return preguntas.sustituir && preguntas.sustituir(preguntaSustituir(archivo, fotos));
   };
 
+  // An archive with nothing to restore is not offered: asked, the user would be warned of a loss
+  // for a restore that changes nothing.
+  const auto comprobarQueTraeAlgo = [](const zip::ZipReader& archivo) {
+    const QString nada = nadaQueRecuperar(archivo);
+    if (!nada.isEmpty()) throw UserError(nada + QStringLiteral(" No se ha recuperado nada."));
+  };
+
   if (soloFotos) {
     const auto fotos = abrir(kCopiaFotos);
     comprobar(*fotos, p.PathFotos, ClaseCopia::Fotos);
+    comprobarQueTraeAlgo(*fotos);
     if (!sustituir(*fotos, true)) {
       r.omitidas << kCopiaFotos;
       return r;
@@ -697,6 +729,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
     registro->checkOpened();
     comprobar(*registro, p.PathRegistro, ClaseCopia::Registro);
   }
+  comprobarQueTraeAlgo(*datos);
   // The users table brings its users, passwords and rights: only one who may change those
   // here may put the archive's in their place, and he is told first. Any of its files counts:
   // its journal alone would rewrite its rows.
@@ -720,9 +753,11 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
   } else {
     recuperar(*datos, p.PathDatos, true, 0.0, 0.8);
   }
-  // The register is common to every year: asked about on its own.
+  // The register is common to every year: asked about on its own, when it brings anything.
   if (registro) {
-    if (preguntas.registro && preguntas.registro())
+    if (!nadaQueRecuperar(*registro).isEmpty())
+      r.vacias << kCopiaRegistro;
+    else if (preguntas.registro && preguntas.registro())
       recuperar(*registro, p.PathRegistro, false, 0.8, 1.0);
     else
       r.omitidas << kCopiaRegistro;
@@ -742,6 +777,9 @@ QString Resumen(const ResultadoRecuperacion& r) {
   }
   for (const QString& omitida : r.omitidas)
     lineas << QStringLiteral("No se ha recuperado %1 (%2): así lo ha elegido.").arg(queEs(omitida), omitida);
+  for (const QString& vacia : r.vacias)
+    lineas << QStringLiteral("No se ha recuperado %1 (%2): no trae ningún fichero que recuperar.")
+                  .arg(queEs(vacia), vacia);
   return lineas.join(u'\n');
 }
 

@@ -130,12 +130,13 @@ bool MismaCarpeta(const common::ContextoPrincipal& p, const QString& comentario,
 struct ResultadoRecuperacion {
   QStringList recuperadas;  // the archives restored, by file name
   QStringList omitidas;     // those the user declined
+  QStringList vacias;       // those that brought no file to restore, left alone
   QList<ArchivoEscrito> escritos;  // what each restored archive wrote, in order
   QStringList avisos;       // what an earlier restore, cut short, left and was put right first
 };
 
 // The closing message of a restore, in Spanish: what was written, where and how much, what the
-// user chose not to restore, and what was put right first.
+// user chose not to restore, what brought nothing, and what was put right first.
 QString Resumen(const ResultadoRecuperacion& r);
 
 // The name a host folder of the installation has for the user: the drive and path the program
@@ -145,10 +146,12 @@ QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& car
 
 // Restores the data archive of `origen` into the data folder, then (asked separately) its
 // register archive; with `soloFotos`, the photographs archive alone. Takes the year alone for
-// the whole run, and first puts right what an earlier restore left. Throws core::UserError:
-// another workstation on the year, no archive, a wrong password, a refused entry name or size,
-// damaged contents, a user without the right to replace the users table; nothing of an archive
-// that failed is in place then.
+// the whole run, and first puts right what an earlier restore left. An archive that brings no
+// file to restore (none at all, or only files of tables it does not hold) is not offered: the
+// data or photographs archive is refused, the register archive is not asked about and said so.
+// Throws core::UserError: another workstation on the year, no archive, an archive with nothing
+// to restore, a wrong password, a refused entry name or size, damaged contents, a user without
+// the right to replace the users table; nothing of an archive that failed is in place then.
 // `trasPaso` is called after each step with its number, counted over the whole run: for each
 // archive, once it is extracted and checked, once it is marked complete, after each file set
 // aside, after the mark of that, after each file moved in, after the mark of that, and after

@@ -50,7 +50,10 @@ QString NombreDeCopiaComparable(const QString& nombre) {
 }
 
 bool NombreSencillo(const QString& nombre) {
-  return NombreDeCopiaComparable(nombre).compare(nombre, Qt::CaseInsensitive) == 0;
+  // A compatibility character (the Kelvin sign) folds in case to its letter as well: only the
+  // form that stands for itself is a name the program writes.
+  return nombre == nombre.normalized(QString::NormalizationForm_KC) &&
+         NombreDeCopiaComparable(nombre).compare(nombre, Qt::CaseInsensitive) == 0;
 }
 
 ParteDeTabla ParteDe(const QString& nombre) {
@@ -68,8 +71,7 @@ bool FicheroDelAno(const QString& nombre, ClaseCopia clase) {
   // A name in a form of its own (a compatibility character, an accent in two pieces, a letter
   // whose capital is another letter's) is another name for the program, and no file it writes
   // is named so.
-  if (!zip::isPlainFileName(nombre) || f.completeBaseName().isEmpty() ||
-      nombre != nombre.normalized(QString::NormalizationForm_KC) || !NombreSencillo(nombre))
+  if (!zip::isPlainFileName(nombre) || f.completeBaseName().isEmpty() || !NombreSencillo(nombre))
     return false;
   if (ParteDe(nombre) != ParteDeTabla::Otro) return true;
   switch (clase) {

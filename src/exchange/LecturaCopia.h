@@ -41,10 +41,12 @@ enum class ClaseCopia { Datos, Registro, Fotos };
 // that what is one name to one of them is one name to all.
 QString NombreDeCopiaComparable(const QString& nombre);
 
-// Whether `nombre` is written as the program writes names: the form above gives it back
-// changed in case alone, as the tables are looked for. "LıBROS.MDX" (a dotless i) is one name
-// with "LIBROS.MDX" above, yet the tables are never looked for under it: restored, it would
-// replace the index of LIBROS.DBF and leave the table without one.
+// Whether `nombre` is written as the program writes names: no compatibility character or accent
+// in two pieces, and the form above gives it back changed in case alone, as the tables are
+// looked for. "LıBROS.MDX" (a dotless i) is one name with "LIBROS.MDX" above, yet the tables are
+// never looked for under it: restored, it would replace the index of LIBROS.DBF and leave the
+// table without one; beside LIBROS.MDX in a folder a restore writes, it is no file of the year
+// and is left alone.
 bool NombreSencillo(const QString& nombre);
 
 // Whether a folder of that kind holds a file named `nombre` as part of the school year: tables

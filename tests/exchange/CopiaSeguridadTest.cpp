@@ -670,7 +670,8 @@ TEST_F(CopiaSeguridad, ArchivesHoldingAnythingButTheYearsFilesAreRefused) {
 }
 
 // A backup takes the year's files and nothing the program keeps for its own work, nor an index,
-// memo or journal whose table is not there; what it takes restores.
+// memo or journal whose table is not there; what it takes restores. A register folder with
+// nothing in it gives an archive that brings nothing: the restore does not ask about it.
 TEST_F(CopiaSeguridad, ABackupTakesOnlyTheYearsFilesAndRestores) {
   tavtest::InstalacionTemporal vacia;
   const QDir datos(vacia.p.PathDatos);
@@ -688,8 +689,16 @@ TEST_F(CopiaSeguridad, ABackupTakesOnlyTheYearsFilesAndRestores) {
   EXPECT_EQ(nombres, QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI", "TAV32n19.TXT"}));
 
   tavtest::InstalacionTemporal otra;
-  const auto r = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
-  EXPECT_EQ(r.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+  bool preguntadoRegistro = false;
+  PreguntasRecuperacion preguntas = siATodo();
+  preguntas.registro = [&] { return preguntadoRegistro = true; };
+  const auto r = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, preguntas);
+  EXPECT_EQ(r.recuperadas, QStringList({"Tav32Dat.zip"}));
+  EXPECT_FALSE(preguntadoRegistro);
+  EXPECT_TRUE(tav::exchange::Resumen(r).contains(
+      "No se ha recuperado el registro de documentos (Tav32Reg.zip): no trae ningún fichero que "
+      "recuperar."))
+      << qPrintable(tav::exchange::Resumen(r));
   EXPECT_EQ(leer(QDir(otra.p.PathDatos).filePath("TAV32n19.TXT")), "5180");
   EXPECT_EQ(tavtest::rowsOf(QDir(otra.p.PathDatos).filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
 }
@@ -785,10 +794,11 @@ void abrirParaEscribir(const QString& tabla) {
   (void)t->recordCount();
 }
 
-// An index, memo or journal comes back only with its table: alone in an archive, it is named in
-// the question as left out and never reaches the year, so that no journal's image is written
-// over a table the archive did not bring (over its header, or over the rights of a user), and no
-// index or memo replaces the one of the year's table.
+// An index, memo or journal comes back only with its table: in an archive without it, it is
+// named in the question as left out and never reaches the year, so that no journal's image is
+// written over a table the archive did not bring (over its header, or over the rights of a
+// user), and no index or memo replaces the one of the year's table. The archive's DOC.INI, the
+// year's own, is what the restore brings.
 TEST_F(CopiaSeguridad, AnIndexMemoOrJournalComesBackOnlyWithItsTable) {
   const QDir demo(carpetaDatos());
   const int rlAccesos = tav::dbf::Table::open(demo.filePath("ACCESOS.DBF"), {tav::dbf::OpenMode::ReadOnly})->recordLength();
@@ -817,8 +827,9 @@ TEST_F(CopiaSeguridad, AnIndexMemoOrJournalComesBackOnlyWithItsTable) {
     const QDir datos(vacia.p.PathDatos);
     copiarDeLaDemo(demo.path(), datos.path(),
                    {"ACCESOS.DBF", "ACCESOS.MDX", "ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI"});
+    const QByteArray doc = leer(datos.filePath("DOC.INI"));
     escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
-             tavtest::zipAMano({c.entrada}, vacia.p.PathDatos.toUtf8()));
+             tavtest::zipAMano({{"DOC.INI", doc}, c.entrada}, vacia.p.PathDatos.toUtf8()));
     QFile::remove(QDir(destino.path()).filePath("Tav32Reg.zip"));
     const auto antes = todo(datos.path());
     QStringList preguntado;
@@ -831,11 +842,14 @@ TEST_F(CopiaSeguridad, AnIndexMemoOrJournalComesBackOnlyWithItsTable) {
     ASSERT_EQ(preguntado.size(), 1);
     const QString nombre = QString::fromUtf8(c.entrada.nombre);
     EXPECT_TRUE(preguntado[0].contains(
-        QStringLiteral("contiene 1 fichero, %1 en total: 1 fichero de una tabla que la copia no "
-                       "trae (%2), que no se recuperará.")
-            .arg(tav::exchange::TextoBytes(std::uint64_t(c.entrada.datos.size())), nombre)))
+        QStringLiteral("contiene 2 ficheros, %1 en total: 1 fichero (DOC.INI) y 1 fichero de una "
+                       "tabla que la copia no trae (%2), que no se recuperará.")
+            .arg(tav::exchange::TextoBytes(std::uint64_t(doc.size() + c.entrada.datos.size())),
+                 nombre)))
         << qPrintable(preguntado[0]);
-    EXPECT_TRUE(tav::exchange::Resumen(r).contains("Tav32Dat.zip en C:\\TAVDATOS\\C2025: 0 ficheros"))
+    EXPECT_TRUE(tav::exchange::Resumen(r).contains(
+        QStringLiteral("Tav32Dat.zip en C:\\TAVDATOS\\C2025: 1 fichero, %1.")
+            .arg(tav::exchange::TextoBytes(std::uint64_t(doc.size())))))
         << qPrintable(tav::exchange::Resumen(r));
     EXPECT_EQ(todo(datos.path()), antes);
     // The next workstation to write the tables finds nothing to put back.
@@ -931,7 +945,8 @@ TEST(NombresDeCopia, OneFormForEveryComparisonAndOnlyPlainSpellings) {
     bool sencillo;
   } casos[] = {{"ALUMNOS.DBF", "ALUMNOS.DBF", true}, {"alumnos.dbf", "ALUMNOS.DBF", true},
                {"Peña.jpg", "PEÑA.JPG", true},       {"L\xC4\xB1" "BROS.MDX", "LIBROS.MDX", false},
-               {"\xE1\xBA\x9E.DBF", "SS.DBF", false}, {"Stra\xC3\x9F" "e.jpg", "STRASSE.JPG", false}};
+               {"\xE1\xBA\x9E.DBF", "SS.DBF", false}, {"Stra\xC3\x9F" "e.jpg", "STRASSE.JPG", false},
+               {"\xE2\x84\xAA.DBF", "K.DBF", false}};  // the Kelvin sign
   for (const auto& c : casos) {
     const QString nombre = QString::fromUtf8(c.nombre);
     EXPECT_EQ(NombreDeCopiaComparable(nombre), QString::fromUtf8(c.comparable)) << c.nombre;
@@ -1067,7 +1082,7 @@ TEST_F(CopiaSeguridad, ALinkPipeOrFolderAmongTheYearsFilesIsLeftOutAndNamed) {
 
   tavtest::InstalacionTemporal otra;
   const auto recuperado = tav::exchange::Recuperar(otra.p, destino.path(), false, {}, siATodo());
-  EXPECT_EQ(recuperado.recuperadas, QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+  EXPECT_EQ(recuperado.recuperadas, QStringList{"Tav32Dat.zip"});
   auto esperado = contenido(datos.path());
   esperado.erase("NOTAS.TXT");  // the link, as the listing sees it
   esperado.erase("DOC.INI");    // stamped after the archive was made
@@ -1122,6 +1137,91 @@ TEST_F(CopiaSeguridad, ADocIniThatIsNotAFileIsLeftOutAndTheBackupStillMade) {
               QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX"}));
     EXPECT_EQ(todo(datos.path()), antes);
     EXPECT_EQ(leer(otro), ajeno);
+  }
+}
+
+// An archive that brings no file to restore (none at all, or only files of a table it does not
+// hold) is not offered: the user is told so before any warning of what would be lost, and
+// nothing changes.
+TEST_F(CopiaSeguridad, AnArchiveThatBringsNothingIsSaidSoBeforeAnyQuestion) {
+  using tavtest::EntradaZip;
+  const struct {
+    bool fotos;
+    QList<EntradaZip> entradas;
+    const char* dicho;
+  } casos[] = {
+      {false,
+       {},
+       "La copia de los datos (%1) no trae nada que recuperar: no contiene ningún fichero."},
+      {false,
+       {{"ALUMNOS.JNL", QByteArray(512, 'j')}},
+       "La copia de los datos (%1) no trae nada que recuperar: sólo contiene 1 fichero de una "
+       "tabla que la copia no trae (ALUMNOS.JNL), que no se recupera."},
+      {true,
+       {},
+       "La copia de las fotos (%1) no trae nada que recuperar: no contiene ningún fichero."},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.dicho);
+    tavtest::InstalacionTemporal vacia;
+    QTemporaryDir origen;
+    escribir(QDir(vacia.p.PathDatos).filePath("DOC.INI"), "[Backup]\r\nFecha=05/03/2026\r\n");
+    escribir(QDir(vacia.p.PathDatos).filePath("ALUMNOS.JNL"), "del curso");
+    escribir(QDir(vacia.p.PathFotos).filePath("A.JPG"), "del curso");
+    escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "del curso");
+    const QString archivo = QDir(origen.path()).filePath(c.fotos ? "Tav32Fot.zip" : "Tav32Dat.zip");
+    escribir(archivo, tavtest::zipAMano(c.entradas, vacia.p.PathDatos.toUtf8()));
+    escribir(QDir(origen.path()).filePath("Tav32Reg.zip"),
+             tavtest::zipAMano({{"REG.DBF", "copia"}}));
+    const auto datos = todo(vacia.p.PathDatos), registro = todo(vacia.p.PathRegistro),
+               fotos = todo(vacia.p.PathFotos);
+    QStringList preguntado;
+    PreguntasRecuperacion preguntas = siATodo(&preguntado);
+    preguntas.sustituir = [&](const QString& p) {
+      preguntado << p;
+      return true;
+    };
+    preguntas.registro = [&] {
+      preguntado << "registro";
+      return true;
+    };
+    try {
+      tav::exchange::Recuperar(vacia.p, origen.path(), c.fotos, {}, preguntas);
+      ADD_FAILURE() << "an archive with nothing to restore was restored";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.dicho).arg(QDir::toNativeSeparators(archivo)) +
+                                 " No se ha recuperado nada.");
+    }
+    EXPECT_TRUE(preguntado.isEmpty()) << qPrintable(preguntado.join('\n'));
+    EXPECT_EQ(todo(vacia.p.PathDatos), datos);
+    EXPECT_EQ(todo(vacia.p.PathRegistro), registro);
+    EXPECT_EQ(todo(vacia.p.PathFotos), fotos);
+    EXPECT_FALSE(QFileInfo::exists(vacia.p.PathDatos + ".RECUPERA"));
+  }
+}
+
+// A restore replaces the year's file of each name it brings and nothing else: a file beside it
+// whose name only folds to the same one (a dotless i, a capital sharp s, the Kelvin sign: names
+// the program never writes) is no file of the year, and stays as it is.
+TEST_F(CopiaSeguridad, ARestoreReplacesOnlyTheFileOfTheNameItBrings) {
+  const struct {
+    const char* nombre;
+    const char* parecido;
+  } casos[] = {
+      {"DOC.INI", "DOC.\xC4\xB1NI"}, {"SS.TXT", "\xE1\xBA\x9E.TXT"}, {"K.TXT", "\xE2\x84\xAA.TXT"}};
+  for (const auto& c : casos) {
+    const QString parecido = QString::fromUtf8(c.parecido);
+    SCOPED_TRACE(parecido.toStdString());
+    tavtest::InstalacionTemporal vacia;
+    const QDir datos(vacia.p.PathDatos);
+    escribir(datos.filePath(c.nombre), "del curso");
+    escribir(datos.filePath(parecido), "ajeno");
+    escribir(QDir(destino.path()).filePath("Tav32Dat.zip"),
+             tavtest::zipAMano({{c.nombre, "de la copia"}}, vacia.p.PathDatos.toUtf8()));
+    const auto r = tav::exchange::Recuperar(vacia.p, destino.path(), false, {}, siATodo());
+    EXPECT_EQ(r.recuperadas, QStringList{"Tav32Dat.zip"});
+    EXPECT_EQ(leer(datos.filePath(c.nombre)), "de la copia");
+    EXPECT_EQ(leer(datos.filePath(parecido)), "ajeno");
   }
 }
 
