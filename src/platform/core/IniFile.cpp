@@ -441,11 +441,9 @@ std::optional<LargeArray<char>> readFile(const QString& path) {
   LargeArray<char> bytes(size_t(st.st_size) + 1);
   size_t got = 0;
   for (;;) {
-    if (got == bytes.size()) {
-      if (qint64(got) > IniFile::kMaxBytes)
-        throw IniFile::TooLargeError(IniFile::tooLargeMessage(path));
-      bytes.resize(std::min(got * 2, size_t(IniFile::kMaxBytes) + 1));
-    }
+    if (qint64(got) > IniFile::kMaxBytes)
+      throw IniFile::TooLargeError(IniFile::tooLargeMessage(path));
+    if (got == bytes.size()) bytes.resize(std::min(got * 2, size_t(IniFile::kMaxBytes) + 1));
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) throw IoError(cannotRead(path));
