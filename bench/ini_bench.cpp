@@ -103,9 +103,6 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < tamanos.size(); ++i) {
       Tamano& t = tamanos[i];
       const std::string ruta = t.ruta.toStdString();
-      mide(i * kPasos + 0, [&] {
-        if (lineasPlanas(ruta) < size_t(t.claves)) ++errores;
-      });
       mide(i * kPasos + 1, [&] {
         const IniFile::Snapshot s = IniFile(t.ruta).snapshot();
         if (s.readString(kSeccion, clave(t.claves - 1)).isEmpty()) ++errores;
@@ -118,6 +115,12 @@ int main(int argc, char** argv) {
       mide(i * kPasos + 3, [&] {
         IniFile(t.ruta).writeString(kSeccion, clave(t.claves / 2),
                                     QStringLiteral("Vuelta %1").arg(r));
+      });
+      // The floor last: its plain allocations leave memory in small pieces, and the step right
+      // after it paid for the kernel putting them back together (huge pages), which is the
+      // floor's doing, not the step's.
+      mide(i * kPasos + 0, [&] {
+        if (lineasPlanas(ruta) < size_t(t.claves)) ++errores;
       });
       if (IniFile(t.ruta).readString(kSeccion, clave(t.claves / 2)) !=
           QStringLiteral("Vuelta %1").arg(r))
