@@ -35,6 +35,14 @@ inline double threadCpuSeconds() {
   return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
+// CPU seconds of the whole process (every thread, user and system): what a step costs whatever
+// else the machine runs, for a step that works on the calling thread alone or on helpers of it.
+inline double processCpuSeconds() {
+  timespec ts{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
 // `rounds` rounds, each running every step once in the order given; each step returns its
 // figure. Returns the figures of each step, in the order of the steps.
 inline std::vector<std::vector<double>> interleaved(

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs the engine, grid, report and settings-file benchmarks one after the other, in one go, from a build made
-# with -DTAV_BUILD_BENCH=ON (TAV_BUILD_DIR, else build/). Arguments go to dbf_bench. A missed
-# target (grid_bench exits with 2) does not stop the others.
+# Runs the engine, grid, report, settings-file and folder-lookup benchmarks one after the other,
+# in one go, from a build made with -DTAV_BUILD_BENCH=ON (TAV_BUILD_DIR, else build/). Arguments
+# go to dbf_bench. A missed target (grid_bench exits with 2) does not stop the others.
 set -uo pipefail
 TOP=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 BUILD=${TAV_BUILD_DIR:-$TOP/build}
@@ -14,3 +14,5 @@ echo
 "$BUILD/bench/report/report_bench"
 echo
 "$BUILD/bench/ini_bench"
+echo
+"$BUILD/bench/lookup_bench"

@@ -218,6 +218,9 @@ void TPrincipal::LeerMostrarFotos() {
   } catch (const tav::core::NotAPlainFileError&) {
     throw tav::core::NotAPlainFileError(
         tav::core::notAPlainFileMessage(Raiz.shownPath(doc.path())));
+  } catch (const tav::core::IniFile::TooLargeError&) {
+    throw tav::core::IniFile::TooLargeError(
+        tav::core::IniFile::tooLargeMessage(Raiz.shownPath(doc.path())));
   }
 }
 

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 
+#include "BytesLeidos.h"
 #include "EnProcesoConPlazo.h"
 #include "UiTestSupport.h"
 #include "common/DocIni.h"
@@ -119,10 +122,11 @@ TEST(DocIni, WritingEveryKeyAndReadingItBackGivesTheSameValues) {
   EXPECT_EQ(ini.readString("Horas", "Principio 3", "x"), "");  // empty periods are written too
 }
 
-// A large file (over 1 MB of comments, odd lines and keys of other programs among the editor's keys)
-// is read and written in one pass: the editor's whole read and write each take a few tens of
-// milliseconds, not the seconds a reading of the file per key took. Writing the values read
-// changes no byte; changing one changes only its line.
+// A large file (over 1 MB of comments, odd lines and keys of other programs among the editor's
+// keys) is read and written in one pass: the editor's whole read and its whole write (over a
+// hundred keys each) each read the file once, not once per key, as the bytes read show (what a pass
+// costs as the file grows is bench/ini_bench's). Writing the values read changes no byte;
+// changing one changes only its line.
 TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
   QTemporaryDir dir;
   DocIni doc(dir.path());
@@ -133,7 +137,8 @@ TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
     relleno += QByteArray("; comentario ") + QByteArray::number(i) + " de la secci\xF3n\r\n" +
                "Otro" + QByteArray::number(i) + " = valor \xE1\xE9\xED\n" + "l\xEDnea suelta\r\n";
   pequeno.replace("[Modelos]\r\n", "[Modelos]\r\n" + relleno);
-  const QByteArray antes = "; DOC.INI del centro\r\n" + pequeno + "\r\n[Otro programa]\r\n" + relleno;
+  const QByteArray antes =
+      "; DOC.INI del centro\r\n" + pequeno + "\r\n[Otro programa]\r\n" + relleno;
   {
     QFile f(doc.path());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -141,15 +146,16 @@ TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
   }
   ASSERT_GT(antes.size(), 1 << 20);
 
-  QElapsedTimer t;
-  t.start();
+  const qint64 alEmpezar = tavtest::BytesLeidos();
   DocIniValores v = doc.leer();
-  const qint64 lectura = t.restart();
+  const qint64 trasLeer = tavtest::BytesLeidos();
   doc.escribir(v);
-  const qint64 escritura = t.elapsed();
+  const qint64 lectura = trasLeer - alEmpezar, escritura = tavtest::BytesLeidos() - trasLeer;
+  for (const qint64 leidos : {lectura, escritura}) {
+    EXPECT_GE(leidos, antes.size());
+    EXPECT_LT(leidos, 2 * antes.size()) << "the file was read more than once";
+  }
   EXPECT_EQ(contenido(doc.path()), antes);
-  EXPECT_LT(lectura, 1000);
-  EXPECT_LT(escritura, 1000);
 
   v.cartasFaltas[5] = QString::fromUtf8("Aviso a la familia (ñ)");
   doc.escribir(v);
@@ -159,29 +165,68 @@ TEST(DocIni, ALargeFileIsReadAndWrittenInOnePassAndKeepsItsBytes) {
   EXPECT_EQ(DocIni(dir.path()).modeloCartaFaltas(6), QString::fromUtf8("Aviso a la familia (ñ)"));
 }
 
-// A pipe at DOC.INI (any workstation can put one there) is not waited on: every workstation that
-// opens the year reads the defaults at once and is told why, naming the file; a write is refused.
-TEST(DocIni, APipeAtItsNameIsNotWaitedOnAndIsReported) {
-  QTemporaryDir carpeta;
-  ASSERT_EQ(::mkfifo(QFile::encodeName(DocIni::rutaEn(carpeta.path())).constData(), 0666), 0);
-  const int estado = tavtest::EnProcesoConPlazo([&] {
-    DocIni doc(carpeta.path());
-    bool ok = doc.leer().estudios[0] == clavesEstudios()[0].porDefecto && doc.mostrarFotos();
-    try {
-      doc.comprobar();
-      ok = false;
-    } catch (const tav::core::NotAPlainFileError& e) {
-      ok = ok && e.message().contains("DOC.INI");
-    }
-    try {
-      doc.registrarBackup(QDate(2026, 1, 2), "D:");
-      ok = false;
-    } catch (const tav::core::IoError& e) {
-      ok = ok && e.message().contains("DOC.INI");
-    }
-    return ok;
-  });
-  EXPECT_EQ(estado, 0) << (estado < 0 ? "it waited on the pipe" : "");
+// What any workstation can put at DOC.INI: a pipe is not waited on, and a file past the size of
+// any settings file (a sparse one of a terabyte, made in an instant, took minutes to read and then
+// more memory than there is) is not read at all, not one of its bytes. Every workstation that
+// opens the year reads the defaults at once and is told why, naming the file; a write is refused
+// and leaves what is there as it was.
+TEST(DocIni, APipeOrAFileTooLargeAtItsNameGivesTheDefaultsAndIsReported) {
+  const struct {
+    const char* que;
+    std::function<bool(const QString&)> pon;
+    bool tuberia;
+  } casos[] = {
+      {"tubería",
+       [](const QString& ruta) { return ::mkfifo(QFile::encodeName(ruta).constData(), 0666) == 0; },
+       true},
+      {"fichero disperso de 1 TB",
+       [](const QString& ruta) {
+         QFile f(ruta);
+         return f.open(QIODevice::WriteOnly) &&
+                f.write("[Configuracion]\r\nMostrar Fotos=N\r\n") > 0 && f.resize(qint64(1) << 40);
+       },
+       false},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir carpeta;
+    const QString ruta = DocIni::rutaEn(carpeta.path());
+    ASSERT_TRUE(c.pon(ruta));
+    struct stat antes = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ruta).constData(), &antes), 0);
+    const int estado = tavtest::EnProcesoConPlazo([&] {
+      const qint64 leidos = tavtest::BytesLeidos();
+      DocIni doc(carpeta.path());
+      // The file says "N": the defaults show the photographs.
+      bool ok = doc.leer().estudios[0] == clavesEstudios()[0].porDefecto && doc.mostrarFotos();
+      try {
+        doc.comprobar();
+        ok = false;
+      } catch (const tav::core::IoError& e) {
+        const bool clase =
+            c.tuberia ? dynamic_cast<const tav::core::NotAPlainFileError*>(&e) != nullptr
+                      : dynamic_cast<const tav::core::IniFile::TooLargeError*>(&e) != nullptr;
+        ok = ok && clase && e.message().contains(QDir::toNativeSeparators(ruta));
+      }
+      try {
+        doc.registrarBackup(QDate(2026, 1, 2), "D:");
+        ok = false;
+      } catch (const tav::core::IoError& e) {
+        ok = ok && e.message().contains("DOC.INI");
+      }
+      const qint64 bytes = tavtest::BytesLeidos() - leidos;
+      if (bytes > 64 * 1024)
+        std::fprintf(stderr, "%lld bytes read\n", static_cast<long long>(bytes));
+      return ok && bytes <= 64 * 1024;
+    });
+    EXPECT_EQ(estado, 0) << (estado < 0 ? "it waited on what is at the name" : "");
+    struct stat despues = {};
+    ASSERT_EQ(::lstat(QFile::encodeName(ruta).constData(), &despues), 0);
+    EXPECT_EQ(despues.st_ino, antes.st_ino);
+    EXPECT_EQ(despues.st_size, antes.st_size);
+    EXPECT_EQ(despues.st_mtim.tv_nsec, antes.st_mtim.tv_nsec);
+    EXPECT_EQ(despues.st_mtim.tv_sec, antes.st_mtim.tv_sec);
+  }
 }
 
 }  // namespace

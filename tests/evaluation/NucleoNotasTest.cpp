@@ -2,7 +2,7 @@
 // reuses the letter "I" with another meaning, no recovery (type 6) scale, two observation codes.
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -459,14 +459,15 @@ TEST_F(NucleoNotas, RowCreationWaitsForAnotherWorkstationsLock) {
   ListasNotas l;
   l.ListaAsigMatricula = {"LCL"};
   auto otra = BloqueaTablaNotas(p.Bases, "ALUMNOTP");
+  // Let go a moment later, and said so first: the rows made before that would not have waited.
+  std::atomic<bool> suelto = false;
   std::thread suelta([&] {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    suelto = true;
     otra.reset();
   });
-  QElapsedTimer reloj;
-  reloj.start();
   EXPECT_EQ(CreaFilasEvaluacion(p.Bases, "1001", "1", QDate(2026, 12, 18), l), 2);
-  EXPECT_GE(reloj.elapsed(), 250);
+  EXPECT_TRUE(suelto) << "the rows were made while the other workstation held the lock";
   suelta.join();
 }
 

@@ -129,7 +129,7 @@ class EvaluacionAlumnoTest : public tavtest::Instalacion {
     f->setProperty("Tag", tag);
     f->show();
     f->activateWindow();
-    uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); }, 1000);
+    uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); });
     if (eval) {
       EXPECT_TRUE(f->ElegirEvaluacion(eval));
     }
@@ -299,7 +299,7 @@ TEST_F(EvaluacionAlumnoTest, MovingOnStoresTheCardWithItsOwnAverageAndReadsTheNe
   f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
   f->show();
   f->activateWindow();
-  ASSERT_TRUE(uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); }, 1000));
+  ASSERT_TRUE(uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); }));
   EXPECT_EQ(f->LabelNombre->text(), "ALONSO BLANCO, ANA");
   EXPECT_TRUE(f->wwDBNavigator1->isEnabled());
   EXPECT_EQ(p.ExpedActual, "");  // the search leaves no pupil handed over to the next opening
@@ -336,7 +336,7 @@ TEST_F(EvaluacionAlumnoTest, ACancelledNameSearchLeavesThePupilShownOrNobody) {
   f->Navegador().MostrarDialogo = [](QDialog&) { return int(QDialog::Rejected); };
   f->show();
   f->activateWindow();
-  ASSERT_TRUE(uitest::waitFor([&] { return f->SinAlumnoLabel->isVisible(); }, 1000));
+  ASSERT_TRUE(uitest::waitFor([&] { return f->SinAlumnoLabel->isVisible(); }));
   EXPECT_EQ(f->SinAlumnoLabel->text(), "Ningún alumno/a elegido");
   EXPECT_EQ(f->LabelNombre->text(), "");
   EXPECT_FALSE(f->PanelAlumno->isVisible());
@@ -438,7 +438,7 @@ TEST_F(EvaluacionAlumnoTest, ThePupilRecordsButtonOpensTheFormOnItsPupilWithItsL
 TEST_F(EvaluacionAlumnoTest, ARecordNumberWithNoPupilSaysSoAndLeavesTheSearchesOff) {
   p.ExpedActual = "999";
   auto f = formtest::mostrar(new TEvaluacionAlumno(p));
-  ASSERT_TRUE(uitest::waitFor([&] { return !messages().isEmpty(); }, 1000));
+  ASSERT_TRUE(uitest::waitFor([&] { return !messages().isEmpty(); }));
   EXPECT_EQ(messages(), QStringList("Alumno no encontrado"));
   EXPECT_FALSE(f->BotonBuscarPorNombre->isEnabled());
   EXPECT_FALSE(f->wwDBEvaluacionCombo->isVisible());
@@ -485,7 +485,7 @@ TEST(EvaluacionAlumnoDemo, PictureOfAPupilWithFailedGrades) {
   auto f = std::make_unique<TEvaluacionAlumno>(p);
   f->show();
   f->activateWindow();
-  ASSERT_TRUE(uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); }, 2000));
+  ASSERT_TRUE(uitest::waitFor([&] { return !f->LabelNombre->text().isEmpty(); }));
   ASSERT_GT(f->wwDBEvaluacionCombo->count(), 0);
   f->wwDBEvaluacionCombo->setCurrentIndex(0);
   EXPECT_TRUE(f->wwNotasDBGrid->isVisible());

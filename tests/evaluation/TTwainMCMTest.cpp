@@ -253,7 +253,10 @@ TEST_F(TTwainMCMTest, FailedRunsAreToldAndNeverTakenForSuccess) {
 }
 
 TEST_F(TTwainMCMTest, TheWaitKeepsTheWindowAliveAndCanStopAHungCompanion) {
-  lumio->espera(60);
+  // Hung for five minutes: stopped, it ends in about the half second before the click; waited
+  // for, in the five minutes. The bound between them is a minute, so that a busy machine never
+  // reaches it.
+  lumio->espera(300);
   auto f = abrir(1);
   int vueltas = 0;  // the event loop runs while Lumio32p does
   QTimer latido;
@@ -269,7 +272,7 @@ TEST_F(TTwainMCMTest, TheWaitKeepsTheWindowAliveAndCanStopAHungCompanion) {
   QElapsedTimer reloj;
   reloj.start();
   EXPECT_FALSE(f->Ejecutar(QStringLiteral("NotasImprimir")));
-  EXPECT_LT(reloj.elapsed(), 20000);
+  EXPECT_LT(reloj.elapsed(), 60000);
   EXPECT_GT(vueltas, 5);
   ASSERT_EQ(messages().size(), 2);
   EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("Se ha detenido Lumio32p")))

@@ -13,6 +13,7 @@
 #include <random>
 
 #include "FacturacionLibrosTest.h"
+#include "ProcesosALaVez.h"
 #include "common/RegistroFormularios.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
@@ -252,9 +253,7 @@ TEST_F(EntregaTrasMuerte, AsignacionCortadaYAnotarLibrosEnOtroPuestoDanElLibroUn
     if (::read(tuberia[0], &x, 1) == 1) {
       const int copia = std::uniform_int_distribution<int>(1, 5)(azar);
       qint64 tamano = movimientos.size();
-      QElapsedTimer espera;
-      espera.start();
-      for (int vistas = 0; vistas < copia && espera.elapsed() < 2000;) {
+      for (int vistas = 0; vistas < copia && tavtest::SigueVivo(hijo);) {
         movimientos.refresh();
         if (movimientos.size() > tamano) {
           tamano = movimientos.size();

@@ -161,9 +161,7 @@ TEST_F(InventarioEntrePuestos, UnTraspasoMatadoSeTerminaUnaSolaVezAunqueOtroPues
       ::_exit(0);
     }
     // The kill falls at a random moment once a transfer has recorded its work.
-    QElapsedTimer vigilado;
-    vigilado.start();
-    while (!hayRegistro() && vigilado.elapsed() < 5000) ::usleep(50);
+    while (!hayRegistro() && tavtest::SigueVivo(hijo)) ::usleep(50);
     ::usleep(useconds_t(espera(azar)));
     ::kill(hijo, SIGKILL);
     ::waitpid(hijo, nullptr, 0);

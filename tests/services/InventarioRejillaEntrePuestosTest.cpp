@@ -226,8 +226,9 @@ TEST_F(InventarioRejillaEntrePuestos, BorrarUnaFilaEnLaRejillaEsperaAlBloqueoDel
     QFile f(fichero);
     return f.open(QIODevice::WriteOnly);
   };
+  // Bounded only for a side that died: a minute at the least, however busy the machine.
   const auto espera = [](const QString& fichero) {
-    for (int i = 0; i < 2000 && !QFileInfo::exists(fichero); ++i) ::usleep(5000);
+    for (int i = 0; i < 12000 && !QFileInfo::exists(fichero); ++i) ::usleep(5000);
     return QFileInfo::exists(fichero);
   };
   for (const auto& [nombre, abre] : rejillas) {

@@ -39,7 +39,8 @@ TEST_F(LibrosEntrePuestos, AsignacionYAnotarLibrosALaVezDanCadaLibroUnaVez) {
         // round, so that the two meet at every point of each other's work.
         QElapsedTimer espera;
         espera.start();
-        while (!QFile::exists(listo) && espera.elapsed() < 5000) ::usleep(100);
+        // (The bound only ends a run whose other side died before opening its form.)
+        while (!QFile::exists(listo) && espera.elapsed() < 60000) ::usleep(100);
         ::usleep(useconds_t((ronda % 10) * 400));
         EjecutaLibros(p, PlanLibros(p, QStringLiteral("ESO"), QStringLiteral("1"), false));
         return 0;

@@ -8,12 +8,12 @@
 
 #include <QDate>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <csignal>
 
 #include "ClaveTestSupport.h"
+#include "ProcesosALaVez.h"
 #include "ServiciosGrabados.h"
 #include "common/RegistroFormularios.h"
 #include "dbf/Table.h"
@@ -141,28 +141,30 @@ TEST_F(AperturaAno, AWorkstationStartingDuringARestoreWaitsForItOrLeaves) {
   for (const bool espera : {true, false}) {
     SCOPED_TRACE(espera);
     const QString parado = copia.filePath(QStringLiteral("PARADO%1").arg(espera));
+    const QString sigue = copia.filePath(QStringLiteral("SIGUE%1").arg(espera));
     const pid_t hijo = ::fork();
     if (hijo == 0) {
       try {
-        // Slowed at a step of its swap: some of the old tables already set aside.
+        // Stopped at a step of its swap (some of the old tables already set aside) until the
+        // starting workstation has been told to wait, however long that takes it (two minutes
+        // at the most, for a start that never asks).
         recupera([&](int n) {
           if (n != 3) return;
           QFile(parado).open(QIODevice::WriteOnly);
-          ::usleep(1500 * 1000);
+          for (int i = 0; i < 12000 && !QFileInfo::exists(sigue); ++i) ::usleep(10 * 1000);
         });
       } catch (...) {
         ::_exit(3);
       }
       ::_exit(0);
     }
-    QElapsedTimer reloj;
-    reloj.start();
-    while (!QFileInfo::exists(parado) && reloj.elapsed() < 30000) ::usleep(10 * 1000);
+    while (!QFileInfo::exists(parado) && tavtest::SigueVivo(hijo)) ::usleep(10 * 1000);
     ASSERT_TRUE(QFileInfo::exists(parado));
 
     auto q = puesto();
     auto& servicios = tavtest::ServiciosGrabados::en(*q);
     servicios.esperar = {espera};
+    servicios.alEsperar = [&] { QFile(sigue).open(QIODevice::WriteOnly); };
     const auto ano = PreparaAno(*q, datos, datos + "/Fotos", nullptr);
     EXPECT_EQ(servicios.esperas, QStringList{ContextoPrincipal::MensajeAnoOcupado()});
     EXPECT_EQ(ano.has_value(), espera);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
+#include <functional>
 #include <memory>
 
 #include "CapturaMensaje.h"
@@ -181,35 +182,52 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   EXPECT_FALSE(w.isVisible());
 }
 
-// A pipe put at DOC.INI by anybody who writes the data folder: the start-up goes on past the login
-// (in a process of its own, killed if it waits), with the defaults, and tells the user why,
-// naming the file.
-TEST(ArranqueDemo, APipeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
+// A pipe, or a file past the size of any settings file (a sparse one of a terabyte), put at
+// DOC.INI by anybody who writes the data folder: the start-up goes on past the login (in a process
+// of its own, killed if it waits), with the defaults, and tells the user why, naming the file.
+TEST(ArranqueDemo, APipeOrAFileTooLargeAtDocIniNeitherFreezesTheStartNorGoesUnsaid) {
   uitest::ensureApplication();
-  tav::ui::MessageSink sink;
-  QTemporaryDir vacia;
-  const tav::core::InstallRoot demoRaiz(vacia.path());
-  const auto demo = tavtest::instalarDemo(demoRaiz);
-  const auto& usuario = demo.usuarios.at(0);
-  const QString docIni = demo.carpetaDatos + "/DOC.INI";
-  QFile::remove(docIni);
-  ASSERT_EQ(::mkfifo(QFile::encodeName(docIni).constData(), 0666), 0);
-  const int estado = tavtest::EnProcesoConPlazo(
-      [&] {
-        TPrincipal w{demoRaiz};
-        clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
-        const bool arranca = w.FormCreate(1024);
-        const QStringList dichos = textos(sink);
-        // By the name the school knows it by.
-        const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
-        for (const auto& m : sink.messages)
-          if (m.text.contains("DOC.INI"))
-            uitest::saveMessageScreenshot(m, "arranque_tuberia_doc_ini");
-        if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
-        return arranca && dicho && w.MostrarFotos;
-      },
-      120);
-  EXPECT_EQ(estado, 0) << (estado < 0 ? "the start-up waited on the pipe" : "");
+  const struct {
+    const char* que;
+    std::function<bool(const QString&)> pon;
+    const char* captura;
+  } casos[] = {
+      {"tubería",
+       [](const QString& ruta) { return ::mkfifo(QFile::encodeName(ruta).constData(), 0666) == 0; },
+       "arranque_tuberia_doc_ini"},
+      {"fichero disperso de 1 TB",
+       [](const QString& ruta) {
+         QFile f(ruta);
+         return f.open(QIODevice::WriteOnly) && f.resize(qint64(1) << 40);
+       },
+       "arranque_doc_ini_enorme"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    tav::ui::MessageSink sink;
+    QTemporaryDir vacia;
+    const tav::core::InstallRoot demoRaiz(vacia.path());
+    const auto demo = tavtest::instalarDemo(demoRaiz);
+    const auto& usuario = demo.usuarios.at(0);
+    const QString docIni = demo.carpetaDatos + "/DOC.INI";
+    QFile::remove(docIni);
+    ASSERT_TRUE(c.pon(docIni));
+    const int estado = tavtest::EnProcesoConPlazo(
+        [&] {
+          TPrincipal w{demoRaiz};
+          clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
+          const bool arranca = w.FormCreate(1024);
+          const QStringList dichos = textos(sink);
+          // By the name the school knows it by.
+          const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
+          for (const auto& m : sink.messages)
+            if (m.text.contains("DOC.INI")) uitest::saveMessageScreenshot(m, c.captura);
+          if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
+          return arranca && dicho && w.MostrarFotos;
+        },
+        120);
+    EXPECT_EQ(estado, 0) << (estado < 0 ? "the start-up waited on what is at DOC.INI" : "");
+  }
 }
 
 }  // namespace

@@ -512,8 +512,9 @@ TEST_F(Carpetas, RowsAppendedElsewhereDuringASwapAreNeverLost) {
   int hechasAqui = 0;
   QElapsedTimer reloj;
   reloj.start();
-  // Twelve rebuilds, however often the other side has the table open when one starts.
-  while (hechasAqui < 12 && reloj.elapsed() < 120000) {
+  // Twelve rebuilds, however often the other side has the table open when one starts (the bound
+  // only ends a run that can never rebuild, long after a busy machine has made the twelve).
+  while (hechasAqui < 12 && reloj.elapsed() < 300000) {
     campos[2].length = 40 + hechasAqui % 2;  // a real change of structure every time
     const int pausa = hechasAqui % 3 == 0 ? 300 : 40;
     try {

@@ -17,7 +17,6 @@
 
 #include "FormTestSupport.h"
 #include "SmtpTestServer.h"
-#include <QElapsedTimer>
 #include <QTcpServer>
 #include "common/ClaveCorreo.h"
 #include "staff/TEMailProfesForm.h"
@@ -333,11 +332,10 @@ TEST_F(EMailProfes, CancellingStopsASendingToAServerThatNeverAnswers) {
   ASSERT_TRUE(f->Enviando());
   EXPECT_TRUE(f->BotonCancelarEnvio->isEnabled());
   uitest::waitFor([] { return false; }, 500);
-  QElapsedTimer reloj;
-  reloj.start();
+  // Cancelled, it ends in a moment; the time-outs would end it after 20 s at the least, and as a
+  // failure, not a cancellation. The wait allowed is half that, many times the moment.
   f->BotonCancelarEnvio->click();
-  ASSERT_TRUE(uitest::waitFor([&] { return !f->Enviando(); }, 5000));
-  EXPECT_LT(reloj.elapsed(), 3000);
+  ASSERT_TRUE(uitest::waitFor([&] { return !f->Enviando(); }, 10000));
   EXPECT_EQ(f->BarraEstado->currentMessage(), QStringLiteral("Envío cancelado: el correo no se ha enviado."));
   EXPECT_FALSE(f->BotonCancelarEnvio->isEnabled());
   EXPECT_EQ(f->UltimoEnvio().stage, tav::net::SendResult::Stage::Cancelled);

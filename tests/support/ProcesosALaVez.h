@@ -10,6 +10,13 @@
 
 namespace tavtest {
 
+// Whether the child process `hijo` has not ended yet. It is left to be waited for (WNOWAIT): a
+// loop that watches a child for something stops when the child has ended, with no clock.
+inline bool SigueVivo(pid_t hijo) {
+  siginfo_t info{};
+  return ::waitid(P_PID, hijo, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0;
+}
+
 inline bool EnProcesosALaVez(int procesos, const std::function<int(int puesto)>& trabajo) {
   int tuberia[2];
   if (::pipe(tuberia) != 0) return false;

@@ -63,6 +63,7 @@ class ServiciosGrabados : public tav::common::Servicios {
   // Waits (for at most a minute, so that a test never hangs) when the test queued true.
   bool Esperar(QWidget*, const QString& mensaje, const std::function<bool()>& listo) override {
     esperas << mensaje;
+    if (alEsperar) alEsperar();
     if (listo()) return true;
     if (esperar.isEmpty() || !esperar.takeFirst()) return false;
     for (int i = 0; i < 3000; ++i) {
@@ -82,6 +83,7 @@ class ServiciosGrabados : public tav::common::Servicios {
   QList<Pregunta> preguntas;
   QList<QUrl> urls;
   QStringList esperas;  // the reasons given for a wait
+  std::function<void()> alEsperar;  // called as each wait is asked for
 
   // The answers, taken in order.
   QStringList ficheros;                      // files chosen; none left: cancelled

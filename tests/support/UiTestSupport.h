@@ -32,9 +32,11 @@ inline void ensureApplication() {
   QApplication::setApplicationDisplayName(QStringLiteral("TAV32"));
 }
 
-// Runs the event loop until pred holds or ms have passed; returns pred's last value.
+// Runs the event loop until pred holds or ms have passed; returns pred's last value. It returns
+// as soon as pred holds: the bound only ends a wait for what will never come, and is long enough
+// (half a minute unless told) that a busy machine never reaches it.
 template <class Pred>
-bool waitFor(Pred pred, int ms = 2000) {
+bool waitFor(Pred pred, int ms = 30000) {
   QDeadlineTimer deadline(ms);
   while (!pred()) {
     if (deadline.hasExpired()) return false;

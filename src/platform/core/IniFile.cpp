@@ -1,14 +1,24 @@
 #include "core/IniFile.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <new>
 #include <optional>
+#include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -22,11 +32,52 @@ namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
 
+// Memory for what grows with the file: its bytes, its lines, a section's index. Memory first
+// touched costs a fault for every 4 KB page, and on some machines (virtual ones above all) that
+// costs more than parsing the lines in the page: an array of megabytes asks for huge pages where
+// the system gives them (a fault per 2 MB), so that a large file costs the same per KB as a small
+// one, whose arrays come from memory the program already uses.
+template <class T>
+struct LargeAllocator {
+  using value_type = T;
+  static constexpr size_t kLarge = size_t(2) << 20;
+
+  LargeAllocator() = default;
+  template <class U>
+  LargeAllocator(const LargeAllocator<U>&) {}
+
+  static size_t mapped(size_t n) { return (n * sizeof(T) + kLarge - 1) & ~(kLarge - 1); }
+  T* allocate(size_t n) {
+    if (n * sizeof(T) < kLarge) return std::allocator<T>().allocate(n);
+    void* p =
+        ::mmap(nullptr, mapped(n), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    ::madvise(p, mapped(n), MADV_HUGEPAGE);
+#endif
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    if (n * sizeof(T) < kLarge)
+      std::allocator<T>().deallocate(p, n);
+    else
+      ::munmap(p, mapped(n));
+  }
+  template <class U>
+  bool operator==(const LargeAllocator<U>&) const {
+    return true;
+  }
+};
+template <class T>
+using LargeArray = std::vector<T, LargeAllocator<T>>;
+
 enum class Kind : std::uint8_t { Other, Section, Key };
 enum class End : std::uint8_t { None, Lf, CrLf };
 
 QByteArrayView endBytes(End e) {
-  return e == End::CrLf ? QByteArrayView("\r\n") : e == End::Lf ? QByteArrayView("\n") : QByteArrayView();
+  return e == End::CrLf ? QByteArrayView("\r\n")
+         : e == End::Lf ? QByteArrayView("\n")
+                        : QByteArrayView();
 }
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\v' || c == u'\f'; }
@@ -46,19 +97,21 @@ void trim(QByteArrayView s, qsizetype& from, qsizetype& to) {
 }
 
 // One line of the file. A line read keeps only where its bytes lie in the file as read; a line
-// written keeps bytes of its own. Both code pages keep every ASCII byte as that character, and
-// the characters that shape a line ('[', ']', '=', ';' and the blanks) are ASCII, so a line is
-// parsed on its bytes and only the names and values asked for are decoded.
+// written keeps where its bytes lie among the document's lines written. Both code pages keep
+// every ASCII byte as that character, and the characters that shape a line ('[', ']', '=', ';'
+// and the blanks) are ASCII, so a line is parsed on its bytes and only the names and values
+// asked for are decoded. A line is 32 plain bytes: a file of a million lines holds them in one
+// allocation per section, moved as plain memory.
 struct Line {
-  qsizetype start = 0;  // in Document::data, for a line read
-  QByteArray own;       // the bytes of a line written (then `owned`)
-  bool owned = false;
+  qsizetype start = 0;       // in Document::data (a line read) or Document::written (`owned`)
   std::uint32_t length = 0;  // bytes of the line, without its line end
-  End end = End::None;
-  Kind kind = Kind::Other;
   // Within the line: the section name or key, and the key's value, trimmed.
   std::uint32_t nameFrom = 0, nameTo = 0, valueFrom = 0, valueTo = 0;
+  End end = End::None;
+  Kind kind = Kind::Other;
+  bool owned = false;
 };
+static_assert(sizeof(Line) == 32 && std::is_trivially_copyable_v<Line>);
 
 // The keys of one section, folded for comparison, to the line of the first of each name: an
 // open-addressed table of (hash, line) pairs. A table of folded strings costs an allocation and
@@ -111,13 +164,13 @@ class KeyIndex {
     slots_[i] = {hash, line};
   }
   void grow() {
-    std::vector<Slot> old = std::move(slots_);
+    LargeArray<Slot> old = std::move(slots_);
     resize(old.size());
     for (const Slot& s : old)
       if (s.line != 0) place(s.hash, s.line);
   }
 
-  std::vector<Slot> slots_;
+  LargeArray<Slot> slots_;
   size_t mask_ = 0, count_ = 0;
 };
 
@@ -126,7 +179,7 @@ quint32 keyHash(QStringView folded) { return IniFile::keyHash(folded); }
 // One section of the file: its header line and every line up to the next header. The lines
 // before the first header make a block without a header.
 struct Block {
-  std::vector<Line> lines;  // lines[0] is the header when `header`
+  LargeArray<Line> lines;  // lines[0] is the header when `header`
   bool header = false;
   QString folded;  // the section name folded for comparison
   // Its keys; built when first asked for, so that a file read for a few keys does not fold every
@@ -139,12 +192,13 @@ struct Block {
 // are. Lookups go through indexes, so that reading or writing many keys of a large file costs
 // one pass over it, not one pass per key; a line costs no memory of its own until it is changed.
 struct Document {
-  bool utf8 = false;   // the file starts with a UTF-8 byte-order mark
-  End newEnd = End::CrLf;  // line end of new lines: the file's own, CRLF for a new file
-  QByteArray original;     // the file as read
-  QByteArrayView data;     // `original` without its byte-order mark
+  bool utf8 = false;                // the file starts with a UTF-8 byte-order mark
+  End newEnd = End::CrLf;           // line end of new lines: the file's own, CRLF for a new file
+  LargeArray<char> original;        // the file as read
+  QByteArrayView data;              // `original` without its byte-order mark
+  std::vector<QByteArray> written;  // the bytes of the lines written (Line::owned)
   std::vector<Block> blocks = std::vector<Block>(1);  // blocks[0]: the lines before any section
-  QHash<QString, size_t> first;  // folded section name -> its first block
+  QHash<QString, size_t> first;                       // folded section name -> its first block
 
   Document() = default;
   Document(const Document&) = delete;
@@ -160,7 +214,8 @@ struct Document {
   }
 
   QByteArrayView bytes(const Line& line) const {
-    return line.owned ? QByteArrayView(line.own) : data.sliced(line.start, line.length);
+    return line.owned ? QByteArrayView(written[size_t(line.start)])
+                      : data.sliced(line.start, line.length);
   }
   QString name(const Line& line) const {
     return decodeText(bytes(line).sliced(line.nameFrom, line.nameTo - line.nameFrom));
@@ -200,13 +255,14 @@ struct Document {
     line.valueTo = std::uint32_t(valueTo);
   }
 
-  Line makeLine(const QString& text) const {
+  Line makeLine(const QString& text) {
     Line line;
-    line.own = encodeText(text);
+    line.start = qsizetype(written.size());
+    written.push_back(encodeText(text));
     line.owned = true;
-    line.length = std::uint32_t(line.own.size());
+    line.length = std::uint32_t(written.back().size());
     line.end = newEnd;
-    parse(line.own, line);
+    parse(written.back(), line);
     return line;
   }
 
@@ -276,30 +332,56 @@ struct Document {
     return 0;
   }
 
+  // Adds a section at the end of the file, its list made for `lines` lines.
+  void addSection(const Line& header, size_t lines = 1) {
+    Block& b = blocks.emplace_back();
+    b.header = true;
+    b.folded = name(header).toCaseFolded();
+    if (!first.contains(b.folded)) first.insert(b.folded, blocks.size() - 1);
+    b.lines.reserve(lines);
+    b.lines.push_back(header);
+  }
   // Adds a parsed line at the end of the file.
-  void add(Line&& line) {
-    if (line.kind == Kind::Section) {
-      Block b;
-      b.header = true;
-      b.folded = name(line).toCaseFolded();
-      if (!first.contains(b.folded)) first.insert(b.folded, blocks.size());
-      b.lines.push_back(std::move(line));
-      blocks.push_back(std::move(b));
-    } else {
-      Block& b = blocks.back();
-      const bool key = line.kind == Kind::Key;
-      b.lines.push_back(std::move(line));
-      if (key) indexKey(b, qsizetype(b.lines.size()) - 1);
-    }
+  void add(const Line& line) {
+    if (line.kind == Kind::Section) return addSection(line);
+    Block& b = blocks.back();
+    b.lines.push_back(line);
+    if (line.kind == Kind::Key) indexKey(b, qsizetype(b.lines.size()) - 1);
   }
 
-  QByteArray bytes() const {
-    QByteArray out;
-    out.reserve(original.size() + 256);
-    if (utf8) out = kBom;
+  // Whether `line` (its place in `data` only) is a section's header: the test that counts the
+  // lines of each section before they are parsed.
+  static bool startsSection(QByteArrayView data, Line& line) {
+    const QByteArrayView text = data.sliced(line.start, line.length);
+    qsizetype from = 0;
+    while (from < text.size() && isBlank(text[from])) ++from;
+    if (from == text.size() || text[from] != '[') return false;
+    parse(text, line);
+    return line.kind == Kind::Section;
+  }
+
+  // Calls `piece` with the bytes of the file as it now is, a piece at a time, in file order.
+  template <class F>
+  void forEachPiece(F&& piece) const {
+    if (utf8) piece(QByteArrayView(kBom));
     for (const Block& b : blocks)
-      for (const Line& l : b.lines) out.append(bytes(l)).append(endBytes(l.end));
-    return out;
+      for (const Line& l : b.lines) {
+        piece(bytes(l));
+        piece(endBytes(l.end));
+      }
+  }
+  // Whether the file as it now is has the bytes it was read with.
+  bool unchanged() const {
+    const QByteArrayView read(original.data(), qsizetype(original.size()));
+    qsizetype at = 0;
+    bool same = true;
+    forEachPiece([&](QByteArrayView p) {
+      // A line read is where it was read unless a line before it changed its length.
+      same = same && at + p.size() <= read.size() &&
+             (p.data() == read.data() + at || read.sliced(at, p.size()) == p);
+      at += p.size();
+    });
+    return same && at == read.size();
   }
 
   // The first section of that name, or null.
@@ -331,23 +413,51 @@ struct Document {
   }
 };
 
-// `found`: whether the file was there. Throws IoError when it cannot be read, and when something
-// else than a plain file is at its name (never followed nor waited on).
-Document load(const QString& path, bool* found = nullptr) {
-  Document doc;
-  std::optional<QByteArray> bytes = readPlainFile(path);
-  if (found) *found = bytes.has_value();
-  if (!bytes) return doc;
-  doc.original = std::move(*bytes);
-  doc.data = doc.original;
-  if (doc.original.startsWith(kBom)) {
-    doc.utf8 = true;
-    doc.data = doc.data.sliced(kBom.size());
+QString shown(const QString& path) { return QDir::toNativeSeparators(path); }
+
+QString cannotRead(const QString& path) {
+  return QStringLiteral("No se puede leer el fichero %1").arg(shown(path));
+}
+
+// The bytes of the file at `path`, or nullopt when nothing is at its name; never waited on
+// (core/PlainFile.h). A file larger than IniFile::kMaxBytes is not read: its size is looked at
+// before any byte, and a file that grows past it while read is refused all the same.
+std::optional<LargeArray<char>> readFile(const QString& path) {
+  int error = 0;
+  const int fd = openPlainFile(QFile::encodeName(path), O_RDONLY, 0, error);
+  if (fd < 0) {
+    if (error == ENOENT) return std::nullopt;
+    if (isNotAPlainFile(error)) throw NotAPlainFileError(notAPlainFileMessage(path));
+    throw IoError(cannotRead(path));
   }
-  const QByteArrayView data = doc.data;
-  bool firstLine = true;
-  qsizetype start = 0;
-  while (start < data.size()) {
+  struct Closer {
+    int fd;
+    ~Closer() { ::close(fd); }
+  } closer{fd};
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0) throw IoError(cannotRead(path));
+  if (st.st_size > IniFile::kMaxBytes) throw IniFile::TooLargeError(IniFile::tooLargeMessage(path));
+  // A byte more than the file holds: a file grown meanwhile shows as a full buffer.
+  LargeArray<char> bytes(size_t(st.st_size) + 1);
+  size_t got = 0;
+  for (;;) {
+    if (qint64(got) > IniFile::kMaxBytes)
+      throw IniFile::TooLargeError(IniFile::tooLargeMessage(path));
+    if (got == bytes.size()) bytes.resize(std::min(got * 2, size_t(IniFile::kMaxBytes) + 1));
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw IoError(cannotRead(path));
+    if (n == 0) break;
+    got += size_t(n);
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+// Calls `each(line)` for every line of `data`, with the line's place and line end.
+template <class F>
+void forEachLine(QByteArrayView data, F&& each) {
+  for (qsizetype start = 0; start < data.size();) {
     const qsizetype nl = data.indexOf('\n', start);
     Line line;
     line.start = start;
@@ -361,11 +471,43 @@ Document load(const QString& path, bool* found = nullptr) {
       line.end = end < nl ? End::CrLf : End::Lf;
       start = nl + 1;
     }
+    each(line);
+  }
+}
+
+// `found`: whether the file was there. Throws IoError when it cannot be read, and when something
+// else than a plain file is at its name (never followed nor waited on).
+Document load(const QString& path, bool* found = nullptr) {
+  Document doc;
+  std::optional<LargeArray<char>> bytes = readFile(path);
+  if (found) *found = bytes.has_value();
+  if (!bytes) return doc;
+  doc.original = std::move(*bytes);
+  doc.data = QByteArrayView(doc.original.data(), qsizetype(doc.original.size()));
+  if (doc.data.startsWith(kBom)) {
+    doc.utf8 = true;
+    doc.data = doc.data.sliced(kBom.size());
+  }
+  // Two passes over the lines: the first counts the lines of each section, so that the second
+  // puts them into lists made once to their size (a line is 32 bytes: a list regrown as its
+  // lines come would copy them again and again, and ask for fresh memory each time).
+  std::vector<size_t> counts(1, 0);
+  forEachLine(doc.data, [&](Line& line) {
+    if (Document::startsSection(doc.data, line)) counts.push_back(0);
+    ++counts.back();
+  });
+  doc.blocks.reserve(counts.size());
+  doc.blocks.front().lines.reserve(counts.front());
+  bool firstLine = true;
+  forEachLine(doc.data, [&](Line& line) {
     if (firstLine && line.end != End::None) doc.newEnd = line.end;
     firstLine = false;
-    Document::parse(data.sliced(line.start, line.length), line);
-    doc.add(std::move(line));
-  }
+    Document::parse(doc.data.sliced(line.start, line.length), line);
+    if (line.kind == Kind::Section)
+      doc.addSection(line, counts[doc.blocks.size()]);
+    else
+      doc.blocks.back().lines.push_back(line);
+  });
   return doc;
 }
 
@@ -378,11 +520,23 @@ Document loadForRead(const QString& path) {
   }
 }
 
+// Written through a buffer of a fixed size, not the whole file made first in memory.
 void save(const QString& path, const Document& doc) {
-  const QByteArray after = doc.bytes();
-  if (after == doc.original) return;
+  if (doc.unchanged()) return;
+  constexpr size_t kBuffer = size_t(1) << 20;
   try {
-    replacePlainFile(path, after);
+    PlainFileReplacement file(path);
+    std::string buffer;
+    buffer.reserve(kBuffer);
+    doc.forEachPiece([&](QByteArrayView p) {
+      if (buffer.size() + size_t(p.size()) > kBuffer) {
+        file.write(buffer.data(), qint64(buffer.size()));
+        buffer.clear();
+      }
+      buffer.append(p.data(), size_t(p.size()));
+    });
+    file.write(buffer.data(), qint64(buffer.size()));
+    file.commit();
   } catch (const IoError&) {
     throw IoError(QStringLiteral("No se puede escribir en el fichero «%1».").arg(path));
   }
@@ -619,6 +773,15 @@ void IniFile::apply(const QList<Change>& changes) {
 }
 
 void IniFile::check() const { load(path_); }
+
+QString IniFile::tooLargeMessage(const QString& path) {
+  return QStringLiteral(
+             "No se usa el fichero %1: es demasiado grande para ser un fichero de configuración "
+             "(pasa de %2 MB) y no se lee ni se escribe. Se usan los valores por defecto. "
+             "Bórrelo o sustitúyalo por una copia buena del fichero.")
+      .arg(shown(path))
+      .arg(kMaxBytes >> 20);
+}
 
 quint32 IniFile::keyHash(QStringView foldedName) { return quint32(qHash(foldedName, 0)); }
 

@@ -19,21 +19,37 @@
 // - the file lies in a folder others write: only a plain file at its name is read or replaced
 //   (core/PlainFile.h). A link, a pipe or a device there is never followed nor waited on: reads
 //   give the defaults at once, writes throw IoError saying so, and `check` tells it;
+// - a file larger than kMaxBytes (grown without end, or a sparse file put at its name) is not
+//   read at all: it is handled like the pipe, with TooLargeError naming it;
 // - every write reads, changes and replaces the file under a lock beside it ("<file>.lck"), so two
 //   programs writing one file at once lose none of each other's keys; `apply` makes several
 //   changes in that one read and one write;
 // - a read or a write costs one pass over the file however many keys it reads or changes
-//   (`snapshot` reads many keys from one reading of the file).
+//   (`snapshot` reads many keys from one reading of the file), and a pass costs the same per KB
+//   whatever the size of the file (bench/ini_bench).
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <memory>
+
+#include "core/Files.h"
 
 namespace tav::core {
 
 class IniFile {
  public:
   explicit IniFile(const QString& path) : path_(path) {}
+
+  // No settings file the program writes comes near this size; one larger is not read.
+  static constexpr qint64 kMaxBytes = qint64(64) << 20;
+  // Something larger than kMaxBytes is at the name: it was neither read nor written.
+  class TooLargeError : public IoError {
+   public:
+    using IoError::IoError;
+  };
+  // The text that tells the user so, naming the file.
+  static QString tooLargeMessage(const QString& path);
+
   const QString& path() const { return path_; }
 
   // The file as read once: many keys read from it cost one reading of the file. It does not
@@ -59,7 +75,8 @@ class IniFile {
 
   // Throws IoError, with a text naming the file, when the file is there but cannot be read:
   // NotAPlainFileError (core/PlainFile.h) when a link, a pipe, a device or a folder is at its
-  // name. Reads give the defaults then; this is for telling the user once why.
+  // name, TooLargeError when the file is larger than kMaxBytes. Reads give the defaults then;
+  // this is for telling the user once why.
   void check() const;
 
   QString readString(const QString& section, const QString& key,

@@ -7,8 +7,10 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <atomic>
 #include <ctime>
 
+#include "core/FolderListings.h"
 #include "core/UserError.h"
 
 namespace tav::core {
@@ -36,9 +38,10 @@ class FolderListings {
       const auto it = listings_.constFind(folder);
       if (it != listings_.constEnd() && it->stamp == stamp) return it->names.value(key);
     }
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     Listing listing{stamp, {}};
+    ++taken_;
     const QStringList entries = QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
     for (const QString& entry : entries) {
@@ -54,6 +57,8 @@ class FolderListings {
     }
     return found;
   }
+  // The listings taken so far.
+  qint64 taken() const { return taken_; }
 
  private:
   static constexpr qsizetype kFolders = 64;
@@ -63,12 +68,19 @@ class FolderListings {
   };
   QMutex mutex_;
   QHash<QString, Listing> listings_;
+  std::atomic<qint64> taken_ = 0;
 };
 
 FolderListings& folderListings() {
   static FolderListings listings;
   return listings;
 }
+
+}  // namespace
+
+qint64 folderListingsTaken() { return folderListings().taken(); }
+
+namespace {
 
 // The spelling on disk of `name` inside `folder`: the name itself when it exists as given,
 // else the first entry (in name order, so the choice is stable) equal to it ignoring case;
@@ -232,7 +244,8 @@ QString InstallRoot::hostPath(const QString& stored, Parents parents) const {
 QString InstallRoot::storedPath(const QString& hostPath) const {
   const QString host = absoluteClean(hostPath);
   if (host == root_ || !contains(host)) return {};
-  QStringList names = host.mid(root_ == u"/" ? 1 : root_.size() + 1).split(u'/', Qt::SkipEmptyParts);
+  QStringList names =
+      host.mid(root_ == u"/" ? 1 : root_.size() + 1).split(u'/', Qt::SkipEmptyParts);
   const QString first = names.takeFirst();
   if (first.size() == 1 && first[0].isLetter() && first[0].unicode() < 128)
     return first.toUpper() + QStringLiteral(":\\") + names.join(u'\\');

@@ -16,9 +16,14 @@ constexpr qsizetype kLongestLine = 2048;
 // The longest start of `text` no wider than `limit`: at least one character, and never half
 // of a surrogate pair. The search starts from `guess` (the length of the piece cut before)
 // and gallops from there, so cutting a long word measures a few pieces of about a line each.
-qsizetype longestFit(const QFontMetricsF& fm, QStringView text, double limit, qsizetype guess) {
+// `shaped` counts the characters measured.
+qsizetype longestFit(const QFontMetricsF& fm, QStringView text, double limit, qsizetype guess,
+                     qint64& shaped) {
   const qsizetype size = text.size();
-  auto fits = [&](qsizetype n) { return fm.horizontalAdvance(text.left(n).toString()) <= limit; };
+  auto fits = [&](qsizetype n) {
+    shaped += n;
+    return fm.horizontalAdvance(text.left(n).toString()) <= limit;
+  };
   if (size <= 1 || (size <= kLongestLine && fits(size))) return size;
   // The start of length lo fits, the one of length hi does not.
   qsizetype lo = 0, hi = size;
@@ -82,6 +87,7 @@ double TextMeasure::widthMm(const FontSpec& font, const QString& text) const {
   constexpr qsizetype kRememberedWidths = 4096;
   Entry& e = entry(font);
   if (const auto known = e.widths.constFind(text); known != e.widths.constEnd()) return *known;
+  shaped_ += text.size();
   const double width = e.metrics->horizontalAdvance(text) * kMmPerRefPixel;
   if (e.widths.size() >= kRememberedWidths) e.widths.clear();
   e.widths.insert(text, width);
@@ -97,6 +103,10 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
   if (text.isEmpty()) return out;
   const QFontMetricsF& fm = metrics(font);
   const double limit = widthMm / kMmPerRefPixel + 0.01;
+  const auto advance = [&](const QString& piece) {
+    shaped_ += piece.size();
+    return fm.horizontalAdvance(piece);
+  };
   QString normal = text;
   normal.replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
       .replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -107,7 +117,7 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
     for (const QString& word : words) {
       // A candidate much longer than any line can be is not measured whole.
       const QString candidate = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
-      if (candidate.size() <= kLongestLine && fm.horizontalAdvance(candidate) <= limit) {
+      if (candidate.size() <= kLongestLine && advance(candidate) <= limit) {
         line = candidate;
         continue;
       }
@@ -117,7 +127,7 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
       const QStringView rest(word);
       qsizetype at = 0;
       for (;;) {
-        const qsizetype n = longestFit(fm, rest.mid(at), limit, guess);
+        const qsizetype n = longestFit(fm, rest.mid(at), limit, guess, shaped_);
         if (at + n >= word.size()) {
           line = word.mid(at);
           break;

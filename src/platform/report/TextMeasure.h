@@ -40,6 +40,10 @@ class TextMeasure {
   static constexpr double kSmallestPoints = 3.0;
   static constexpr double kSmallestShare = 0.4;
 
+  // The characters measured so far: what laying out a text costs, counted (a wrap whose cost
+  // grew with the square of a word's length shows here, whatever the machine's speed).
+  qint64 charactersMeasured() const { return shaped_; }
+
  private:
   struct Entry {
     FontSpec font;
@@ -52,6 +56,7 @@ class TextMeasure {
   Entry& entry(const FontSpec& font) const;
   const QFontMetricsF& metrics(const FontSpec& font) const;
   mutable std::vector<Entry> cache_;
+  mutable qint64 shaped_ = 0;
 };
 
 }  // namespace tav::report

@@ -12,6 +12,7 @@
 #include <functional>
 #include <utility>
 
+#include "BytesLeidos.h"
 #include "EnProcesoConPlazo.h"
 #include "core/CodePage.h"
 #include "core/Files.h"
@@ -317,8 +318,7 @@ TEST_F(IniFileTest, ChangesInOneWriteSeeTheChangesBeforeThem) {
   using C = IniFile::Change;
   ini.apply({C::write("A", "n1", "1"), C::write("A", "n2", "2"), C::write("a", "N1", "3"),
              C::deleteKey("A", "x"), C::write("A", "x", "4")});
-  EXPECT_EQ(content(),
-            "[A]\r\nn1=3\r\nn2=2\r\nx=4\r\n; fin\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
+  EXPECT_EQ(content(), "[A]\r\nn1=3\r\nn2=2\r\nx=4\r\n; fin\r\n\r\n[B]\r\ny=2\r\n[a]\r\nz=3\r\n");
   ini.apply({C::eraseSection("B"), C::write("B", "y", "5"), C::write("b", "w", "6"),
              C::write("B", "Y", "7"), C::eraseSection("A"), C::write("A", "k", "8")});
   EXPECT_EQ(content(), "[B]\r\ny=7\r\nw=6\r\n\r\n[A]\r\nk=8\r\n");
@@ -350,17 +350,19 @@ TEST_F(IniFileTest, ALargeSectionReadsBackEntryForEntry) {
     };
     QByteArray bytes = utf8 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     bytes += "[Centro]\r\nNombre=C\r\n[Modelos]\r\n";
-    QStringList keys;  // each name once, as first written
+    QStringList keys;             // each name once, as first written
     QMap<QString, QString> want;  // folded name -> the first value
     for (int i = 0; i < kKeys; ++i) {
       // Every seventh name comes again later in capitals with another value (which never
       // counts); every eleventh has accents.
-      QString key = i % 11 == 0 ? QStringLiteral("Año%1Ñ").arg(i) : QStringLiteral("Modelo%1").arg(i);
+      QString key =
+          i % 11 == 0 ? QStringLiteral("Año%1Ñ").arg(i) : QStringLiteral("Modelo%1").arg(i);
       const QString value = QStringLiteral("Boletín %1, 1ª evaluación").arg(i);
       bytes += bytesOf(key + u'=' + value) + "\r\n";
       if (i % 50 == 0) bytes += "; grupo\r\n";
       if (i % 7 == 0 && i > 0) {
-        const QString again = QStringLiteral("%1").arg(i % 11 == 0 ? QStringLiteral("AÑO%1ñ").arg(i) : QStringLiteral("MODELO%1").arg(i));
+        const QString again = QStringLiteral("%1").arg(
+            i % 11 == 0 ? QStringLiteral("AÑO%1ñ").arg(i) : QStringLiteral("MODELO%1").arg(i));
         bytes += bytesOf(again + QStringLiteral("=otra")) + "\r\n";
       }
       keys << key;
@@ -381,7 +383,8 @@ TEST_F(IniFileTest, ALargeSectionReadsBackEntryForEntry) {
       EXPECT_EQ(wrong, 0);
       EXPECT_FALSE(s.valueExists("Modelos", "Modelo"));
       EXPECT_EQ(s.readString("Copias", "Ultima"), "1");
-      EXPECT_EQ(s.readString("MODELOS", QStringLiteral("año0ñ")), want.value(QStringLiteral("año0ñ")));
+      EXPECT_EQ(s.readString("MODELOS", QStringLiteral("año0ñ")),
+                want.value(QStringLiteral("año0ñ")));
     };
     check(IniFile(path()).snapshot());
     EXPECT_EQ(IniFile(path()).readString("Modelos", "modelo19999"), want.value("modelo19999"));
@@ -394,7 +397,8 @@ TEST_F(IniFileTest, ALargeSectionReadsBackEntryForEntry) {
     QByteArray after = bytes;
     after.replace("\r\nModelo10000=" + bytesOf(want.value("modelo10000")) + "\r\n",
                   "\r\nModelo10000=cambiado\r\n");
-    after.replace("\r\n[Copias]", "\r\nNuevo=" + bytesOf(QStringLiteral("añadido")) + "\r\n[Copias]");
+    after.replace("\r\n[Copias]",
+                  "\r\nNuevo=" + bytesOf(QStringLiteral("añadido")) + "\r\n[Copias]");
     EXPECT_TRUE(content() == after) << "the file differs beyond the two keys";
     want.insert("modelo10000", "cambiado");
     want.insert("nuevo", QStringLiteral("añadido"));
@@ -546,4 +550,39 @@ TEST_F(IniFileTest, ALinkOrAPipeAtTheNameIsNeitherFollowedNorWaitedOn) {
   EXPECT_EQ(f.readAll(), "[Backup]\r\nFecha=01/01/2000\r\n");
   EXPECT_FALSE(QFileInfo::exists(outside.filePath("nuevo.ini")));
   EXPECT_FALSE(QFileInfo::exists(path() + ".lck"));
+}
+
+// A settings file past kMaxBytes (grown without end, or a sparse file put at its name: one of a
+// terabyte is made in an instant, and was read whole) is looked at by its size and not read: reads
+// give the defaults having read none of its bytes, `check` says why naming the file, and a write
+// is refused and leaves the file as it was.
+TEST_F(IniFileTest, AFileLargerThanTheCapIsNeitherReadNorWritten) {
+  for (const qint64 size : {IniFile::kMaxBytes + 1, qint64(1) << 40}) {
+    SCOPED_TRACE(size);
+    put("[Backup]\r\nFecha=01/01/2000\r\n");
+    ASSERT_TRUE(QFile::resize(path(), size));
+    struct stat before = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &before), 0);
+    IniFile ini(path());
+    const qint64 read = tavtest::BytesLeidos();
+    EXPECT_EQ(ini.readString("Backup", "Fecha", "def"), "def");
+    EXPECT_TRUE(ini.sections().isEmpty());
+    EXPECT_LE(tavtest::BytesLeidos() - read, 64 * 1024) << "the file was read";
+    try {
+      ini.check();
+      ADD_FAILURE() << "check found nothing wrong";
+    } catch (const IniFile::TooLargeError& e) {
+      EXPECT_TRUE(e.message().contains(QDir::toNativeSeparators(path())))
+          << qPrintable(e.message());
+    }
+    EXPECT_THROW(ini.writeString("Backup", "Fecha", "02/02/2002"), IniFile::TooLargeError);
+    struct stat after = {};
+    ASSERT_EQ(::stat(QFile::encodeName(path()).constData(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, size);
+    QFile f(path());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.read(30), raw("[Backup]\r\nFecha=01/01/2000\r\n\0\0"));
+    QFile::remove(path());
+  }
 }

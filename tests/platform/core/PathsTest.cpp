@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "core/FolderListings.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
 
@@ -225,8 +225,8 @@ TEST_F(PathsTest, TheFolderListingSeesWhatIsMadeInTheFolderAfterIt) {
 }
 
 // Names missing from a large folder (templates not installed, looked for at every start) cost a
-// look at the folder's stamp each, not a listing of it each: three hundred of them take less than
-// thirty listings of the folder would.
+// look at the folder's stamp each, not a listing of it each: three hundred of them, and a name
+// found, take one listing of the folder (what they cost in time is bench/lookup_bench's).
 TEST_F(PathsTest, ManyLookupsInAnUnchangedFolderListItOnce) {
   const QString prog = root() + "/prog";
   QDir().mkpath(prog);
@@ -235,17 +235,11 @@ TEST_F(PathsTest, ManyLookupsInAnUnchangedFolderListItOnce) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   }
   QThread::msleep(120);  // the folder's last change a moment old: its listing is kept
-  QElapsedTimer t;
-  t.start();
-  const QStringList todo = QDir(prog).entryList(
-      QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-  const qint64 listado = t.nsecsElapsed();
-  ASSERT_EQ(todo.size(), 3000);
-  t.restart();
+  const qint64 before = folderListingsTaken();
   for (int i = 0; i < 300; ++i)
     EXPECT_EQ(findFileNoCase(prog + QStringLiteral("/NO_INSTALADA%1.TLA").arg(i)), QString());
   EXPECT_EQ(findFileNoCase(prog + "/PLANTILLA7.tla"), prog + "/Plantilla7.TLA");
-  EXPECT_LT(t.nsecsElapsed(), 30 * listado);
+  EXPECT_EQ(folderListingsTaken() - before, 1);
 }
 
 TEST_F(PathsTest, CreateMakesTheMissingFoldersBeforeTheLastName) {

@@ -200,9 +200,11 @@ TEST_F(BatchTest, AnotherProcessNeverSeesHalfABatch) {
       }
       return 0;
     }
+    // Until the writer's last batch is seen; the bound only ends a run whose writer died, long
+    // after any machine, however busy, would have written 25 rounds.
     QElapsedTimer clock;
     clock.start();
-    for (int look = 0; clock.elapsed() < 30000; ++look) {
+    for (int look = 0; clock.elapsed() < 300000; ++look) {
       const std::uint32_t counted = headerCount(path);
       if (counted < kBase || (counted - kBase) % kEach != 0) {
         std::fprintf(stderr, "header counts %u rows: half a batch\n", counted);

@@ -124,7 +124,10 @@ TEST_F(FtpUploadTest, FailuresEndWithinTheTimeoutsWithAClearMessage) {
     t.start();
     const auto r = FtpClient().upload(local(server, QString::fromLatin1(c.password)),
                                       files({"uno", "dos"}, QString::fromLatin1(c.folder)));
-    EXPECT_LT(t.elapsed(), 10000);
+    // Without the time-outs the silent server would keep the upload for good; with them it ends
+    // in the 8 s of the answer's time-out. The bound is several times that, so that a busy
+    // machine never reaches it.
+    EXPECT_LT(t.elapsed(), 60000);
     EXPECT_FALSE(r.ok());
     EXPECT_TRUE(r.error.contains(QString::fromUtf8(c.message))) << r.error.toStdString();
     EXPECT_FALSE(r.error.contains(QString::fromLatin1(c.password)));

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 
 #include "report/TextMeasure.h"
 
@@ -69,12 +68,15 @@ TEST(TextMeasure, CutsWordsWiderThanTheBoxIntoTheLongestPiecesThatFit) {
 TEST(TextMeasure, LongTextsWithoutBlanksAreCutInTimeThatGrowsWithTheirLength) {
   TextMeasure m;
   const FontSpec f;
-  // 64,000 characters took seconds when each cut measured the whole rest of the word.
+  // 64,000 characters took seconds when each cut measured the whole rest of the word: the
+  // characters measured, counted, grow with the text's length, a few lines' worth for each line
+  // cut (how long it takes is bench/report/wrap_bench's).
   const QString text = withoutBlanks(64000);
-  QElapsedTimer clock;
-  clock.start();
+  const qint64 before = m.charactersMeasured();
   const QStringList lines = m.wrap(f, text, 120);
-  EXPECT_LT(clock.elapsed(), 1000);
+  const qint64 measured = m.charactersMeasured() - before;
+  EXPECT_GE(measured, text.size());
+  EXPECT_LT(measured, 40 * text.size()) << "measured per character cut: " << measured / text.size();
   expectLongestPieces(m, f, text, lines, 120);
   // A million characters are too wide to measure at once (the width overflows and the
   // whole text was taken for one line): they are cut like any other.
