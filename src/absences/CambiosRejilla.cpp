@@ -16,9 +16,10 @@ bool HayCeldasCambiadas(const QList<CeldaFalta>& celdas) {
 }  // namespace
 
 bool DescartaCeldas(QWidget* owner, const QList<CeldaFalta>& celdas, const QString& pregunta) {
+  // What was typed is lost on Sí: a hasty Enter answers No.
   return !HayCeldasCambiadas(celdas) ||
          ui::messageBox(owner, pregunta, {}, ui::Icon::Information,
-                        ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+                        ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes;
 }
 
 }  // namespace tav::absences

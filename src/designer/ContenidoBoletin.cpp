@@ -1,6 +1,7 @@
 #include "ContenidoBoletin.h"
 
 #include <QHash>
+#include <QMap>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "TQRDesignGridBolet.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
+#include "core/Formats.h"
 #include "core/Text.h"
 
 namespace tav::designer {
@@ -51,6 +53,9 @@ struct ClaseColumna {
   // (`cortos`: a grade's abbreviation) when the grid is short of it.
   QStringList largos, cortos;
   int minima = 0;  // a column of text that wraps: the least it is given
+  // The least width the grid keeps for the kind: below it the width would count as never set
+  // and take the designer's own (TQRDesignGridBolet::sustituirTamanos).
+  int suelo = 1;
 };
 
 // The widths of cell texts (AnchoCelda), kept for the whole run: every card of a level measures
@@ -119,6 +124,14 @@ int necesaria(AnchosCeldas& medir, const ClaseColumna& k, const TQRDesignGridBol
   return w;
 }
 
+// The widths found for the kinds of columns of a grid, in their order; and, when the box is too
+// narrow even for the short forms at the smallest size, the width the grid needs for them
+// (pixels; 0 when they fit).
+struct AnchosColumnas {
+  std::vector<int> anchos;
+  int necesario = 0;
+};
+
 // The widths of the kinds (in their order) that let every text be written whole and keep the
 // grid inside `caja` pixels: each kind as wide as the model gives it or as its texts need,
 // whichever is wider; then, when that is too wide for the box, the room above what the texts
@@ -126,10 +139,11 @@ int necesaria(AnchosCeldas& medir, const ClaseColumna& k, const TQRDesignGridBol
 // that a card reads in one size; then, at the floor, the texts wrapped at their spaces and the
 // long forms given up for their short ones (what the room left allows of the long ones is given
 // back); and when even that does not fit, the columns shared out in proportion to what they
-// need: their words are broken in their cells. The fonts of `g` are left at the size the widths
+// need, and what they needed said: a subject's words are broken in their cells, a grade is cut
+// by the edge of its cell (TQRDesignGridBolet). The fonts of `g` are left at the size the widths
 // were found for.
-std::vector<int> AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
-                                const std::vector<ClaseColumna>& clases, int caja) {
+AnchosColumnas AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
+                              const std::vector<ClaseColumna>& clases, int caja) {
   auto total = [&](const std::vector<int>& anchos) {
     int t = 0;
     for (size_t i = 0; i < clases.size(); ++i) t += clases[i].cuantas * anchos[i];
@@ -144,13 +158,13 @@ std::vector<int> AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
   std::vector<int> anchos;
   for (size_t i = 0; i < clases.size(); ++i)
     anchos.push_back(std::max(clases[i].dada, necesita[i]));
-  if (caja <= 0 || total(anchos) <= caja) return anchos;
+  if (caja <= 0 || total(anchos) <= caja) return {anchos};
 
   if (total(necesita) <= caja) {
     const double sobra = total(anchos) - total(necesita), exceso = total(anchos) - caja;
     for (size_t i = 0; i < clases.size(); ++i)
       anchos[i] -= int(std::ceil((anchos[i] - necesita[i]) * exceso / sobra));
-    return anchos;
+    return {anchos};
   }
 
   const double tamano = puntos(g.FuenteTexto);
@@ -163,24 +177,48 @@ std::vector<int> AnchosEnLaCaja(AnchosCeldas& medir, TQRDesignGridBolet& g,
   }
   g.FuenteTexto = aEscala(g.FuenteTexto, escala);
   g.FuenteTitulos = aEscala(g.FuenteTitulos, escala);
-  if (total(necesita) <= caja) return necesita;
+  if (total(necesita) <= caja) return {necesita};
 
-  const std::vector<int> apretadas = necesarias(escala, true);
+  // Measured in the fonts as they now are, at their floor.
+  const std::vector<int> apretadas = necesarias(1, true);
   if (total(apretadas) <= caja) {
     const double parte =
         double(caja - total(apretadas)) / std::max(1, total(necesita) - total(apretadas));
     for (size_t i = 0; i < clases.size(); ++i)
       anchos[i] = apretadas[i] + int(std::floor(std::max(0, necesita[i] - apretadas[i]) * parte));
-    return anchos;
+    return {anchos};
   }
   const double parte = double(caja) / total(apretadas);
   for (size_t i = 0; i < clases.size(); ++i)
-    anchos[i] = std::max(1, int(std::floor(apretadas[i] * parte)));
-  return anchos;
+    anchos[i] = std::max(clases[i].suelo, int(std::floor(apretadas[i] * parte)));
+  return {anchos, total(apretadas)};
 }
 
 // The pixels of a box `mm` millimetres wide (none when it has no width).
 int PixelesDe(double mm) { return mm > 0 ? int(std::floor(mm / 25.4 * 96.0 + 1e-6)) : 0; }
+
+// A grades grid whose box is too narrow for its grades: the box (mm), the size its fonts came
+// down to, and the most width a card of the run needed (pixels).
+struct RejillaEstrecha {
+  double caja = 0, puntos = 0;
+  int necesario = 0;
+};
+
+// What the user is told of such a grid, named as the designer names it: what is wrong, what the
+// cards show, and what to do.
+QString AvisoEstrecha(const QString& nombre, const RejillaEstrecha& e) {
+  QString puntos = core::formatNumber(e.puntos, 2);
+  while (puntos.endsWith(QLatin1Char('0'))) puntos.chop(1);
+  if (puntos.endsWith(QLatin1Char(','))) puntos.chop(1);
+  const int mm = int(std::ceil(e.necesario * 25.4 / 96.0 - 1e-6));
+  return u("La rejilla de notas%1 es demasiado estrecha: mide %2 mm y, aun con la letra reducida "
+           "a %3 puntos (lo menos que admite), sus notas no caben en sus casillas ni abreviadas; "
+           "se imprimen cortadas por el borde de la casilla. Ensanche la rejilla en el diseñador "
+           "hasta %4 mm por lo menos, o imprima menos evaluaciones o columnas de notas.")
+      .arg(nombre.isEmpty() ? QString() : u(" «") + nombre + u("»"), core::formatNumber(e.caja, 0),
+           puntos)
+      .arg(mm);
+}
 
 // A grid of one text column is as wide as the model says, up to its box: its texts wrap.
 void TextoEnLaCaja(TQRDesignGridBolet& g, double caja) {
@@ -194,18 +232,22 @@ struct ContenidoBoletin::Impl {
   Impl(const data::Databases& bases, const SeleccionInforme& seleccion) : datos(bases, seleccion) {}
 
   // `caja`: the width of each grid's box as drawn, in millimetres.
-  void NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
-                           TQRDesignGridBolet* observaciones, double cajaNotas,
-                           double cajaObservaciones);
+  // Fills either grid; returns what Notas returns.
+  int NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
+                          TQRDesignGridBolet* observaciones, double cajaNotas,
+                          double cajaObservaciones);
   void Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
-  void Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
+  // Fills the grades grid; returns the width (pixels) it needed when its box is too narrow for
+  // its grades even in their short forms at the smallest size, else 0.
+  int Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
   void ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
   void ComentariosGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja);
   void Grafico(report::Element& grafico, const AlumnoBoletin& a);
   // The widths of the subject, grade and observation columns of a grades or subject
   // observations grid: as wide as the level's texts (subjects, grades and headings) and within
-  // the grid's box, `caja` millimetres wide (AnchosEnLaCaja).
-  void AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) const;
+  // the grid's box, `caja` millimetres wide (AnchosEnLaCaja). Returns, for a grades grid too
+  // narrow for its grades, the width it needed (pixels); else 0.
+  int AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) const;
   // The subject column of either grid.
   ClaseColumna ColumnaAsignaturas(const TQRDesignGridBolet& g) const;
   // The text of a grade of column `columna` (1..6) in the k-th evaluation.
@@ -214,6 +256,8 @@ struct ContenidoBoletin::Impl {
 
   DatosBoletin datos;
   mutable AnchosCeldas anchos;
+  // The grades grids found too narrow in the run, by name (Avisos).
+  QMap<QString, RejillaEstrecha> estrechas;
 };
 
 ContenidoBoletin::ContenidoBoletin(const common::ContextoPrincipal& principal,
@@ -222,7 +266,12 @@ ContenidoBoletin::ContenidoBoletin(const common::ContextoPrincipal& principal,
 
 ContenidoBoletin::~ContenidoBoletin() = default;
 
-QStringList ContenidoBoletin::Avisos() const { return d_->datos.Avisos(); }
+QStringList ContenidoBoletin::Avisos() const {
+  QStringList avisos = d_->datos.Avisos();
+  for (auto it = d_->estrechas.cbegin(); it != d_->estrechas.cend(); ++it)
+    avisos << AvisoEstrecha(it.key(), it.value());
+  return avisos;
+}
 
 void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
                                 const std::function<QVariant(const QString& campo)>& campo) {
@@ -250,9 +299,17 @@ void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
     }
 
   auto caja = [&](int tipo) { return rejillas[size_t(tipo)] ? rejillas[size_t(tipo)]->rect.width() : 0.0; };
-  if (g[kRejillaNotas] || g[kRejillaObservaciones])
-    d_->NotasYObservaciones(a, g[kRejillaNotas], g[kRejillaObservaciones], caja(kRejillaNotas),
-                            caja(kRejillaObservaciones));
+  if (g[kRejillaNotas] || g[kRejillaObservaciones]) {
+    const int necesario = d_->NotasYObservaciones(a, g[kRejillaNotas], g[kRejillaObservaciones],
+                                                  caja(kRejillaNotas), caja(kRejillaObservaciones));
+    if (necesario > 0) {
+      // Said once for the grid after the run, with the most any card needed.
+      RejillaEstrecha& e = d_->estrechas[rejillas[kRejillaNotas]->name];
+      e.caja = caja(kRejillaNotas);
+      e.puntos = g[kRejillaNotas]->FuenteTexto.size;
+      e.necesario = std::max(e.necesario, necesario);
+    }
+  }
   if (g[kRejillaObsGenerales])
     d_->ObservacionesGenerales(*g[kRejillaObsGenerales], a, caja(kRejillaObsGenerales));
   if (g[kRejillaComGenerales])
@@ -263,12 +320,12 @@ void ContenidoBoletin::Rellenar(std::vector<report::Element>& elementos,
     if (g[tipo]) rejillas[tipo]->rect.setSize(g[tipo]->tamanoMm());
 }
 
-void ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
-                                                 TQRDesignGridBolet* observaciones,
-                                                 double cajaNotas, double cajaObservaciones) {
+int ContenidoBoletin::Impl::NotasYObservaciones(const AlumnoBoletin& a, TQRDesignGridBolet* notas,
+                                                TQRDesignGridBolet* observaciones, double cajaNotas,
+                                                double cajaObservaciones) {
   datos.LeerFilasAlumno(a);
   if (observaciones) Observaciones(*observaciones, a, cajaObservaciones);
-  if (notas) Notas(*notas, a, cajaNotas);
+  return notas ? Notas(*notas, a, cajaNotas) : 0;
 }
 
 ClaseColumna ContenidoBoletin::Impl::ColumnaAsignaturas(const TQRDesignGridBolet& g) const {
@@ -276,6 +333,7 @@ ClaseColumna ContenidoBoletin::Impl::ColumnaAsignaturas(const TQRDesignGridBolet
   ClaseColumna k;
   k.cuantas = 1;
   k.dada = g.LongNombreAsig;
+  k.suelo = TQRDesignGridBolet::kSueloNombreAsig;
   // Every subject of the level's list, as a subject of an area is written, so that every card of
   // the run has the same columns; and the pupil's pending ones.
   for (const AsignaturaLista& l : datos.Lista())
@@ -288,8 +346,8 @@ ClaseColumna ContenidoBoletin::Impl::ColumnaAsignaturas(const TQRDesignGridBolet
   return k;
 }
 
-void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a,
-                                             double caja) const {
+int ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const AlumnoBoletin& a,
+                                            double caja) const {
   g.sustituirTamanos(false);
   const TextosImpresion& t = datos.Textos();
   const int cajaPx = PixelesDe(caja);
@@ -299,13 +357,14 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
     ClaseColumna obs;
     obs.cuantas = 1;
     obs.dada = g.LongTextoObs;
+    obs.suelo = TQRDesignGridBolet::kSueloTextoObs;
     obs.titulos << t.Observaciones;
     obs.minima = std::min(g.LongTextoObs, 100);
     clases.push_back(obs);
-    const std::vector<int> w = AnchosEnLaCaja(anchos, g, clases, cajaPx);
+    const std::vector<int> w = AnchosEnLaCaja(anchos, g, clases, cajaPx).anchos;
     g.LongNombreAsig = w[0];
     g.LongTextoObs = w[1];
-    return;
+    return 0;  // no grades: its words wrap, or are broken, in their cells
   }
   // Grades grid: the subjects, the abbreviated columns of the earlier evaluations (and their
   // recovery), the wide ones of the last evaluation; each evaluation's title over its columns.
@@ -318,6 +377,8 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
   cortas.cuantas = std::max(0, (evaluaciones - 1) * h);
   cortas.dada = g.LongAbrevNotas;
   largas.dada = g.LongTextoNotas;
+  cortas.suelo = TQRDesignGridBolet::kSueloAbrevNotas;
+  largas.suelo = TQRDesignGridBolet::kSueloTextoNotas;
   largas.largos << u("Convalidada") << u("Exento/a");
   largas.cortos << u("Cnv") << u("Exe");
   cortas.textos << u("Cnv") << u("Exe");
@@ -337,10 +398,11 @@ void ContenidoBoletin::Impl::AjustarColumnas(TQRDesignGridBolet& g, const Alumno
   }
   clases.push_back(cortas);
   clases.push_back(largas);
-  const std::vector<int> w = AnchosEnLaCaja(anchos, g, clases, cajaPx);
-  g.LongNombreAsig = w[0];
-  g.LongAbrevNotas = w[1];
-  g.LongTextoNotas = w[2];
+  const AnchosColumnas w = AnchosEnLaCaja(anchos, g, clases, cajaPx);
+  g.LongNombreAsig = w.anchos[0];
+  g.LongAbrevNotas = w.anchos[1];
+  g.LongTextoNotas = w.anchos[2];
+  return w.necesario;
 }
 
 void ContenidoBoletin::Impl::Observaciones(TQRDesignGridBolet& g, const AlumnoBoletin& a,
@@ -389,7 +451,7 @@ QString ContenidoBoletin::Impl::TextoNota(const TQRDesignGridBolet& g, const Alu
   return ultima ? largo(codigo->Descripcion, codigo->Abreviatura) : codigo->Abreviatura;
 }
 
-void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) {
+int ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a, double caja) {
   const TextosImpresion& t = datos.Textos();
   const SeleccionInforme& s = datos.Seleccion();
   const QStringList& evaluaciones = datos.Evaluaciones();
@@ -409,7 +471,7 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
     p += h;
   }
   if (s.Recuperacion) p -= 1;  // the last evaluation has no recovery column
-  AjustarColumnas(g, a, caja);
+  const int necesario = AjustarColumnas(g, a, caja);
   DimensionarRejilla(g, n + 2, p, marcadas);
   vaciar(g);
 
@@ -456,12 +518,14 @@ void ContenidoBoletin::Impl::Notas(TQRDesignGridBolet& g, const AlumnoBoletin& a
     PonerCelda(g, 0, f.Estilo, f.Nombre + f.Curso, r);
     notas(f, r++, false);
   }
-  if (!conPendientes) return;
-  PonerCelda(g, 0, kEstiloArea, t.Pendientes, r++);
-  for (const FilaAlumno& f : datos.Pendientes()) {
-    PonerCelda(g, 0, kEstiloNormal, u("(") + f.Curso + u(") ") + f.Nombre, r);
-    notas(f, r++, true);
+  if (conPendientes) {
+    PonerCelda(g, 0, kEstiloArea, t.Pendientes, r++);
+    for (const FilaAlumno& f : datos.Pendientes()) {
+      PonerCelda(g, 0, kEstiloNormal, u("(") + f.Curso + u(") ") + f.Nombre, r);
+      notas(f, r++, true);
+    }
   }
+  return necesario;
 }
 
 void ContenidoBoletin::Impl::ObservacionesGenerales(TQRDesignGridBolet& g, const AlumnoBoletin& a,

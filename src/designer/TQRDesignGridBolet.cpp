@@ -50,10 +50,10 @@ void TQRDesignGridBolet::valoresDeInsercion() {
 }
 
 void TQRDesignGridBolet::sustituirTamanos(bool alto) {
-  if (LongNombreAsig < 10) LongNombreAsig = 150;
-  if (LongTextoNotas < 10) LongTextoNotas = 90;
-  if (LongAbrevNotas < 5) LongAbrevNotas = 30;
-  if (LongTextoObs < 10) LongTextoObs = 350;
+  if (LongNombreAsig < kSueloNombreAsig) LongNombreAsig = 150;
+  if (LongTextoNotas < kSueloTextoNotas) LongTextoNotas = 90;
+  if (LongAbrevNotas < kSueloAbrevNotas) LongAbrevNotas = 30;
+  if (LongTextoObs < kSueloTextoObs) LongTextoObs = 350;
   if (alto && AltoLinea < 5) AltoLinea = 10;
 }
 
@@ -130,8 +130,7 @@ void TQRDesignGridBolet::setProperties(const QMap<QString, QString>& p) {
 
 namespace {
 
-// A text as it is written: its font (smaller than the cell's when a word would not fit
-// otherwise) and its lines.
+// A text as it is written: its font and its lines.
 struct TextoAjustado {
   FontSpec fuente;
   QStringList lineas;
@@ -139,8 +138,7 @@ struct TextoAjustado {
 
 // Where everything of a grid goes: its columns and rows in millimetres, each cell's text and
 // each evaluation title over the first row of a grades grid. A text wider than the room it has
-// is never cut: it wraps (in a smaller font when one of its words is wider than the room), and
-// its row grows to hold its lines.
+// wraps, and its row grows to hold its lines.
 struct Trazado {
   std::vector<double> ancho, alto;
   std::vector<TextoAjustado> celdas;   // Celdas' order; lines empty: nothing written
@@ -170,11 +168,19 @@ Trazado trazar(const TQRDesignGridBolet& g, const report::PluginContext& ctx, co
   // In the designer the texts are a sketch over the box: they are cut as the box cuts them. In
   // print a text keeps the grid's font, whose size the report card chose for the whole grid: a
   // cell never shrinks a text of its own, which would leave a column of mixed sizes; the text
-  // wraps at its spaces instead (a word wider than the cell by its letters).
-  auto ajustar = [&](const FontSpec& fuente, const QString& texto, double cabe) {
+  // wraps at its spaces instead (a word wider than the cell by its letters). A grade is never
+  // broken inside a word: "SU" written as "S" over "U" reads as two grades, or as none. A grade
+  // word wider than its cell (a grid too narrow even for the abbreviations, which the report
+  // card tells the user) stays whole on its line and the cell clips it at its edge: what shows
+  // is the grade's own beginning, in its place, with nothing added. An ellipsis would take the
+  // room of a letter in a cell that does not hold two, and a text run on past the edge would
+  // stand under the next evaluation's grade.
+  using LongWords = report::TextMeasure::LongWords;
+  auto ajustar = [&](const FontSpec& fuente, const QString& texto, double cabe,
+                     LongWords palabras = LongWords::Cut) {
     if (enLaCaja || ctx.measure.widthMm(fuente, texto) <= cabe + 1e-6)
       return TextoAjustado{fuente, {texto}};
-    return TextoAjustado{fuente, ctx.measure.wrap(fuente, texto, qMax(cabe, 0.5))};
+    return TextoAjustado{fuente, ctx.measure.wrap(fuente, texto, qMax(cabe, 0.5), palabras)};
   };
   t.celdas.resize(size_t(g.Rows) * size_t(g.Columns));
   for (int r = 0; r < g.Rows; ++r)
@@ -186,8 +192,11 @@ Trazado trazar(const TQRDesignGridBolet& g, const report::PluginContext& ctx, co
       double sitio = t.ancho[size_t(c)];
       if (r == 0 && filaUnida)
         for (int i = c + 1; i < c + g.joinedSpan(c); ++i) sitio += t.ancho[size_t(i)];
-      TextoAjustado a = ajustar(celda->useGridFont ? g.Font : celda->font, celda->text,
-                                sitio - 2 * kMargenTextoX);
+      // The grade columns of a grades grid: their headings and grades.
+      const bool nota = notas && r > 0 && c > 0;
+      TextoAjustado a =
+          ajustar(celda->useGridFont ? g.Font : celda->font, celda->text, sitio - 2 * kMargenTextoX,
+                  nota ? LongWords::KeepWhole : LongWords::Cut);
       const double alto = a.lineas.size() * ctx.measure.lineHeightMm(a.fuente) + 2 * kMargenTextoY;
       if (a.lineas.size() > 1) t.alto[size_t(r)] = qMax(t.alto[size_t(r)], alto);
       t.celdas[size_t(r) * size_t(g.Columns) + size_t(c)] = std::move(a);

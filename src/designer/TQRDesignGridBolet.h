@@ -55,8 +55,11 @@ class TQRDesignGridBolet : public report::DesignGrid {
   // silver first row, 400 × 200 pixels (no rows or columns yet: its kind gives them).
   void valoresDeInsercion();
 
-  // The size properties below their floors replaced (AltoLinea only when `alto`).
+  // The size properties below their floors replaced (AltoLinea only when `alto`). A width below
+  // its floor is one never set (an older model's 0): it takes the designer's own.
   void sustituirTamanos(bool alto);
+  static constexpr int kSueloNombreAsig = 10, kSueloTextoNotas = 10, kSueloAbrevNotas = 5,
+                       kSueloTextoObs = 10;
   // The word painted in the designer for the kind; empty for an unknown Tag.
   QString palabraTipo() const;
 

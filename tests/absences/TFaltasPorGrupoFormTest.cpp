@@ -346,6 +346,7 @@ TEST_F(FaltasPorGrupo, CancelDropsTheCellsAndTheSelectorsComeBack) {
   auto f = abre();
   ASSERT_NE(f->wwTable1, nullptr);
   teclea(*f, 1, "MAT", "4");
+  sink->answers = {ui::Button::Yes};  // "¿CANCELAR sin Guardar ...?"
   f->BotonCancelar->click();
   EXPECT_EQ(f->wwTable1, nullptr);
   EXPECT_TRUE(f->GrupoBoxEdit->isEnabled());
@@ -493,6 +494,27 @@ TEST_F(FaltasPorGrupo, ClosingOrCancellingWithChangedCellsAsksFirst) {
   static_cast<QDialog*>(f.get())->reject();
   EXPECT_EQ(f->wwTable1, nullptr);
   EXPECT_EQ(rows("FALTASA").size(), 5);
+}
+
+// The questions as the user meets them: a hasty Enter on "¿CANCELAR/SALIR sin Guardar ...?"
+// answers No, and the typed cell stays in the grid, still to be saved.
+TEST_F(FaltasPorGrupo, EnterOnTheQuestionKeepsWhatWasTyped) {
+  auto f = abre();
+  ASSERT_NE(f->wwTable1, nullptr);
+  teclea(*f, 1, "MAT", "4");
+  const QList<uitest::EnterAnswer> respuestas = uitest::answerWithEnter(sink, [&] {
+    f->BotonCancelar->click();
+    static_cast<QDialog*>(f.get())->reject();
+  });
+  ASSERT_EQ(respuestas.size(), 2);
+  EXPECT_EQ(respuestas[0].text, "¿CANCELAR sin Guardar las Modificaciones?");
+  EXPECT_EQ(respuestas[1].text, "¿SALIR sin Guardar las Modificaciones?");
+  for (const uitest::EnterAnswer& r : respuestas) EXPECT_EQ(r.pressed, "&No");
+  ASSERT_NE(f->wwTable1, nullptr) << "the grid was dropped";
+  EXPECT_TRUE(f->isVisible());
+  EXPECT_EQ(celda(*f, 1, "MAT"), "4");
+  f->BotonGuardar->click();
+  EXPECT_TRUE(filas().contains("2 20251006 MAT 4 0000"));
 }
 
 TEST_F(FaltasPorGrupo, ASubjectIsTakenOnlyWhenItFillsAWholeSlot) {

@@ -1,6 +1,7 @@
 // The report card's grids and chart as they are filled for one pupil.
 #include <QDir>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <variant>
@@ -470,6 +471,121 @@ TEST_F(ContenidoBoletinTest, ANarrowGridKeepsOneSizeAtItsFloorAndSeparatesTheEva
   EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 200)
                   .copy(0, 0, 1000, 600)
                   .save(dir + QStringLiteral("/boletin-tres-evaluaciones-100mm.png")));
+}
+
+// Four earlier evaluations and the final one, two grade columns each with the recovery, in a
+// grid of 40 mm: not even the grades' abbreviations fit at the smallest size the grid allows.
+// The grid stays in its box, each grade is still written on one line, whole ("SU", never "S"
+// over "U": the cell cuts what does not fit), and the run says which grid is too narrow and how
+// wide it must be. A grid that wide prints every text whole, each word on one line inside its
+// cell, and says nothing. Both cards are kept as pictures in the build folder to be looked at.
+TEST_F(ContenidoBoletinTest, AGridTooNarrowForTheAbbreviationsKeepsEachGradeWholeAndSaysSo) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"1", "2", "3", "4", "F"};
+  nota("2001", "2", "MAT", {{"NOT1", "O"}, {"NOT2", "S"}});
+  nota("2001", "3", "BIO", {{"NOT1", "S"}, {"NOT2", "O"}});
+  nota("2001", "4", "FQ", {{"NOT1", "N"}, {"NOT2", "S"}, {"NOT6", "R"}});
+  tav::report::TextMeasure medida;
+  const tav::report::PluginContext ctx{medida, {}, 0};
+  // The card of 2001 in a grades grid of a box `ancho` mm wide named "Notas1": the grid, its
+  // box as filled, what it printed and the run's warnings.
+  struct Impreso {
+    std::shared_ptr<TQRDesignGridBolet> g;
+    QRectF caja;
+    std::vector<tav::report::Primitive> items;
+    QStringList avisos;
+  };
+  auto imprimir = [&](double ancho) {
+    ContenidoBoletin contenido(p, s);
+    auto e = banda();
+    e[1].name = u("Notas1");
+    e[1].rect.setWidth(ancho);
+    for (int i : {0, 1}) {
+      rejilla(e, i).FuenteTexto = {QStringLiteral("Arial"), 10};
+      rejilla(e, i).FuenteTitulos = {QStringLiteral("Arial"), 10, true};
+    }
+    rellenar(contenido, e, "2001");
+    Impreso r;
+    r.g = std::dynamic_pointer_cast<TQRDesignGridBolet>(e[1].plugin);
+    r.caja = e[1].rect;
+    r.avisos = contenido.Avisos();
+    r.g->layout(ctx, r.caja, r.items);
+    return r;
+  };
+  // The texts from column `columna` and row `fila` on, as the cells hold them and as printed,
+  // sorted (a printed text shows as its lines joined by a space: a word broken over lines no
+  // longer matches).
+  auto textos = [](const Impreso& i, int columna, int fila) {
+    const TQRDesignGridBolet& g = *i.g;
+    std::vector<double> x{i.caja.left()}, y{i.caja.top()};
+    for (double a : tav::report::sizesMm(g.ColumnSizes, g.Columns, i.caja.width()))
+      x.push_back(x.back() + a);
+    for (double a : tav::report::sizesMm(g.RowSizes, g.Rows, i.caja.height()))
+      y.push_back(y.back() + a);
+    QStringList enCeldas, impresos;
+    for (int r = fila; r < g.Rows; ++r)
+      for (int c = columna; c < g.Columns; ++c)
+        if (!g.cell(c, r)->text.isEmpty()) enCeldas << g.cell(c, r)->text.simplified();
+    for (const auto& pr : i.items) {
+      const auto* t = std::get_if<tav::report::TextItem>(&pr);
+      if (t && !t->lines.isEmpty() && t->rect.left() >= x[size_t(columna)] &&
+          t->rect.top() >= y[size_t(fila)])
+        impresos << t->lines.join(QLatin1Char(' ')).simplified();
+    }
+    enCeldas.sort();
+    impresos.sort();
+    return std::pair{enCeldas, impresos};
+  };
+
+  const Impreso estrecho = imprimir(40);
+  const TQRDesignGridBolet& g = *estrecho.g;
+  ASSERT_EQ(g.Columns, 1 + 4 * 3 + 2);
+  EXPECT_DOUBLE_EQ(g.FuenteTexto.size, 7.5);    // the floor
+  EXPECT_LE(estrecho.caja.width(), 40 + 1e-9);  // the grid stays in its box
+  // The grade columns below the evaluation titles (which wrap over their columns, as titles
+  // do): their headings and their grades.
+  const auto [enCeldas, impresos] = textos(estrecho, 1, 1);
+  EXPECT_EQ(impresos, enCeldas);
+  for (const char* nota : {"SU", "SB", "NT", "IN", "REC"}) EXPECT_TRUE(impresos.contains(u(nota)));
+
+  ASSERT_EQ(estrecho.avisos.size(), 1) << estrecho.avisos.join("|").toStdString();
+  const QString aviso = estrecho.avisos[0];
+  EXPECT_TRUE(
+      aviso.startsWith(u("La rejilla de notas «Notas1» es demasiado estrecha: mide 40 mm "
+                         "y, aun con la letra reducida a 7,5 puntos")))
+      << aviso.toStdString();
+  const QRegularExpression hasta(u("Ensanche la rejilla en el diseñador hasta (\\d+) mm"));
+  const QRegularExpressionMatch m = hasta.match(aviso);
+  ASSERT_TRUE(m.hasMatch()) << aviso.toStdString();
+  const int necesario = m.captured(1).toInt();
+  EXPECT_GT(necesario, 40);
+
+  // As wide as it was told: every text whole, each line inside its cell, and nothing to say.
+  const Impreso ancho = imprimir(necesario);
+  EXPECT_TRUE(ancho.avisos.isEmpty()) << ancho.avisos.join("|").toStdString();
+  EXPECT_LE(ancho.caja.width(), necesario + 1e-9);
+  const auto [todos, todosImpresos] = textos(ancho, 0, 0);
+  EXPECT_EQ(todosImpresos, todos);
+  for (const auto& pr : ancho.items)
+    if (const auto* t = std::get_if<tav::report::TextItem>(&pr))
+      for (const QString& linea : t->lines)
+        EXPECT_LE(medida.widthMm(t->font, linea), t->rect.width() + 1e-6) << linea.toStdString();
+
+  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(dir);
+  for (const auto& [i, nombre] : {std::pair{&estrecho, "estrecha"}, {&ancho, "ensanchada"}}) {
+    tav::report::Report modelo;
+    modelo.title = tav::report::Band(tav::report::BandKind::Title, 250);
+    modelo.title->add(Element::custom(i->g, QRectF(5, 5, i->caja.width(), i->caja.height())));
+    const tav::report::Document doc = tav::report::layoutReport(modelo, {});
+    // The grid and a few millimetres round it, at 300 dots an inch.
+    const double alto = i->g->heightMm(ctx, i->caja);
+    const QRectF mm(modelo.page.body().topLeft(), QSizeF(i->caja.width() + 10, alto + 10));
+    const double punto = 300 / 25.4;
+    EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 300)
+                    .copy(QRectF(mm.topLeft() * punto, mm.size() * punto).toRect())
+                    .save(dir + QStringLiteral("/boletin-rejilla-%1.png").arg(nombre)));
+  }
 }
 
 }  // namespace

@@ -182,6 +182,7 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   ASSERT_EQ(sink.messages.size(), 1);
   EXPECT_EQ(sink.messages[0].text,
             QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"));
+  EXPECT_EQ(sink.messages[0].defaultButton, ui::Button::Cancel);  // Enter keeps the model
   EXPECT_EQ(d->band(0)->elements.size(), 1u);
   sink.answers << ui::Button::Ok;
   v->NewMIClick();

@@ -4,11 +4,14 @@
 #include <QLabel>
 #include <QTimer>
 
+#include "CapturaMensaje.h"
 #include "EscuelaDemo.h"
+#include "design/ReportDesigner.h"
 #include "designer/AbrirInforme.h"
 #include "designer/CamposAlumno.h"
 #include "designer/Designer.h"
 #include "designer/EjecucionInforme.h"
+#include "designer/TQRDesignGridBolet.h"
 #include "designer/TQRInform.h"
 #include "report/PreviewWindow.h"
 
@@ -64,6 +67,61 @@ TEST_F(VistaPreviaBoletin, OpensOnTheFirstCard) {
   ASSERT_GT(paginas, 3);  // one card per pupil of the course: enough to land anywhere
   EXPECT_EQ(pagina, 1);
   EXPECT_EQ(rotulo, QStringLiteral("Página 1 de %1").arg(paginas));
+}
+
+// Previewing the cards, the designer tells of a grades grid too narrow for its grades even in
+// their abbreviations at the smallest size: the grid by its name, what the cards show and how
+// wide it must be. A grid wide enough is not mentioned.
+TEST_F(VistaPreviaBoletin, SaysWhichGradesGridIsTooNarrowForItsGrades) {
+  for (const double ancho : {30.0, 190.0}) {
+    SCOPED_TRACE(ancho);
+    EjecucionInforme e(p(), kBoletin);
+    ConectarContenidoBoletin(e, p());
+    e.Seleccion.Turno = QStringLiteral("D");
+    e.Seleccion.Nivel = QStringLiteral("ESO");
+    e.Seleccion.Curso = QStringLiteral("1");
+    e.Seleccion.Grupo = QStringLiteral("A");
+    e.Seleccion.Evaluaciones[0] = QStringLiteral("1");
+    e.Seleccion.Evaluaciones[1] = QStringLiteral("2");
+    e.Seleccion.Notas[0] = e.Seleccion.Notas[1] = true;
+    e.Seleccion.Recuperacion = true;
+    BuscarUltimaEvaluacion(p(), e.Seleccion);
+    SinDialogo proveedor(e);
+    TQRInform v(p(), kBoletin, proveedor);
+    v.PonerRejilla(OperacionesRejillaPrograma());
+    auto g = std::make_shared<TQRDesignGridBolet>();
+    g->valoresDeInsercion();
+    g->Tag = kRejillaNotas;
+    g->sustituirTamanos(true);
+    report::Report modelo = TQRInform::ModeloVacio(kBoletin);
+    report::Element rejilla = report::Element::custom(g, QRectF(5, 5, ancho, 40));
+    rejilla.name = QStringLiteral("Notas1");
+    modelo.detail->add(rejilla);
+    v.Disenador()->setReport(modelo);
+
+    sink.messages.clear();
+    QTimer::singleShot(0, [] {
+      if (auto* vista = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget()))
+        vista->close();
+    });
+    v.PreviewSpeedButtonClick();
+    QList<ui::Message> avisos;
+    for (const ui::Message& m : sink.messages)
+      if (m.text.contains(QStringLiteral("demasiado estrecha"))) avisos << m;
+    if (ancho > 100) {
+      EXPECT_TRUE(avisos.isEmpty()) << avisos.value(0).text.toStdString();
+      continue;
+    }
+    ASSERT_EQ(avisos.size(), 1);
+    EXPECT_EQ(avisos[0].icon, ui::Icon::Warning);
+    const QString& texto = avisos[0].text;
+    EXPECT_TRUE(texto.startsWith(
+        QStringLiteral("La rejilla de notas «Notas1» es demasiado estrecha: mide 30 mm")))
+        << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("se imprimen cortadas por el borde de la casilla")));
+    EXPECT_TRUE(texto.contains(QStringLiteral("Ensanche la rejilla en el diseñador hasta ")));
+    uitest::saveMessageScreenshot(avisos[0], QStringLiteral("boletin-rejilla-estrecha-aviso"));
+  }
 }
 
 }  // namespace

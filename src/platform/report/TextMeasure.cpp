@@ -98,7 +98,8 @@ double TextMeasure::lineHeightMm(const FontSpec& font) const {
   return metrics(font).lineSpacing() * kMmPerRefPixel;
 }
 
-QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double widthMm) const {
+QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double widthMm,
+                              LongWords longWords) const {
   QStringList out;
   if (text.isEmpty()) return out;
   const QFontMetricsF& fm = metrics(font);
@@ -122,6 +123,10 @@ QStringList TextMeasure::wrap(const FontSpec& font, const QString& text, double 
         continue;
       }
       if (!line.isEmpty()) out.append(line);
+      if (longWords == LongWords::KeepWhole) {
+        line = word;
+        continue;
+      }
       // A word wider than the box is cut where it stops fitting; only the piece being
       // cut is measured, so the cost grows with the word's length, not its square.
       const QStringView rest(word);

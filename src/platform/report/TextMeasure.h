@@ -21,9 +21,14 @@ class TextMeasure {
 
   double widthMm(const FontSpec& font, const QString& text) const;
   double lineHeightMm(const FontSpec& font) const;
-  // Breaks at spaces (a word longer than the width is cut by characters) and at
-  // line feeds; an empty text gives no lines.
-  QStringList wrap(const FontSpec& font, const QString& text, double widthMm) const;
+  // What wrap() does with a word wider than the width: cut it by characters over several lines,
+  // or leave it whole on a line of its own, wider than the width (for a text that two lines
+  // would misread, such as a grade "SU" written as "S" over "U"; its box cuts it where it is
+  // drawn).
+  enum class LongWords { Cut, KeepWhole };
+  // Breaks at spaces and at line feeds; an empty text gives no lines.
+  QStringList wrap(const FontSpec& font, const QString& text, double widthMm,
+                   LongWords longWords = LongWords::Cut) const;
 
   // A wrapped text in a box: the font it prints in and its lines.
   struct Fitted {

@@ -65,6 +65,29 @@ TEST(TextMeasure, CutsWordsWiderThanTheBoxIntoTheLongestPiecesThatFit) {
   EXPECT_EQ(lines.join(QString()).remove(' '), ("Verenlace" + longWord + "yfin"));
 }
 
+// Asked to keep words whole, a word wider than the box has a line of its own, whole, and the
+// words around it still share theirs.
+TEST(TextMeasure, KeepsWordsWiderThanTheBoxWholeWhenAsked) {
+  TextMeasure m;
+  const FontSpec f;
+  const QString longWord = withoutBlanks(300);
+  struct Case {
+    QString text;
+    double width;
+    QStringList lines;
+  };
+  const Case cases[] = {
+      {"SU", m.widthMm(f, "S"), {"SU"}},
+      {"SU SB", m.widthMm(f, "S"), {"SU", "SB"}},
+      {"Muy Deficiente", m.widthMm(f, "Muy Defic"), {"Muy", "Deficiente"}},
+      {"Ver enlace " + longWord + " y fin", 60, {"Ver enlace", longWord, "y fin"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.left(20).toStdString());
+    EXPECT_EQ(m.wrap(f, c.text, c.width, TextMeasure::LongWords::KeepWhole), c.lines);
+  }
+}
+
 TEST(TextMeasure, LongTextsWithoutBlanksAreCutInTimeThatGrowsWithTheirLength) {
   TextMeasure m;
   const FontSpec f;
