@@ -16,6 +16,13 @@ namespace tav::common {
 
 class ContextoPrincipal;
 
+// The name that marks the administrator, as the login signs him in: compared exactly, so that a
+// user named "Supervisor" or "supervisor" is an ordinary user.
+inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
+// Whether the signed-in user named `Usuario` (as the context keeps him) is the administrator: what
+// the login tells, and what a function reserved to him checks of whoever asks.
+inline bool EsSupervisor(const QString& Usuario) { return Usuario == kSupervisor; }
+
 // Levels of a menu code or of an entry passed to a form.
 enum NivelDeAcceso : int { AccesoTotal = 0, SinAcceso = 1, AccesoLectura = 2 };
 

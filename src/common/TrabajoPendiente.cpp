@@ -236,6 +236,15 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
   return true;
 }
 
+QList<TrabajoRegistrado> TrabajosRegistrados(const QString& Carpeta, const QString& Tipo) {
+  QList<TrabajoRegistrado> out;
+  for (const QString& f : ficheros(Carpeta))
+    if (const std::optional<TrabajoRegistrado> t = lee(f);
+        t && t->Rechazo.isEmpty() && t->Tipo == Tipo)
+      out << *t;
+  return out;
+}
+
 QString ApartaAbandonado(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos,
                          const QString& motivo, const std::function<void()>& antes) {
   for (const QString& f : ficheros(Carpeta)) {

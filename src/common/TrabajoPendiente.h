@@ -115,6 +115,10 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
                          const std::function<void(const QStringList&)>& completa,
                          Vivos vivos = Vivos::Esperan, QStringList* apartados = nullptr);
 
+// The records of kind Tipo that read as this program's, live or abandoned, oldest first: the work
+// of that kind begun and not over, for a function that must leave it alone.
+QList<TrabajoRegistrado> TrabajosRegistrados(const QString& Carpeta, const QString& Tipo);
+
 // Sets aside, at a person's word, the abandoned record of kind Tipo with exactly `Argumentos`
 // (work that only another workstation could finish, and that workstation is gone): `antes` runs
 // first under the record's lock (to undo what the work had done of itself), then the record is

@@ -11,11 +11,13 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 
+#include "common/Accesos.h"
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
 #include "common/LecturaTrabajo.h"
@@ -93,6 +95,9 @@ struct Marca {
   QString ExpedCC;             // checked again before the mark is set or cleared
   int Pagador = 0;
   int Concepto = 0;
+  // Of a row of REMESAS: the remittance set this month's mark itself (the row is dated). A month
+  // found paid when the remittance came to it was paid by hand, and is never its to clear.
+  bool Puesta = false;
 };
 
 QString FicheroPlan(const QString& carpeta, int numero) {
@@ -248,11 +253,16 @@ class MarcasFacturac {
     Record r;
     return Lee(m, &r) && r.value(pagado_).toBool();
   }
+  // Whether that month is paid and the remittance of row `m` paid it: what cancelling or setting
+  // aside the remittance clears.
+  bool PagadaPorRemesa(const Marca& m) const { return m.Puesta && Pagada(m); }
 
   // Sets or clears the months of `marcas` as Pon does, saved as one write of the table: the lines
   // are locked first (a line's lock is never waited for while the table is held), then the marks
-  // are stored in one batch. `aMitad` is called half-way through them.
-  void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad) {
+  // are stored in one batch. `aMitad` is called half-way through them; `antes`, when given, just
+  // before each mark is stored (not for a line that is no longer its own or already so).
+  void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad,
+                const std::function<void(const Marca&)>& antes = {}) {
     Table::RecordLocks bloqueadas(*t_);
     for (const Marca& m : marcas)
       if (Existe(m.Registro)) bloqueadas.take(m.Registro);
@@ -276,7 +286,7 @@ class MarcasFacturac {
       if (aMitad && hechas++ == marcas.size() / 2) aMitad();
       const bool leida = m.Registro >= primera && m.Registro - primera < leidas;
       char* imagen = leida ? imagenes.data() + qsizetype(m.Registro - primera) * largo : nullptr;
-      Guarda(m, pagado, imagen);
+      Guarda(m, pagado, imagen, antes);
     }
     lote.commit();
   }
@@ -292,11 +302,14 @@ class MarcasFacturac {
  private:
   bool Existe(std::uint32_t n) const { return n != 0 && n <= t_->recordCount(); }
 
-  // Stores the month as `pagado` when the line is still `m`'s and the month is not so already.
-  // `imagen`, when given, is the line as stored now, and is kept so after the write.
-  void Guarda(const Marca& m, bool pagado, char* imagen = nullptr) {
+  // Stores the month as `pagado` when the line is still `m`'s and the month is not so already,
+  // calling `antes` first. `imagen`, when given, is the line as stored now, and is kept so after
+  // the write.
+  void Guarda(const Marca& m, bool pagado, char* imagen = nullptr,
+              const std::function<void(const Marca&)>& antes = {}) {
     Record r;
     if (!Lee(m, &r, imagen) || r.value(pagado_).toBool() == pagado) return;
+    if (antes) antes(m);
     r.setValue(pagado_, pagado);
     t_->update(r);
     if (imagen) std::memcpy(imagen, r.raw().constData(), size_t(r.raw().size()));
@@ -332,10 +345,28 @@ void ApartaPlan(const QString& carpeta, int numero) {
   QFile::rename(plan, destino);
 }
 
+// A remittance the SUPERVISOR set aside is kept so in REMESAS, the year's own record of its
+// remittances, and not only by its plan's name: a row of its number naming no line (as its own
+// row does), cancelled, with this text in EXPEDCC. It is written before the plan is renamed, under
+// the remittances' lock, and no plan of that number, nor copy of one, is carried out after it.
+const QString kApartada = QStringLiteral("APARTADA");
+
+bool EsFilaApartada(const Record& r) {
+  return r.value(QStringLiteral("REGISTRO")).toDouble() == 0 && txt(r, "EXPEDCC") == kApartada;
+}
+
+// A row of REMESAS as a mark: the month of a line, or (REGISTRO 0) the remittance's own row.
+Marca MarcaDeFila(const Record& r) {
+  return {std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble()), txt(r, "EXPEDCC"),
+          r.value(QStringLiteral("PAGADOR")).toInt(), r.value(QStringLiteral("CONCEPTO")).toInt(),
+          r.value(QStringLiteral("FECHA")).toDate().isValid()};
+}
+
 // What REMESAS holds of remittance `numero`.
 struct FilasDeRemesa {
   bool Terminada = false;         // its own row is there: the last thing a run of its plan writes
   bool Anulada = false;           // some row of it has been cancelled
+  bool Apartada = false;          // the SUPERVISOR set it aside
   QSet<std::uint32_t> Registros;  // the lines it has a row for
   QList<std::pair<std::uint32_t, Marca>> Vivas;  // its rows not cancelled, by record number
   int Mes = 0;
@@ -347,32 +378,67 @@ FilasDeRemesa LeeFilas(Table& remesas, int numero) {
     if (remesas.isDeleted(n)) continue;
     const Record r = remesas.read(n);
     if (r.value(QStringLiteral("NUMERO")).toInt() != numero) continue;
-    const auto registro = std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble());
-    f.Mes = r.value(QStringLiteral("MES")).toInt();
-    if (registro == 0)
+    if (const int mes = r.value(QStringLiteral("MES")).toInt(); mes >= 1 && mes <= kMeses)
+      f.Mes = mes;
+    if (EsFilaApartada(r)) {
+      f.Apartada = true;
+      continue;
+    }
+    const Marca m = MarcaDeFila(r);
+    if (m.Registro == 0)
       f.Terminada = true;
     else
-      f.Registros.insert(registro);
+      f.Registros.insert(m.Registro);
     if (r.value(QStringLiteral("ANULADA")).toBool()) {
       f.Anulada = true;
       continue;
     }
-    f.Vivas.append(
-        {n, Marca{registro, txt(r, "EXPEDCC"), r.value(QStringLiteral("PAGADOR")).toInt(),
-                  r.value(QStringLiteral("CONCEPTO")).toInt()}});
+    f.Vivas.append({n, m});
   }
   return f;
 }
 
+// Who may give up a remittance left unfinished by a workstation that is gone, and where.
+const QString kQuienLaAparta = QStringLiteral(
+    "Si ese puesto ya no existe o se ha reinstalado, el SUPERVISOR puede apartarla desde "
+    "«Facturación: Remesas y Recibos», al pulsar la remesa electrónica.");
+
+// What the office is told of a pending remittance (RemesasPendientes) that cancelling leaves.
+QString RemesaQueNoSeAnula(int numero) {
+  return QStringLiteral(
+             "La remesa nº %1 está sin terminar y no se anula: lo que haya marcado sigue "
+             "marcado. Se terminará cuando el puesto que la empezó vuelva a abrir el "
+             "curso. ")
+             .arg(numero) +
+         kQuienLaAparta;
+}
+
+// What refuses a plan of a remittance the SUPERVISOR set aside, whoever sealed it.
+common::TrabajoRechazado RemesaApartada(int numero) {
+  return common::TrabajoRechazado(
+      QStringLiteral("la remesa nº %1 la apartó el SUPERVISOR: no se vuelve a hacer").arg(numero));
+}
+
 // The work once planned and sealed; safe to run again after a cut at any point, and done once: a
-// plan is carried out only for a remittance that REMESAS does not show finished or cancelled, so
-// that a copy of it put back later (with a record) brings back neither its file nor its marks.
-// Returns false, having written nothing, for a remittance already finished.
+// plan is carried out only for a remittance that REMESAS does not show finished, cancelled or set
+// aside, so that a copy of it put back later (with a record) brings back neither its file nor its
+// marks. Returns false, having written nothing, for a remittance already finished.
+//
+// Each month's row is written first, undated; it is dated just before the remittance marks that
+// month, and a month found paid when the remittance comes to it (paid by hand meanwhile) keeps
+// its row undated. A dated row is thus a month the remittance itself marked, which cancelling or
+// setting it aside clears, and never one marked by hand: only a kill that falls between the date
+// and the mark of one month, followed by a hand mark of that very month before the remittance is
+// finished or set aside, could take the one for the other.
 bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void(int)>& corte) {
   const int numero = p.Numero;
   {
     auto remesas = AbreRemesas(carpeta);
     const FilasDeRemesa hechas = LeeFilas(*remesas, numero);
+    if (hechas.Apartada) {
+      ApartaPlan(carpeta, numero);
+      throw RemesaApartada(numero);
+    }
     // Cancelled, whole or in part: what a cancelling undid is never done again.
     if (hechas.Anulada) {
       ApartaPlan(carpeta, numero);
@@ -393,7 +459,7 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
   const auto fila = [&](Table& remesas, const Marca& m) {
     Record r = remesas.blank();
     r.setValue(QStringLiteral("NUMERO"), numero);
-    r.setValue(QStringLiteral("FECHA"), hoy);
+    if (m.Registro == 0) r.setValue(QStringLiteral("FECHA"), hoy);  // a month's, once marked
     r.setValue(QStringLiteral("MES"), p.Mes);
     r.setValue(QStringLiteral("CONCEPTO"), m.Concepto);
     r.setValue(QStringLiteral("EXPEDCC"), m.ExpedCC);
@@ -414,9 +480,34 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
       if (!hechas.Registros.contains(m.Registro)) fila(*remesas, m);
     lote.commit();
   }
-  MarcasFacturac(carpeta, p.Mes, false).PonTodas(p.Marcas, true, [&] {
-    if (corte) corte(3);
-  });
+  {
+    // The marks, each month's row dated just before its mark. The rows of this remittance are
+    // locked before either table is held, and both tables saved once.
+    auto remesas = AbreRemesas(carpeta);
+    QHash<std::uint32_t, std::uint32_t> sinFecha;  // line record -> its undated row
+    Table::RecordLocks bloqueadas(*remesas);
+    for (const auto& [n, m] : LeeFilas(*remesas, numero).Vivas)
+      if (m.Registro != 0 && !m.Puesta) {
+        sinFecha.insert(m.Registro, n);
+        bloqueadas.take(n);
+      }
+    Table::Batch lote(*remesas);
+    const auto fecha = [&](const Marca& m) {
+      const auto n = sinFecha.constFind(m.Registro);
+      if (n == sinFecha.constEnd()) return;
+      Record r = remesas->read(*n);
+      r.setValue(QStringLiteral("FECHA"), hoy);
+      remesas->update(r);
+    };
+    MarcasFacturac(carpeta, p.Mes, false)
+        .PonTodas(
+            p.Marcas, true,
+            [&] {
+              if (corte) corte(3);
+            },
+            fecha);
+    lote.commit();
+  }
   {
     // The remittance's own row, naming no line, last: its concept and its bank file, which is
     // kept from being written over for as long as this row is not cancelled; with it there, the
@@ -438,10 +529,9 @@ class PlanDeOtroPuesto : public core::UserError {
       : core::UserError(
             QStringLiteral("La remesa nº %1 se empezó en otro puesto y está sin terminar: se "
                            "terminará cuando ese puesto vuelva a abrir el curso. Hasta entonces "
-                           "no se puede hacer otra remesa. Si ese puesto ya no existe o se ha "
-                           "reinstalado, el SUPERVISOR puede apartarla desde «Facturación: "
-                           "Remesas y Recibos», al pulsar la remesa electrónica.")
-                .arg(numero)),
+                           "no se puede hacer otra remesa. ")
+                .arg(numero) +
+            kQuienLaAparta),
         Numero(numero) {}
   int Numero;
 };
@@ -460,9 +550,14 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
       EjecutaPlan(carpeta, p, {});
       return;
     case EstadoPlan::Ajeno: {
-      // Whoever sealed it, a remittance REMESAS shows finished or cancelled, or one whose plan
-      // the office set aside before, is not made again: such a plan is set aside, not waited for.
+      // Whoever sealed it, a remittance REMESAS shows finished, cancelled or set aside, or one
+      // whose plan the office set aside before, is not made again: such a plan is set aside, not
+      // waited for.
       const FilasDeRemesa hechas = LeeFilas(*AbreRemesas(carpeta), numero);
+      if (hechas.Apartada) {
+        ApartaPlan(carpeta, numero);
+        throw RemesaApartada(numero);
+      }
       if (hechas.Terminada || hechas.Anulada || QFileInfo::exists(PlanApartado(carpeta, numero))) {
         ApartaPlan(carpeta, numero);
         throw common::TrabajoRechazado(
@@ -584,47 +679,79 @@ QString EscribeListado(const QString& carpetaPuesto, const QList<FilaListado>& f
   return t->path();
 }
 
-// The marks of month `mes` and concept `concepto` set by remittances not cancelled yet, with
-// their REMESAS record numbers.
-QList<std::pair<std::uint32_t, Marca>> MarcasVivas(Table& remesas, int mes, int concepto) {
+// The remittances of month `mes` whose work is still pending, on this workstation or another:
+// recorded, and shown by REMESAS begun but not finished, cancelled or set aside. Cancelling the
+// month leaves them alone (their workstation finishes them, or the SUPERVISOR sets them aside):
+// clearing their marks would give them up as setting aside does, at the word of any user.
+QSet<int> RemesasPendientes(const QString& carpeta, Table& remesas, int mes) {
+  QSet<int> out;
+  for (const common::TrabajoRegistrado& t : common::TrabajosRegistrados(carpeta, kTrabajoRemesa)) {
+    bool ok = false;
+    const int numero = t.Argumentos.value(0).toInt(&ok);
+    if (!ok || numero <= 0 || t.Argumentos.size() != 1) continue;
+    const FilasDeRemesa f = LeeFilas(remesas, numero);
+    if (f.Mes == mes && !f.Terminada && !f.Anulada && !f.Apartada) out.insert(numero);
+  }
+  return out;
+}
+
+// The rows of month `mes` and concept `concepto` of remittances not cancelled yet, with their
+// REMESAS record numbers; none of the remittances `dejadas`.
+QList<std::pair<std::uint32_t, Marca>> MarcasVivas(Table& remesas, int mes, int concepto,
+                                                   const QSet<int>& dejadas) {
   QList<std::pair<std::uint32_t, Marca>> out;
   for (std::uint32_t n = 1; n <= remesas.recordCount(); ++n) {
     if (remesas.isDeleted(n)) continue;
     const Record r = remesas.read(n);
-    if (r.value(QStringLiteral("MES")).toInt() != mes || r.value(QStringLiteral("ANULADA")).toBool())
+    if (r.value(QStringLiteral("MES")).toInt() != mes ||
+        r.value(QStringLiteral("ANULADA")).toBool() ||
+        dejadas.contains(r.value(QStringLiteral("NUMERO")).toInt()))
       continue;
-    Marca m{std::uint32_t(r.value(QStringLiteral("REGISTRO")).toDouble()), txt(r, "EXPEDCC"),
-            r.value(QStringLiteral("PAGADOR")).toInt(), r.value(QStringLiteral("CONCEPTO")).toInt()};
+    const Marca m = MarcaDeFila(r);
     if (concepto != 0 && m.Concepto != concepto) continue;
     out.append({n, m});
   }
   return out;
 }
 
-int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
-          const std::function<void(int, int)>& avance = {}) {
-  auto remesas = AbreRemesas(carpeta);
-  MarcasFacturac facturac(carpeta, mes, soloContar);
-  int cuantas = 0;
-  const auto vivas = MarcasVivas(*remesas, mes, concepto);
-  int hechas = 0;
-  for (const auto& [n, m] : vivas) {
-    if (avance) avance(hechas++, int(vivas.size()));
-    if (facturac.Pagada(m)) {
+// Clears the marks the rows `filas` of REMESAS set themselves (still set, of lines still theirs)
+// and cancels the rows; when `soloContar`, only counts those marks. Returns how many.
+int AnulaFilas(Table& remesas, MarcasFacturac& facturac,
+               const QList<std::pair<std::uint32_t, Marca>>& filas, bool soloContar,
+               const std::function<void(int, int)>& avance = {}) {
+  int cuantas = 0, hechas = 0;
+  for (const auto& [n, m] : filas) {
+    if (avance) avance(hechas++, int(filas.size()));
+    if (facturac.PagadaPorRemesa(m)) {
       ++cuantas;
       if (!soloContar) facturac.Pon(m, false);
     }
     if (soloContar) continue;
     // Locked before it is read: a row read first could be saved by another handle in between,
     // and writing the old image back would undo that save.
-    Table::RecordLocks bloqueo(*remesas);
+    Table::RecordLocks bloqueo(remesas);
     bloqueo.take(n);
-    Record r = remesas->read(n);
+    Record r = remesas.read(n);
     r.setValue(QStringLiteral("ANULADA"), true);
-    remesas->update(r);
+    remesas.update(r);
   }
-  if (avance) avance(int(vivas.size()), int(vivas.size()));  // the gauge ends full
+  if (avance) avance(int(filas.size()), int(filas.size()));  // the gauge ends full
   return cuantas;
+}
+
+// Cancels the remittances of month `mes` and concept `concepto`, but those still pending, which
+// go to `dejadas` when given.
+int Anula(const QString& carpeta, int mes, int concepto, bool soloContar,
+          const std::function<void(int, int)>& avance = {}, QList<int>* dejadas = nullptr) {
+  auto remesas = AbreRemesas(carpeta);
+  MarcasFacturac facturac(carpeta, mes, soloContar);
+  const QSet<int> pendientes = RemesasPendientes(carpeta, *remesas, mes);
+  if (dejadas) {
+    *dejadas = pendientes.values();
+    std::sort(dejadas->begin(), dejadas->end());
+  }
+  return AnulaFilas(*remesas, facturac, MarcasVivas(*remesas, mes, concepto, pendientes),
+                    soloContar, avance);
 }
 
 }  // namespace
@@ -759,11 +886,11 @@ int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto) {
 }
 
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
-                 const std::function<void(int, int)>& avance) {
+                 const std::function<void(int, int)>& avance, QList<int>* pendientes) {
   auto bloqueo = Bloquea(carpetaDatos);
   common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoAnula,
                                    {QString::number(mes), QString::number(concepto)});
-  const int cuantas = Anula(carpetaDatos, mes, concepto, false, avance);
+  const int cuantas = Anula(carpetaDatos, mes, concepto, false, avance, pendientes);
   trabajo.Terminado();
   return cuantas;
 }
@@ -777,19 +904,20 @@ int AnulaNumero(const QString& carpeta, int numero) {
   const FilasDeRemesa filas = LeeFilas(*remesas, numero);
   if (filas.Vivas.isEmpty() || filas.Mes < 1 || filas.Mes > kMeses) return 0;
   MarcasFacturac facturac(carpeta, filas.Mes, false);
-  int cuantas = 0;
-  for (const auto& [n, m] : filas.Vivas) {
-    if (facturac.Pagada(m)) {
-      ++cuantas;
-      facturac.Pon(m, false);
-    }
-    Table::RecordLocks bloqueo(*remesas);
-    bloqueo.take(n);
-    Record r = remesas->read(n);
-    r.setValue(QStringLiteral("ANULADA"), true);
-    remesas->update(r);
-  }
-  return cuantas;
+  return AnulaFilas(*remesas, facturac, filas.Vivas, false);
+}
+
+// The row that keeps remittance `numero` set aside (see kApartada), of month `mes` when known.
+void FilaApartada(const QString& carpeta, int numero, int mes) {
+  auto remesas = AbreRemesas(carpeta);
+  Record r = remesas->blank();
+  r.setValue(QStringLiteral("NUMERO"), numero);
+  r.setValue(QStringLiteral("FECHA"), QDate::currentDate());
+  r.setValue(QStringLiteral("MES"), mes);
+  r.setValue(QStringLiteral("EXPEDCC"), kApartada);
+  r.setValue(QStringLiteral("REGISTRO"), 0.0);
+  r.setValue(QStringLiteral("ANULADA"), true);
+  remesas->append(r);
 }
 
 }  // namespace
@@ -801,7 +929,7 @@ QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero) {
     const FilasDeRemesa filas = LeeFilas(*remesas, numero);
     if (filas.Mes >= 1 && filas.Mes <= kMeses) {
       const MarcasFacturac facturac(carpetaDatos, filas.Mes, true);
-      for (const auto& [n, m] : filas.Vivas) marcadas += facturac.Pagada(m);
+      for (const auto& [n, m] : filas.Vivas) marcadas += facturac.PagadaPorRemesa(m);
     }
   }
   QStringList lineas{
@@ -826,17 +954,25 @@ QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero) {
   return lineas.join(u'\n');
 }
 
-QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero) {
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario) {
+  if (!common::EsSupervisor(usuario))
+    throw core::UserError(
+        QStringLiteral("Solo el SUPERVISOR puede apartar la remesa nº %1: no se ha apartado nada.")
+            .arg(numero));
   auto bloqueo = Bloquea(carpetaDatos);
   const QString dicho = common::ApartaAbandonado(
       carpetaDatos, kTrabajoRemesa, {QString::number(numero)},
       QStringLiteral("se empezó en otro puesto, que no la ha terminado, y la ha apartado el "
                      "SUPERVISOR"),
       [&] {
-        // What it had done of itself is undone first: a kill after this leaves the record, to
-        // be set aside again, and nothing half-cancelled.
-        if (!LeeFilas(*AbreRemesas(carpetaDatos), numero).Terminada)
+        // What it had done of itself is undone first, then it is kept set aside in REMESAS, and
+        // only then is its plan renamed: a kill in between leaves the record, to be set aside
+        // again, nothing half-cancelled, and no plan of it that can be carried out.
+        const FilasDeRemesa filas = LeeFilas(*AbreRemesas(carpetaDatos), numero);
+        if (!filas.Terminada && !filas.Apartada) {
           AnulaNumero(carpetaDatos, numero);
+          FilaApartada(carpetaDatos, numero, filas.Mes);
+        }
         ApartaPlan(carpetaDatos, numero);
       });
   if (dicho.isEmpty())
@@ -903,37 +1039,49 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
   return lineas.join(u'\n');
 }
 
-QString ResumenAnulacion(int mes, int concepto, int marcas) {
+QString ResumenAnulacion(int mes, int concepto, int marcas, const QList<int>& pendientes) {
   const QString cuando = MesYConcepto(mes, concepto);
-  if (marcas == 0)
-    return QStringLiteral("No había meses cobrados por remesa en %1: no se ha desmarcado nada.").arg(cuando);
   const QString hecho = marcas == 1 ? QStringLiteral("Se ha desmarcado 1 mes cobrado por remesa")
                                     : QStringLiteral("Se han desmarcado %1 meses cobrados por remesa")
                                           .arg(marcas);
-  return QStringLiteral("%1 en %2: vuelven a estar pendientes de cobro.").arg(hecho, cuando);
+  QStringList lineas{
+      marcas == 0
+          ? QStringLiteral("No había meses cobrados por remesa en %1: no se ha desmarcado nada.")
+                .arg(cuando)
+          : QStringLiteral("%1 en %2: vuelven a estar pendientes de cobro.").arg(hecho, cuando)};
+  for (int numero : pendientes) lineas << QString() << RemesaQueNoSeAnula(numero);
+  return lineas.join(u'\n');
 }
 
 QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
                           const core::InstallRoot& raiz) {
   auto remesas = AbreRemesas(carpetaDatos);
   const MarcasFacturac facturac(carpetaDatos, mes, true);
-  // The marks still set, by remittance number, and each remittance's own row.
+  // The marks still set, by remittance number, and each remittance's own row; the remittances
+  // still pending are not cancelled, and are told apart.
+  QList<int> pendientes = RemesasPendientes(carpetaDatos, *remesas, mes).values();
+  std::sort(pendientes.begin(), pendientes.end());
+  QStringList dejadas;
+  for (int numero : pendientes) dejadas << QString() << RemesaQueNoSeAnula(numero);
   std::map<int, int> marcas;
-  for (const auto& [n, m] : MarcasVivas(*remesas, mes, concepto))
-    if (m.Registro != 0 && facturac.Pagada(m))
+  for (const auto& [n, m] :
+       MarcasVivas(*remesas, mes, concepto, QSet<int>(pendientes.begin(), pendientes.end())))
+    if (m.Registro != 0 && facturac.PagadaPorRemesa(m))
       ++marcas[remesas->read(n).value(QStringLiteral("NUMERO")).toInt()];
   const QString cuando = MesYConcepto(mes, concepto);
   if (marcas.empty())
-    return QStringLiteral(
-               "No hay remesas de %1 que anular: ningún mes está marcado como cobrado "
-               "por remesa.")
-        .arg(cuando);
+    return (QStringList{QStringLiteral("No hay remesas de %1 que anular: ningún mes está marcado "
+                                       "como cobrado por remesa.")
+                            .arg(cuando)} +
+            dejadas)
+        .join(u'\n');
   std::map<int, Record> propias;
   for (std::uint32_t n = 1; n <= remesas->recordCount(); ++n) {
     if (remesas->isDeleted(n)) continue;
     const Record r = remesas->read(n);
     const int numero = r.value(QStringLiteral("NUMERO")).toInt();
-    if (r.value(QStringLiteral("REGISTRO")).toDouble() == 0 && marcas.count(numero))
+    if (r.value(QStringLiteral("REGISTRO")).toDouble() == 0 && !EsFilaApartada(r) &&
+        marcas.count(numero))
       propias.emplace(numero, r);
   }
   int total = 0;
@@ -959,7 +1107,7 @@ QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
          << (total == 1
                  ? QStringLiteral("Se desmarcará 1 mes cobrado por remesa.")
                  : QStringLiteral("Se desmarcarán %1 meses cobrados por remesa.").arg(total));
-  return lineas.join(u'\n');
+  return (lineas + dejadas).join(u'\n');
 }
 
 bool HayUltimaRemesa(const QString& carpetaPuesto) {

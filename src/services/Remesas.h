@@ -10,10 +10,14 @@
 // workstation can write: it is sealed under the key of the workstation that made it and bound to
 // the data folder, and only its recorded work carries it out, on that workstation (a plan without
 // its record, or whose seal does not open, is never carried out), and only once: a plan whose
-// remittance REMESAS shows finished or cancelled is not carried out again. A plan of a
-// workstation that is gone can be set aside by the office. The bank file replaces whatever is at
-// its name, never writing through a link. The marks a remittance sets are remembered in REMESAS,
-// under the remittance's number, so that cancelling it clears those and no mark set by hand.
+// remittance REMESAS shows finished, cancelled or set aside is not carried out again. A plan of a
+// workstation that is gone can be set aside by the SUPERVISOR; REMESAS then keeps the remittance
+// set aside, and no plan of it, nor copy of one, is carried out afterwards by any workstation.
+// The bank file replaces whatever is at its name, never writing through a link. The marks a
+// remittance sets are remembered in REMESAS, under the remittance's number, so that cancelling it
+// or setting it aside clears those and no mark set by hand (a month paid by hand before the
+// remittance came to mark it is not its own). A remittance still pending is not cancelled with its
+// month: only its workstation finishes it, and only the SUPERVISOR gives it up.
 // Remittances and cancellings of one data folder run one at a time, under a lock file; the number
 // is taken under that lock, and a second run of the same month sees the first one's marks.
 //
@@ -23,6 +27,7 @@
 // "TAV32n19_2.TXT", "TAV32n19_3.TXT"... and the office is told which. The bank file, the plan
 // that holds its bytes and the listing are readable by their owner alone.
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -83,21 +88,27 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p);
 QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz);
 
 // The marks that cancelling the remittances of month `mes` and concept `concepto` (0: all) would
-// clear: those set by remittances and still set, of lines that still belong to the same payer.
+// clear: those set by remittances themselves and still set, of lines that still belong to the same
+// payer; none of a remittance still pending (recorded and not finished, on any workstation), which
+// cancelling leaves alone.
 int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto);
 
 // The question asked before cancelling them: the remittances whose marks go (number, date and
 // bank file, as the program names it under `raiz`) and how many marks; or, when there is nothing
-// to cancel, a message saying so (it then does not start with "¿").
+// to cancel, a message saying so (it then does not start with "¿"). Either names the remittances
+// of the month still pending, that are not cancelled, and who may set them aside.
 QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
                           const core::InstallRoot& raiz);
 
-// Cancels them; returns how many marks were cleared.
+// Cancels them; returns how many marks were cleared. The remittances of the month still pending
+// are left as they are, their numbers given in `pendientes`.
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
-                 const std::function<void(int hechos, int total)>& avance = {});
+                 const std::function<void(int hechos, int total)>& avance = {},
+                 QList<int>* pendientes = nullptr);
 
-// What the office is told once `marcas` marks of month `mes` and concept `concepto` were cleared.
-QString ResumenAnulacion(int mes, int concepto, int marcas);
+// What the office is told once `marcas` marks of month `mes` and concept `concepto` were cleared,
+// and of the remittances `pendientes` left alone.
+QString ResumenAnulacion(int mes, int concepto, int marcas, const QList<int>& pendientes = {});
 
 // The listing of the last remittance: TmpReme2 with its month (calendar month `mes`) and the
 // year of today, over the TmpReme1 the remittance left; template "Inf_Reme.TLA".
@@ -106,12 +117,14 @@ void PreparaListadoRemesa(const QString& carpetaPuesto, int mes);
 bool HayUltimaRemesa(const QString& carpetaPuesto);
 
 // The question asked before setting aside remittance `numero`, begun on another workstation and
-// left unfinished: what is lost and what must be done again.
+// left unfinished: what is lost, how many months it had marked itself, and what must be done
+// again.
 QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero);
-// Sets it aside at the office's word: what it had marked is cleared and its rows cancelled, its
-// plan and its record renamed aside; returns what is said of it. Throws core::UserError while it
-// is being carried out.
-QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero);
+// Sets it aside at the word of `usuario`, who must be the SUPERVISOR (common::EsSupervisor): what
+// it had marked itself is cleared (a month marked by hand stays) and its rows cancelled, REMESAS
+// keeps it set aside, and its plan and its record are renamed aside; returns what is said of it.
+// Throws core::UserError for any other user, and while it is being carried out.
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario);
 
 // The start-up routines that finish a remittance or a cancelling cut short.
 void registrarTrabajosRemesa(common::RegistroFormularios& registro);

@@ -18,6 +18,7 @@
 #include <QScopeGuard>
 #include <QVBoxLayout>
 
+#include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
 #include "core/Formats.h"
@@ -277,17 +278,18 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
   if (r.PendienteDeOtroPuesto != 0) {
     // Only the workstation that began it can finish it; when that one is gone, the supervisor
     // may give it up here, knowing what is lost, rather than be refused for good. Giving up a
-    // remittance clears what it marked as paid: not a thing any user of billing decides.
-    if (Principal.Usuario.trimmed().compare(QStringLiteral("SUPERVISOR"), Qt::CaseInsensitive) !=
-        0) {
+    // remittance clears what it marked as paid: not a thing any user of billing decides, and
+    // ApartaRemesaPendiente checks it again of whoever asks.
+    if (!common::EsSupervisor(Principal.Usuario)) {
       ui::warning(this, r.Error);  // says who may set it aside, and where
       return;
     }
     if (ui::messageBox(this, PreguntaApartarRemesa(p.CarpetaDatos, r.PendienteDeOtroPuesto),
                        QStringLiteral("Remesa pendiente de otro puesto"), ui::Icon::Warning,
                        ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes)
-      ui::showMessage(this, ApartaRemesaPendiente(p.CarpetaDatos, r.PendienteDeOtroPuesto) +
-                                QStringLiteral("\n\nYa puede volver a hacer la remesa."));
+      ui::showMessage(
+          this, ApartaRemesaPendiente(p.CarpetaDatos, r.PendienteDeOtroPuesto, Principal.Usuario) +
+                    QStringLiteral("\n\nYa puede volver a hacer la remesa."));
     return;
   }
   if (!r.Error.isEmpty()) {
@@ -325,10 +327,12 @@ void TFacturacionForm::BotonAnularRemesaClick() {
                      ui::Button::Cancel) != ui::Button::Ok)
     return;
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
-  const int anuladas = AnulaRemesas(Principal.PathDatos, Mes(), concepto,
-                                    [this](int hechos, int total) { Avanza(hechos, total); });
+  QList<int> pendientes;
+  const int anuladas = AnulaRemesas(
+      Principal.PathDatos, Mes(), concepto,
+      [this](int hechos, int total) { Avanza(hechos, total); }, &pendientes);
   ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente\n\n") +
-                            ResumenAnulacion(Mes(), concepto, anuladas));
+                            ResumenAnulacion(Mes(), concepto, anuladas, pendientes));
 }
 
 void TFacturacionForm::BitBtn2Click() {

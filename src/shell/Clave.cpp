@@ -186,7 +186,7 @@ int PedirClave(ContextoPrincipal& p, QWidget* owner, const std::function<void()>
   const auto fila = identificar(p, tav::data::kTavDatos, owner, {}, mientras);
   if (!fila) return ClaveFallida;
   AplicarDerechos(p, derechosDe(p, tav::data::kTavDatos, *fila));
-  return fila->nombre == kSupervisor ? ClaveSupervisor : ClaveUsuario;
+  return common::EsSupervisor(fila->nombre) ? ClaveSupervisor : ClaveUsuario;
 }
 
 bool ComprobarClaveSupervisor(ContextoPrincipal& p, QWidget* owner) {

@@ -16,6 +16,8 @@
 #include <functional>
 #include <optional>
 
+#include "common/Accesos.h"
+
 class QWidget;
 namespace tav::common {
 class ContextoPrincipal;
@@ -30,7 +32,7 @@ namespace tav::shell {
 enum ResultadoClave : int { ClaveFallida = 0, ClaveUsuario = 1, ClaveSupervisor = 2 };
 
 // The name that marks the administrator (compared exactly: "supervisor" is an ordinary user).
-inline const QString kSupervisor = QStringLiteral("SUPERVISOR");
+using common::kSupervisor;
 
 // The login at start: up to three tries ("Clave errónea." after each miss) of a name chosen among
 // the users of ACCESOS (OfrecerUsuarios: the supervisor first) and a password.

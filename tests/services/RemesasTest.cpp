@@ -5,6 +5,7 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
 #include <map>
@@ -14,6 +15,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/Formats.h"
 #include "core/PrivateFiles.h"
+#include "core/UserError.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "services/Recibos.h"
@@ -94,6 +96,21 @@ class Remesas : public tavtest::Instalacion {
                  .arg(r["REGISTRO"].toInt())
                  .arg(r["ANULADA"].toBool() ? "anulada" : "en vigor");
     return out;
+  }
+  // October of line `registro` of FACTURAC marked or cleared by hand, as the counter does.
+  void pagaAMano(std::uint32_t registro, bool pagado) const {
+    auto t =
+        tav::dbf::Table::open(QDir(p.PathDatos).filePath("FACTURAC"), {tav::dbf::OpenMode::Shared});
+    tav::dbf::Table::RecordLocks bloqueo(*t);
+    bloqueo.take(registro);
+    auto r = t->read(registro);
+    r.setValue("P_OCT", pagado);
+    t->update(r);
+  }
+  // The number of the one remittance whose work is left pending.
+  int pendiente() const {
+    const auto trabajos = tav::common::TrabajosAbandonados(p.PathDatos);
+    return trabajos.size() == 1 ? trabajos[0].Argumentos.value(0).toInt() : 0;
   }
   // "EXPEDCC:P_OCT P_NOV" of every line.
   QStringList marcas() const {
@@ -872,14 +889,15 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     ASSERT_TRUE(QFile::copy(QDir(p.PathDatos).filePath(plan), copia.filePath(plan)));
     ASSERT_TRUE(QFile::copy(pendiente.filePath(registro), copia.filePath(registro)));
 
-    const QString dicho = ApartaRemesaPendiente(p.PathDatos, numero);
+    const QString dicho = ApartaRemesaPendiente(p.PathDatos, numero, "SUPERVISOR");
     EXPECT_TRUE(dicho.contains(".RECHAZADO")) << dicho.toStdString();
     EXPECT_EQ(marcas(), sinMarcas);
     for (const QVariantMap& f : rows("REMESAS")) EXPECT_TRUE(f["ANULADA"].toBool());
     EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
     // The next start tells it once; set aside twice, nothing more is done.
     EXPECT_EQ(tav::common::CompletaTrabajosPendientes(p).filter(".RECHAZADO").size(), 1);
-    EXPECT_TRUE(ApartaRemesaPendiente(p.PathDatos, numero).contains("ya no está pendiente"));
+    EXPECT_TRUE(
+        ApartaRemesaPendiente(p.PathDatos, numero, "SUPERVISOR").contains("ya no está pendiente"));
 
     const ResultadoRemesa r = HazRemesa(peticion());
     ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
@@ -892,7 +910,9 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     ASSERT_TRUE(QFile::copy(copia.filePath(plan), QDir(p.PathDatos).filePath(plan)));
     ASSERT_TRUE(QFile::copy(copia.filePath(registro), pendiente.filePath(registro)));
     const QStringList vuelta = tav::common::CompletaTrabajosPendientes(p);
-    EXPECT_EQ(vuelta.filter(QStringLiteral("la remesa nº %1 ya está").arg(numero)).size(), 1)
+    EXPECT_EQ(
+        vuelta.filter(QStringLiteral("la remesa nº %1 la apartó el SUPERVISOR").arg(numero)).size(),
+        1)
         << vuelta.join('\n').toStdString();
     EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
     EXPECT_EQ(marcas(), marcasEnteras);
@@ -901,6 +921,174 @@ TEST_F(Remesas, ARemittanceOfAWorkstationThatIsGoneIsSetAsideByTheOfficeAndNothi
     ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
     QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
   }
+}
+
+// The remittance the SUPERVISOR set aside at another workstation (cut before its bank file,
+// after it, half-way through its marks) stays so, though the workstation that sealed its plan is
+// still there: the office makes the month again, and a copy of the plan with its record, put back,
+// is set aside and told at that workstation's next start. Nothing of it comes back: no row of it
+// in force, no mark, and every file (the new remittance's bank file first) as it was.
+TEST_F(Remesas, ARemittanceSetAsideIsNeverCarriedOutEvenByTheWorkstationThatSealedIt) {
+  registrarTrabajosRemesa(p.Formularios);
+  const QDir datos(p.PathDatos);
+  const QDir pendientes(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+  QTemporaryDir otroPuesto;
+  PeticionRemesa otra = peticion();
+  otra.CarpetaPuesto = otroPuesto.path();
+  otra.Vencimiento = QDate(2026, 10, 20);  // made again later: its file differs from the first's
+  const QStringList sinMarcas = marcas();
+
+  for (int paso : {1, 2, 3}) {
+    SCOPED_TRACE(paso);
+    PeticionRemesa pet = peticion();
+    pet.Corte = [paso](int n) {
+      if (n == paso) throw std::runtime_error("muerto");
+    };
+    EXPECT_ANY_THROW(HazRemesa(pet));
+    QTemporaryDir copia;  // kept by a watcher of the folder
+    for (const QString& f : datos.entryList({"REMESA*.PLN"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(datos.filePath(f), copia.filePath(f)));
+    for (const QString& f : pendientes.entryList({"*.PND"}, QDir::Files))
+      ASSERT_TRUE(QFile::copy(pendientes.filePath(f), copia.filePath(f)));
+    ASSERT_EQ(QDir(copia.path()).entryList(QDir::Files).size(), 2);
+
+    const int numero = HazRemesa(otra).PendienteDeOtroPuesto;
+    ASSERT_GT(numero, 0);
+    ASSERT_FALSE(ApartaRemesaPendiente(p.PathDatos, numero, "SUPERVISOR").isEmpty());
+    ASSERT_EQ(marcas(), sinMarcas);
+    const ResultadoRemesa nueva = HazRemesa(otra);
+    ASSERT_EQ(nueva.Numero, numero + 1);
+    ASSERT_EQ(nueva.Cargos, 2);
+    const auto antes = instalacion(p.Raiz.root());
+    const QStringList filas = filasRemesas();
+
+    for (const QString& f : QDir(copia.path()).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(copia.filePath(f),
+                              f.endsWith(".PLN") ? datos.filePath(f) : pendientes.filePath(f)));
+    const QStringList informe = tav::common::CompletaTrabajosPendientes(p);
+    const QStringList rehusado = informe.filter(
+        QStringLiteral("la remesa nº %1 la apartó el SUPERVISOR: no se vuelve a hacer")
+            .arg(numero));
+    EXPECT_EQ(rehusado.size(), 1) << informe.join('\n').toStdString();
+    EXPECT_TRUE(rehusado.value(0).contains(".RECHAZADO")) << rehusado.value(0).toStdString();
+    EXPECT_TRUE(tav::common::TrabajosAbandonados(p.PathDatos).isEmpty());
+    EXPECT_TRUE(datos.entryList({"REMESA*.PLN"}, QDir::Files).isEmpty());
+    EXPECT_EQ(filasRemesas(), filas);
+    EXPECT_EQ(cambios(antes, instalacion(p.Raiz.root())), QStringList());
+    EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 3);  // the new remittance's, and no other
+
+    ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 3);
+    for (const QString& f : datos.entryList({"TAV32n19*"}, QDir::Files))
+      QFile::remove(datos.filePath(f));
+  }
+}
+
+// Cut half-way through its marks, the remittance has marked 101's canteen and not yet 101's
+// route nor 102's canteen; 102's canteen is then paid by hand at the counter. Whether the
+// SUPERVISOR sets the remittance aside, or its workstation finishes it and the office cancels
+// it, only the months the remittance marked itself are counted and cleared: the month paid by
+// hand stays paid.
+TEST_F(Remesas, OnlyTheMarksTheRemittanceSetItselfAreClearedNeverAMonthPaidByHand) {
+  registrarTrabajosRemesa(p.Formularios);
+  for (const bool apartada : {true, false}) {
+    SCOPED_TRACE(apartada ? "apartada" : "terminada y anulada");
+    PeticionRemesa pet = peticion();
+    pet.Corte = [](int n) {
+      if (n == 3) throw std::runtime_error("muerto");
+    };
+    EXPECT_ANY_THROW(HazRemesa(pet));
+    const int numero = pendiente();
+    ASSERT_GT(numero, 0);
+    ASSERT_EQ(marcas(),
+              QStringList({"1013M1:S-", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:--"}));
+    pagaAMano(5, true);  // 1023M1
+
+    if (apartada) {
+      const QString pregunta = PreguntaApartarRemesa(p.PathDatos, numero);
+      EXPECT_TRUE(pregunta.contains("Ya había marcado 1 mes como cobrado: se desmarcará."))
+          << pregunta.toStdString();
+      ApartaRemesaPendiente(p.PathDatos, numero, "SUPERVISOR");
+      EXPECT_EQ(marcas(),
+                QStringList({"1013M1:--", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+    } else {
+      tav::common::CompletaTrabajosPendientes(p);  // its workstation's next start
+      ASSERT_EQ(pendiente(), 0);
+      ASSERT_EQ(marcas(),
+                QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+      EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 2);
+      EXPECT_TRUE(PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz)
+                      .endsWith("Se desmarcarán 2 meses cobrados por remesa."));
+      EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0), 2);
+      EXPECT_EQ(marcas(),
+                QStringList({"1013M1:--", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+    }
+    pagaAMano(5, false);
+    QFile::remove(QDir(p.PathDatos).filePath("TAV32n19.TXT"));
+  }
+}
+
+// Only the supervisor, named exactly as the login names him, may set a remittance aside; the
+// function itself refuses anybody else, and nothing is cleared or renamed. Cancelling the month,
+// which any user of billing may do, does not give the remittance up either: a remittance still
+// pending is left as it is, and the office is told who may set it aside, while the finished one
+// beside it is cancelled. Its workstation then finishes it whole.
+TEST_F(Remesas, OnlyTheSupervisorGivesUpAPendingRemittanceNeitherAnotherUserNorCancelling) {
+  registrarTrabajosRemesa(p.Formularios);
+  ASSERT_EQ(HazRemesa(peticion(10, 2)).Numero, 1);  // October's transport, finished
+  PeticionRemesa pet = peticion();
+  pet.Corte = [](int n) {
+    if (n == 3) throw std::runtime_error("muerto");
+  };
+  EXPECT_ANY_THROW(HazRemesa(pet));  // the rest of October, 101's canteen marked
+  ASSERT_EQ(pendiente(), 2);
+  const QStringList cortadas = marcas();
+  ASSERT_EQ(cortadas,
+            QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-", "1023M1:--"}));
+  const QStringList plan = QDir(p.PathDatos).entryList({"REMESA*.PLN"});
+  ASSERT_EQ(plan.size(), 1);
+
+  for (const char* usuario :
+       {"Supervisor", "supervisor", " SUPERVISOR", "SUPERVISOR ", "PROFESOR", ""}) {
+    SCOPED_TRACE(usuario);
+    EXPECT_THROW(ApartaRemesaPendiente(p.PathDatos, 2, QString::fromUtf8(usuario)),
+                 tav::core::UserError);
+    EXPECT_EQ(marcas(), cortadas);
+    EXPECT_EQ(pendiente(), 2);
+    EXPECT_EQ(QDir(p.PathDatos).entryList({"REMESA*.PLN"}), plan);
+  }
+
+  const QString quien = QString::fromUtf8(
+      "La remesa nº 2 está sin terminar y no se anula: lo que haya marcado sigue marcado. Se "
+      "terminará cuando el puesto que la empezó vuelva a abrir el curso. Si ese puesto ya no "
+      "existe "
+      "o se ha reinstalado, el SUPERVISOR puede apartarla desde «Facturación: Remesas y Recibos», "
+      "al pulsar la remesa electrónica.");
+  const QString pregunta = PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz);
+  EXPECT_TRUE(pregunta.contains("- Remesa nº 1, hecha el")) << pregunta.toStdString();
+  EXPECT_FALSE(pregunta.contains("- Remesa nº 2")) << pregunta.toStdString();
+  EXPECT_TRUE(pregunta.endsWith("Se desmarcará 1 mes cobrado por remesa.\n\n" + quien))
+      << pregunta.toStdString();
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 1);
+  QList<int> dejadas;
+  EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0, {}, &dejadas), 1);
+  EXPECT_EQ(dejadas, QList<int>{2});
+  EXPECT_EQ(ResumenAnulacion(10, 0, 1, dejadas),
+            QString::fromUtf8("Se ha desmarcado 1 mes cobrado por remesa en octubre: vuelven a "
+                              "estar pendientes de cobro.\n\n") +
+                quien);
+  EXPECT_EQ(marcas(),
+            QStringList({"1013M1:S-", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:--"}));
+  EXPECT_EQ(filasRemesas().filter(QRegularExpression("^2 .* anulada$")), QStringList());
+  // With nothing else to cancel, the office is told so, and of the remittance left.
+  EXPECT_EQ(PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz),
+            QString::fromUtf8("No hay remesas de octubre que anular: ningún mes está marcado "
+                              "como cobrado por remesa.\n\n") +
+                quien);
+
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());
+  EXPECT_EQ(marcas(),
+            QStringList({"1013M1:S-", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+  EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 2);
 }
 
 // A year's folder copied with a remittance cut short in it (the plan and its record) is another

@@ -202,13 +202,24 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
 
   TFacturacionForm f(p);
   f.MesComboBox->setCurrentIndex(9);
-  // Only the supervisor is offered to give it up: another user is told who may.
-  p.Usuario = QStringLiteral("PROFESOR");
-  f.BotonRemesaElectronica->click();
-  EXPECT_TRUE(sink->messages.last().text.endsWith(
-      "el SUPERVISOR puede apartarla desde «Facturación: Remesas y Recibos», al pulsar la remesa "
-      "electrónica."))
-      << sink->messages.last().text.toStdString();
+  // Only the supervisor, named as the login names him, is offered to give it up: another user
+  // is told who may.
+  for (const char* usuario : {"PROFESOR", "Supervisor", "supervisor"}) {
+    SCOPED_TRACE(usuario);
+    p.Usuario = QString::fromUtf8(usuario);
+    f.BotonRemesaElectronica->click();
+    EXPECT_TRUE(sink->messages.last().text.endsWith(
+        "el SUPERVISOR puede apartarla desde «Facturación: Remesas y Recibos», al pulsar la "
+        "remesa electrónica."))
+        << sink->messages.last().text.toStdString();
+    EXPECT_EQ(pagados(), cortadas);
+  }
+  // Nor does cancelling the month give it up.
+  f.BotonAnularRemesa->click();
+  EXPECT_TRUE(messages().last().startsWith("No hay remesas de octubre que anular"))
+      << messages().last().toStdString();
+  EXPECT_TRUE(messages().last().contains("La remesa nº 1 está sin terminar y no se anula"))
+      << messages().last().toStdString();
   EXPECT_EQ(pagados(), cortadas);
   p.Usuario = QStringLiteral("SUPERVISOR");
   sink->answers << Button::No;
