@@ -100,7 +100,7 @@ void ElectorListados::BorrarListado() {
   if (clave < 0) return;
   if (ui::messageBox(this, QStringLiteral("¿Seguro que quiere borrar este listado?"),
                      QStringLiteral("Atención"), ui::Icon::Question,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
     return;
   designer::BorrarListado(principal_, clase_, clave);
   Refrescar(-1);

@@ -206,7 +206,8 @@ bool TQRInform::CargarFichero(const QString& fichero) {
 void TQRInform::NewMIClick() {
   if (designer_->isModified() &&
       ui::messageBox(this, QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"), {},
-                     ui::Icon::Question, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Icon::Question, ui::Button::Ok | ui::Button::Cancel,
+                     ui::Button::Cancel) != ui::Button::Ok)
     return;
   pasoDado(PasoInforme::Nuevo, {});
   designer_->clearSelection();
@@ -225,7 +226,8 @@ void TQRInform::NewMIClick() {
 void TQRInform::LoadSpeedButtonClick() {
   if (designer_->isModified() &&
       ui::messageBox(this, QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"), {},
-                     ui::Icon::Question, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Icon::Question, ui::Button::Ok | ui::Button::Cancel,
+                     ui::Button::Cancel) != ui::Button::Ok)
     return;
   const QString nombre = pedirNombre(false);
   if (nombre.isEmpty()) return;

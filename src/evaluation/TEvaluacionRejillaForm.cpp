@@ -386,7 +386,8 @@ void TEvaluacionRejillaForm::BotonGuardarClick() {
 void TEvaluacionRejillaForm::BotonCancelarClick() {
   if (Definicion.preguntaAlDescartar && !SoloLectura && Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿CANCELAR sin Guardar las Modificaciones?"), {},
-                     ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
+                     ui::Icon::Information, ui::Button::Yes | ui::Button::No,
+                     ui::Button::No) != ui::Button::Yes)
     return;
   if (Rejilla.Temporal() && Rejilla.Temporal()->isEditing()) Rejilla.Temporal()->cancel();
   Rejilla.Cerrar();
@@ -397,7 +398,8 @@ void TEvaluacionRejillaForm::reject() {
   if (Definicion.preguntaAlDescartar && Rejilla.Temporal() && !SoloLectura &&
       Rejilla.HayCambios() &&
       ui::messageBox(this, QStringLiteral("¿SALIR sin Guardar las Modificaciones?"), {},
-                     ui::Icon::Information, ui::Button::Yes | ui::Button::No) != ui::Button::Yes)
+                     ui::Icon::Information, ui::Button::Yes | ui::Button::No,
+                     ui::Button::No) != ui::Button::Yes)
     return;
   if (Rejilla.Temporal() && Rejilla.Temporal()->isEditing()) Rejilla.Temporal()->cancel();
   Rejilla.Cerrar();

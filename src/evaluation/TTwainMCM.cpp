@@ -277,7 +277,7 @@ bool TTwainMCM::Ejecutar(const QString& verbo) {
   connect(detener, &QPushButton::clicked, &espera, [&] {
     if (ui::confirm(&espera,
                     QStringLiteral("¿ Detener Lumio32p ? Lo que esté leyendo quedará a medias."),
-                    QStringLiteral("Atención"))) {
+                    QStringLiteral("Atención"), ui::Button::No)) {
       detenido = true;
       proceso.kill();
     }

@@ -226,7 +226,7 @@ void TExportUniversidadForm::BotonElaborarClick() {
                                     "destruirán. ¿desea seguir?"),
                      QStringLiteral("Elaboración fichero alumnos BACHILLERATO -> Selectividad"),
                      ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel,
-                     ui::Button::Ok) != ui::Button::Ok)
+                     ui::Button::Cancel) != ui::Button::Ok)
     return;
   int alumnos = 0;
   {

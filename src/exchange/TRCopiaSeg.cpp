@@ -29,18 +29,22 @@ void TRCopiaSeg::BCopiarClick() {
     return ui::messageBox(this, pregunta, {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
                           ui::Button::No) == ui::Button::Yes;
   };
+  // Another folder's copy would take the place of this year's data.
   preguntas.otraCarpeta = [this](const QString& pregunta) {
-    return ui::messageBox(this, pregunta, {}, ui::Icon::Warning,
-                          ui::Button::Yes | ui::Button::No) == ui::Button::Yes;
+    return ui::messageBox(this, pregunta, {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
+                          ui::Button::No) == ui::Button::Yes;
   };
   // Replacing the users and their passwords is not to be done by a hasty Enter.
   preguntas.accesos = [this](const QString& pregunta) {
     return ui::messageBox(this, pregunta, {}, ui::Icon::Warning, ui::Button::Yes | ui::Button::No,
                           ui::Button::No) == ui::Button::Yes;
   };
+  // The copy's register takes the place of the entries made since, in every year.
   preguntas.registro = [this] {
-    return ui::confirm(this, QStringLiteral("La copia incluye el registro de documentos, común a "
-                                            "todos los cursos. ¿Recuperarlo también?"));
+    return ui::confirm(this,
+                       QStringLiteral("La copia incluye el registro de documentos, común a "
+                                      "todos los cursos. ¿Recuperarlo también?"),
+                       {}, ui::Button::No);
   };
   const QString origen = Carpeta();
   ResultadoRecuperacion r;

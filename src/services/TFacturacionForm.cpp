@@ -321,7 +321,8 @@ void TFacturacionForm::BotonAnularRemesaClick() {
     return;
   }
   if (ui::messageBox(this, pregunta, core::u("Atención Proceso de Anulación de Remesa/s"),
-                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel,
+                     ui::Button::Cancel) != ui::Button::Ok)
     return;
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const int anuladas = AnulaRemesas(Principal.PathDatos, Mes(), concepto,

@@ -74,7 +74,7 @@ TFamiliasInventarioForm::TFamiliasInventarioForm(common::ContextoPrincipal& prin
                        QString::fromUtf8("Borrar una Familia implica eliminar todas referencias "
                                          "en Artículos\n\r¿Está seguro?"),
                        QStringLiteral("Borrar Familia"), ui::Icon::Warning,
-                       ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                       ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
       throw data::ValidationError(QStringLiteral("Borrado de Familia cancelado"));
     QuitaDeArticulos(QStringLiteral("FAMILIA"), t.field(QStringLiteral("FAMILIA"))->asString(),
                      {QStringLiteral("FAMILIA"), QStringLiteral("SUBFAMILIA")});
@@ -84,7 +84,7 @@ TFamiliasInventarioForm::TFamiliasInventarioForm(common::ContextoPrincipal& prin
                        QString::fromUtf8("Borrar una SubFamilia supone eliminar toda referencia a "
                                          "ella en los Artículos\n\r¿Está seguro?"),
                        QStringLiteral("Borrar SubFamilia"), ui::Icon::Warning,
-                       ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                       ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
       throw data::ValidationError(QStringLiteral("Borrado de SubFamilia cancelado"));
     QuitaDeArticulos(QStringLiteral("SUBFAMILIA"),
                      t.field(QStringLiteral("SUBFAMILIA"))->asString(),

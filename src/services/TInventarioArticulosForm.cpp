@@ -602,10 +602,10 @@ void TInventarioArticulosForm::PonFotoClick() {
   QDir().mkpath(Principal.PathFotos);
   const QString destino = QDir(Principal.PathFotos).filePath(nombre);
   if (QFileInfo::exists(destino) &&
-      ui::messageBox(this,
-                     QString::fromUtf8("Ya existe una imagen de este artículo\n\r¿Desea reemplazarla?"),
-                     QStringLiteral("Incorporar imagen"), ui::Icon::Warning,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok) {
+      ui::messageBox(
+          this, QString::fromUtf8("Ya existe una imagen de este artículo\n\r¿Desea reemplazarla?"),
+          QStringLiteral("Incorporar imagen"), ui::Icon::Warning,
+          ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok) {
     Visor->MuestraGrafico(destino);
     return;
   }
@@ -640,7 +640,8 @@ void TInventarioArticulosForm::QuitaFotoClick() {
         QString::fromUtf8("La imagen guardada en el artículo, \"%1\", no es un nombre de imagen "
                           "de la carpeta de fotos: no se borra ningún fichero.")
             .arg(nombre));
-  if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?")))
+  if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?"),
+                   {}, ui::Button::No))
     return;
   const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
   if (!nombre.isEmpty() && QFileInfo(fichero).isFile()) {

@@ -317,10 +317,12 @@ void TInventarioLocalesForm::BorraExistencias() {
   const QString local = CodigoActual();
   const int unidades = ExistenciasDelLocal(Principal, local);
   if (unidades != 0 &&
-      !ui::confirm(this, QString::fromUtf8("El local %1 contiene %2 unidades de artículos, que se "
-                                           "darán de baja del inventario. ¿Desea borrarlo?")
-                             .arg(local)
-                             .arg(unidades)))
+      !ui::confirm(this,
+                   QString::fromUtf8("El local %1 contiene %2 unidades de artículos, que se "
+                                     "darán de baja del inventario. ¿Desea borrarlo?")
+                       .arg(local)
+                       .arg(unidades),
+                   {}, ui::Button::No))
     throw data::ValidationError(QStringLiteral("Borrado anulado"));
   BorraLocal(Principal, local, unidades);
   Existencias->refresh();

@@ -401,7 +401,7 @@ void PaginaHorario::BHoraMenosClick() {
   if (!ui::confirm(this,
                    QStringLiteral("¿Está seguro de que quiere eliminar la hora actual en todos los "
                                   "horarios?"),
-                   QStringLiteral("Advertencia")))
+                   QStringLiteral("Advertencia"), ui::Button::No))
     return;
   const int hora = CeldaActual().Hora;
   if (hora < 1) return;

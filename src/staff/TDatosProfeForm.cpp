@@ -466,7 +466,8 @@ void TDatosProfeForm::BorrarProfesor() {
                               QStringLiteral("\nSus faltas de asistencia se conservan para los "
                                              "partes e informes."),
                           QStringLiteral("Borrar Profesor"), tav::ui::Icon::Warning,
-                          tav::ui::Button::Ok | tav::ui::Button::Cancel) != tav::ui::Button::Ok)
+                          tav::ui::Button::Ok | tav::ui::Button::Cancel,
+                          tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(kBorradoAnulado);
   const bool foto = tav::ui::confirm(this, QStringLiteral("¿Borrar también su fotografía?"),
                                      QStringLiteral("Borrar Profesor"), tav::ui::Button::No);
@@ -645,9 +646,10 @@ void TDatosProfeForm::BotonPonFotoClick() {
 
 // The row stays, with its picture blanked.
 void TDatosProfeForm::BotonQuitaFotoClick() {
-  if (tav::ui::messageBox(this, QStringLiteral("¿Está seguro que desea quitar la Foto del Profesor?"),
-                          QString(), tav::ui::Icon::Information,
-                          tav::ui::Button::Yes | tav::ui::Button::No) != tav::ui::Button::Yes)
+  if (tav::ui::messageBox(
+          this, QStringLiteral("¿Está seguro que desea quitar la Foto del Profesor?"), QString(),
+          tav::ui::Icon::Information, tav::ui::Button::Yes | tav::ui::Button::No,
+          tav::ui::Button::No) != tav::ui::Button::Yes)
     return;
   if (common::QuitarFoto(*wwFotosTable, FotoDBImage)) AjustarFoto();
 }
@@ -670,7 +672,7 @@ void TDatosProfeForm::BotonCalcularHorasClick() {
                          "borrará este Resumen y las Materias Impartidas.\n¿Está seguro de que "
                          "quiere efectuar este proceso de Recálculo?"),
           QStringLiteral("Advertencia IMPORTANTE"), tav::ui::Icon::Warning,
-          tav::ui::Button::Yes | tav::ui::Button::No) != tav::ui::Button::Yes)
+          tav::ui::Button::Yes | tav::ui::Button::No, tav::ui::Button::No) != tav::ui::Button::Yes)
     return;
   PaginaHorario_->Guardar();
   CalcularHoras(Principal, *wwProfesTable);

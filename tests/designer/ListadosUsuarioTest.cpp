@@ -394,6 +394,7 @@ TEST_F(ListadosUsuario, TheChooserDeletesAListingWithItsColumnsAndClearsOrphans)
   elector.BorrarListado();
   EXPECT_EQ(sink.messages.last().text, "¿Seguro que quiere borrar este listado?");
   EXPECT_EQ(sink.messages.last().caption, "Atención");
+  EXPECT_EQ(sink.messages.last().defaultButton, tav::ui::Button::Cancel);  // not on Enter
   EXPECT_FALSE(LeerCabecera(p(), clase, borrado));
   EXPECT_EQ(columnasDe(borrado), 0);
 }

@@ -182,6 +182,7 @@ TEST_F(TQRInformTest, NewKeepsTheBandsAsksFirstAndSaveThenAsksForAName) {
   ASSERT_EQ(sink.messages.size(), 1);
   EXPECT_EQ(sink.messages[0].text,
             QStringLiteral("Usted no ha grabado el reporte actual! Continuar ?"));
+  EXPECT_EQ(sink.messages[0].defaultButton, ui::Button::Cancel);  // Enter keeps the model
   EXPECT_EQ(d->band(0)->elements.size(), 1u);
   sink.answers << ui::Button::Ok;
   v->NewMIClick();
@@ -207,7 +208,8 @@ TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
   auto v = ventana(1);
   v->show();
   soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
-  v->NewMIClick();  // asks (default Ok): the file name is gone
+  sink.answers << ui::Button::Ok;
+  v->NewMIClick();  // asks: the file name is gone
   soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
   sink.messages.clear();
   // Yes with no file name: the save dialog is cancelled, the window stays with its model.

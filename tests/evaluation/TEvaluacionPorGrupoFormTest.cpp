@@ -420,6 +420,8 @@ TEST_F(EvaluacionGrupo, CancellingAndClosingAskUnlessTheFormIsReadOnly) {
   f->reject();
   EXPECT_EQ(messages().value(1), "¿SALIR sin Guardar las Modificaciones?");
   EXPECT_TRUE(f->isVisible());
+  // A hasty Enter keeps what was typed.
+  for (const tav::ui::Message& m : sink->messages) EXPECT_EQ(m.defaultButton, Button::No);
   sink->answers = {Button::Yes};
   f->BotonCancelarClick();
   EXPECT_FALSE(f->Controles.rejilla->isVisible());

@@ -272,6 +272,7 @@ TEST_F(TTwainMCMTest, TheWaitKeepsTheWindowAliveAndCanStopAHungCompanion) {
   EXPECT_LT(reloj.elapsed(), 20000);
   EXPECT_GT(vueltas, 5);
   ASSERT_EQ(messages().size(), 2);
+  EXPECT_EQ(sink->messages[0].defaultButton, Button::No);  // Enter lets the reading go on
   EXPECT_TRUE(messages()[1].startsWith(QStringLiteral("Se ha detenido Lumio32p")))
       << messages()[1].toStdString();
 }

@@ -161,6 +161,10 @@ TEST_F(Ventanas, RestoreAsksBeforeReplacingTheYearAndTheUsers) {
     EXPECT_EQ(sink.messages[0].defaultButton, tav::ui::Button::No);
     if (!sustituir) uitest::saveMessageScreenshot(sink.messages[0], "TRCopiaSeg_pregunta");
     if (sustituir) {
+      EXPECT_TRUE(sink.messages[1].text.startsWith(
+          QString::fromUtf8("Se está intentando recuperar la copia de seguridad de ")))
+          << sink.messages[1].text.toStdString();
+      EXPECT_EQ(sink.messages[1].defaultButton, tav::ui::Button::No);
       EXPECT_EQ(sink.messages[2].text, tav::exchange::kPreguntaAccesos);
       EXPECT_EQ(sink.messages[2].defaultButton, tav::ui::Button::No);
     }

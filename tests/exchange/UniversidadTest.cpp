@@ -291,6 +291,8 @@ TEST_F(Universidad, ElaborarPreguntaAntesDeSustituirLaTablaAnterior) {
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].caption,
             QStringLiteral("Elaboración fichero alumnos BACHILLERATO -> Selectividad"));
+  // The table may hold corrections typed in «Editar Datos»: Enter keeps it.
+  EXPECT_EQ(sink->messages[0].defaultButton, tav::ui::Button::Cancel);
   EXPECT_EQ(rows(kTablaBacUni, FolderKind::Workstation), primera);
   sink->answers = {tav::ui::Button::Ok};
   otra.BotonElaborarClick();

@@ -246,6 +246,7 @@ TEST_F(Asignaturas, BorrarUnaAsignaturaSeLlevaSusNotasYFaltasTrasAvisar) {
   EXPECT_EQ(rechazo([&] { asig->BorrarAsignatura(); }), AsignaturasAlumno::MensajeAnuladoBorrado);
   ASSERT_EQ(sink->messages.size(), 1);
   EXPECT_EQ(sink->messages[0].text, AsignaturasAlumno::MensajeBorrarAsignatura);
+  EXPECT_EQ(sink->messages[0].defaultButton, Button::Cancel);  // Enter deletes nothing
   EXPECT_EQ(sink->messages[0].caption, "Atención");
   EXPECT_EQ(sink->messages[0].icon, tav::ui::Icon::Warning);
   EXPECT_EQ(matricula().size(), 2);

@@ -113,6 +113,8 @@ TEST(CambioDeGrupo, CarriesGradesAndAbsencesOverAfterListingWhatItWillDo) {
   ASSERT_EQ(k.sink->messages.size(), 2);
   const QString pregunta = k.sink->messages[0].text;
   EXPECT_TRUE(pregunta.endsWith("¿Está seguro de querer cambiar al alumno de Grupo?"));
+  // It deletes LAT with its grades: Enter does not.
+  EXPECT_EQ(k.sink->messages[0].defaultButton, tav::ui::Button::Cancel);
   for (const char* linea :
        {"Pasa de DESO1A a DESO2B.", "MAT pasa a MATB con 2 notas y 2 filas de faltas.",
         "FR pasa a ING con 1 notas y 1 filas de faltas. Se sustituirán 1 notas de ING. Se "

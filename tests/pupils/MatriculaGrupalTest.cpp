@@ -123,6 +123,8 @@ TEST(MatriculacionGrupal, EnrolsTheGroupWarnsAboutThoseEnrolledAlreadyAndReports
   ASSERT_EQ(k.sink->messages.size(), 2);
   const QString pregunta = k.sink->messages[0].text;
   EXPECT_TRUE(pregunta.contains("1 de los alumnos marcados ya están matriculados"));
+  // That enrolment is replaced, its subjects' grades with it: Enter does not.
+  EXPECT_EQ(k.sink->messages[0].defaultButton, tav::ui::Button::Cancel);
   EXPECT_TRUE(pregunta.contains("BLANCO CANO, SARA"));
   EXPECT_TRUE(
       pregunta.endsWith("¿Está seguro de realizar la Matrícula con las condiciones establecidas?"));

@@ -119,6 +119,7 @@ TEST_F(PreinsForms, VacantesKeysItsRowsAndVaciarEmptiesTheNumbers) {
   sink->answers << Button::Ok;
   f->BotonVaciar->click();
   EXPECT_EQ(sink->messages.last().caption, "Vacantes a cero");
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::Cancel);  // Enter empties nothing
   for (const auto& r : rows("VACANTES"))
     for (const char* c : {"PLAZAS", "DISPONIBLE", "RESERVADAS"}) EXPECT_EQ(r[c].toInt(), 0);
   EXPECT_EQ(rows("VACANTES").size(), 2);

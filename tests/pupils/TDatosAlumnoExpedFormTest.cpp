@@ -286,11 +286,11 @@ TEST_F(ExpedienteTest, DeletingTheRecordBookDataAsksAndLeavesThePupil) {
   auto f = forma(V::Generica);
   ir(*f, "1");
   EXPECT_EQ(qobject_cast<QLineEdit*>(f->Editor("1Centro"))->text(), "CEIP SAN JOSÉ");
-  sink->answers << tav::ui::Button::No;
-  f->BotonBorrarExped->click();
-  EXPECT_EQ(rows("ALUEXPED").size(), 2);
-  f->BotonBorrarExped->click();  // "Sí"
+  f->BotonBorrarExped->click();  // Enter: "No"
   EXPECT_EQ(messages().last(), "¿Está seguro que desea borrar los Datos del Expediente?");
+  EXPECT_EQ(rows("ALUEXPED").size(), 2);
+  sink->answers << tav::ui::Button::Yes;
+  f->BotonBorrarExped->click();
   EXPECT_EQ(column("ALUEXPED", "EXPED"), QStringList{"2"});
   EXPECT_EQ(rows("ALUMNOS").size(), 3);
 }
@@ -354,8 +354,13 @@ TEST_F(ExpedienteTest, TheHistoryPagesSwapInHoldTheirRowAndPrintTheirOwnTemplate
 
   // Deleting the history, after the question.
   f->BitBtnHistorial->click();
-  f->BotonBorrarHistorial->click();
+  const qsizetype historial = rows("ALUEXPED_HA").size();
+  ASSERT_GT(historial, 0);
+  f->BotonBorrarHistorial->click();  // Enter: "No"
   EXPECT_EQ(messages().last(), "¿Está seguro que desea borrar los Datos del Historial?");
+  EXPECT_EQ(rows("ALUEXPED_HA").size(), historial);
+  sink->answers << tav::ui::Button::Yes;
+  f->BotonBorrarHistorial->click();
   EXPECT_TRUE(rows("ALUEXPED_HA").isEmpty());
 }
 

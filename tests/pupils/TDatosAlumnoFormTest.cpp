@@ -700,6 +700,7 @@ TEST_F(DatosAlumnoTest, APhotoGoesIntoThePupilsRowAndIsTakenAwayKeepingIt) {
   sink->answers << tav::ui::Button::Yes;
   f->QuitarFotoClick();
   EXPECT_EQ(sink->messages.last().text, "¿Está seguro que desea quitar la Foto del alumno?");
+  EXPECT_EQ(sink->messages.last().defaultButton, tav::ui::Button::No);
   EXPECT_FALSE(f->FotosDBImage->hasPicture());
   EXPECT_EQ(filasDe("FOTOS", "101", FolderKind::Photos), 1);
   EXPECT_TRUE(fila("FOTOS", "101", FolderKind::Photos).value("FOTO").toByteArray().isEmpty());

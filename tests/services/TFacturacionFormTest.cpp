@@ -95,6 +95,7 @@ TEST_F(Facturacion, TheFormRemitsListsCancelsAndPrintsTheCashNotices) {
       QString::fromUtf8("Se anulará la remesa de octubre (Transporte):\n- Remesa nº 1, hecha el ")))
       << sink->messages.last().text.toStdString();
   EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::Cancel);  // Enter keeps the marks
   sink->answers << Button::Ok;
   f.BotonAnularRemesa->click();
   EXPECT_EQ(pagados(), QStringList({"S", "-", "-"}));

@@ -338,6 +338,7 @@ TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
   ASSERT_TRUE(f.Familias->findKey(QStringLiteral("007")));
   sink->answers = {Button::Cancel};
   EXPECT_EQ(rechazo([&] { f.Familias->remove(); }), QStringLiteral("Borrado de Familia cancelado"));
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::Cancel);  // Enter deletes nothing
   sink->answers = {Button::Ok};
   EXPECT_EQ(rechazo([&] { f.Familias->remove(); }), QString());
   for (const auto& r : rows(QStringLiteral("ARTICULO")))
@@ -397,6 +398,7 @@ TEST_F(ImagenArticulo, SeCopiaConElCodigoYReemplazaLaAnteriorSoloTrasCopiarla) {
   sink->answers = {Button::Cancel};
   f.BotonPonFoto->click();
   EXPECT_EQ(sink->messages.last().caption, QStringLiteral("Incorporar imagen"));
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::Cancel);  // Enter keeps the picture
   EXPECT_EQ(QFileInfo(QDir(p.PathFotos).filePath("MESA.jpeg")).size(), antes);
 
   // Another extension: the new file is pointed at and the former one goes.
@@ -461,6 +463,9 @@ TEST_F(ImagenArticulo, QuitarSinFicheroDejaElNombre) {
 
   servicios.ficheros = {imagen("b.jpg")};
   f.BotonPonFoto->click();
+  f.BotonQuitaFoto->click();  // Enter: "No"
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::No);
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
   sink->answers = {Button::Yes};
   f.BotonQuitaFoto->click();
   EXPECT_EQ(imagenDe("MESA"), QString());

@@ -112,6 +112,7 @@ TEST_F(InventarioLocalesForm, BorrarUnLocalConExistenciasPreguntaYLasDaDeBaja) {
   situa(f, "A");
   sink->answers << Button::No;  // the room holds 7 units: not deleted
   EXPECT_THROW(f.Locales->remove(), tav::data::ValidationError);
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::No);  // nor on Enter
   EXPECT_EQ(locales(), QStringList({"A", "B", "C"}));
   EXPECT_EQ(existencias(), QStringList({"MESA A 5", "MESA B 1", "PROY A 2"}));
 

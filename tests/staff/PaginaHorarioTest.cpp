@@ -128,8 +128,8 @@ TEST_F(Pagina, TheHourButtonsAskAndReshapeEveryTimetable) {
   EXPECT_EQ(celdas()["AB 1 1"]["ASIGNATURA"], "MAT");
   EXPECT_EQ(f.Tamano().Horas, 5);
   EXPECT_EQ(color(1, 1), QColor(Qt::red));
-  sink->answers << tav::ui::Button::No;
-  f.BHoraMenos->click();
+  f.BHoraMenos->click();  // Enter: "No"
+  EXPECT_EQ(sink->messages.last().defaultButton, tav::ui::Button::No);
   EXPECT_EQ(f.Tamano().Horas, 5);
 }
 

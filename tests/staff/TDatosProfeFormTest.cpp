@@ -281,6 +281,7 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
             "¿Está seguro de querer borrar a GARCÍA LÓPEZ, ANA\nSus faltas de asistencia se "
             "conservan para los partes e informes.");
   EXPECT_EQ(sink->messages.first().caption, "Borrar Profesor");
+  EXPECT_EQ(sink->messages.first().defaultButton, Button::Cancel);  // Enter deletes nothing
   EXPECT_TRUE(messages().contains(kBorradoAnulado));
   EXPECT_EQ(filasDe("PROFESOR", "AB"), 1);
   EXPECT_EQ(filasDe("CLASPROF", "AB"), 2);
@@ -398,6 +399,7 @@ TEST_F(DatosProfeTest, ThePhotographIsFittedIntoItsBox) {
   sink->answers << Button::Yes;
   f->BotonQuitaFotoClick();
   EXPECT_EQ(sink->messages.last().text, "¿Está seguro que desea quitar la Foto del Profesor?");
+  EXPECT_EQ(sink->messages.last().defaultButton, Button::No);
   EXPECT_FALSE(f->FotoDBImage->hasPicture());
   EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 1);
 }
@@ -520,6 +522,7 @@ TEST_F(DatosProfeTest, RecalculatingTheHoursFillsTheLoadAndTheDaySummaryShown) {
   sink->answers << Button::No;
   f->findChild<QPushButton*>("BotonCalcularHoras")->click();
   EXPECT_EQ(sink->messages.first().caption, "Advertencia IMPORTANTE");
+  EXPECT_EQ(sink->messages.first().defaultButton, Button::No);  // it may delete the summary
   EXPECT_EQ(filasDe("PROFASIG", "CD"), 0);
   sink->answers << Button::Yes;
   f->findChild<QPushButton*>("BotonCalcularHoras2")->click();

@@ -504,14 +504,16 @@ void TDatosAlumnoExpedBase::BotonCerrarClick() {
 }
 
 void TDatosAlumnoExpedBase::BorraRegExped() {
-  if (!ui::confirm(this, QStringLiteral("¿Está seguro que desea borrar los Datos del Expediente?")))
+  if (!ui::confirm(this, QStringLiteral("¿Está seguro que desea borrar los Datos del Expediente?"),
+                   {}, ui::Button::No))
     return;
   if (AluExpedTable->isEditing()) AluExpedTable->cancel();
   if (!AluExpedTable->isEmpty()) AluExpedTable->remove();
 }
 
 void TDatosAlumnoExpedBase::BotonBorrarHistorialClick() {
-  if (!ui::confirm(this, QStringLiteral("¿Está seguro que desea borrar los Datos del Historial?")))
+  if (!ui::confirm(this, QStringLiteral("¿Está seguro que desea borrar los Datos del Historial?"),
+                   {}, ui::Button::No))
     return;
   if (AluExpedHaTable->isEditing()) AluExpedHaTable->cancel();
   if (!AluExpedHaTable->isEmpty()) AluExpedHaTable->remove();

@@ -355,8 +355,8 @@ void AsignaturasAlumno::BorrarAsignatura() {
 void AsignaturasAlumno::AntesDeBorrarAsignatura() {
   // A change of level, course or option asked once and deletes the grades itself.
   if (borrandoAlumno_ || cambiando_) return;
-  if (ui::messageBox(owner_, MensajeBorrarAsignatura, QStringLiteral("Atención"),
-                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+  if (ui::messageBox(owner_, MensajeBorrarAsignatura, QStringLiteral("Atención"), ui::Icon::Warning,
+                     ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
     throw ValidationError(MensajeAnuladoBorrado);
   const QString asig = data::text(asignaturas_, kAsig).trimmed();
   Cascada(principal_).borrar(Expediente(), asig);
@@ -390,7 +390,7 @@ void AsignaturasAlumno::BorrarTodasLasAsignaturas() {
                      "faltas.\n¿Desea continuar?")
           .arg(cuantas);
   if (ui::messageBox(owner_, pregunta, QStringLiteral("Atención"), ui::Icon::Warning,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
     throw ValidationError(MensajeAnuladoBorrado);
 
   Cascada cascada(principal_);

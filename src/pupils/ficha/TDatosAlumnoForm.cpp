@@ -467,7 +467,8 @@ void TDatosAlumnoForm::BorrarAlumno() {
   }
   const QString exped = Texto("EXPED");
   if (a->isEmpty() || exped.isEmpty()) return;
-  if (!tav::ui::confirm(this, QStringLiteral("¿Borrar el registro?"))) return;
+  if (!tav::ui::confirm(this, QStringLiteral("¿Borrar el registro?"), {}, tav::ui::Button::No))
+    return;
   const std::uint32_t siguiente = common::FilaTrasBorrar(*a);
   Asignaturas_->setBorrandoAlumno(true);
   struct Fin {
@@ -825,7 +826,8 @@ void TDatosAlumnoForm::PonerFotoClick() {
 
 // The row stays, with its picture blanked; nothing is written to a scratch file.
 void TDatosAlumnoForm::QuitarFotoClick() {
-  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?")))
+  if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?"),
+                        {}, tav::ui::Button::No))
     return;
   if (common::QuitarFoto(*wwFotosTable, FotosDBImage)) AjustarFoto();
 }

@@ -313,8 +313,9 @@ void TCambioDeGrupoForm::BotonCambiarClick() {
     pregunta = QStringLiteral("Se hará lo siguiente:\n") + plan.Efectos.join(u'\n') +
                QStringLiteral("\n\n");
   pregunta += QStringLiteral("¿Está seguro de querer cambiar al alumno de Grupo?");
+  // The change may delete subjects with their grades and absences: not on a hasty Enter.
   if (ui::messageBox(this, pregunta, QStringLiteral("Cambio de Grupo"), ui::Icon::Question,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok)
     return;
   CambiaDeGrupo(Principal, exped_, nueva, pares);
   EligeAlumno(exped_);

@@ -500,8 +500,11 @@ void TMatriculacionGrupalForm::BotonMatricularClick() {
                    .arg(yaMatriculados.join(u'\n'));
   pregunta +=
       QStringLiteral("¿Está seguro de realizar la Matrícula con las condiciones establecidas?");
+  // Replacing enrolments deletes their subjects with their grades: not on a hasty Enter.
   if (ui::messageBox(this, pregunta, QStringLiteral("Matriculación Masiva"), ui::Icon::Question,
-                     ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Button::Ok | ui::Button::Cancel,
+                     yaMatriculados.isEmpty() ? ui::Button::Ok : ui::Button::Cancel) !=
+      ui::Button::Ok)
     return;
   const ResultadoMatriculaGrupal r = MatriculaGrupal(Principal, alumnos, nueva, asignaturas);
   QStringList lineas;

@@ -99,7 +99,8 @@ void TVacantesForm::BotonGuardarClick() {
 
 void TVacantesForm::BotonVaciarClick() {
   if (ui::messageBox(this, QStringLiteral("¿Está seguro?"), QStringLiteral("Vacantes a cero"),
-                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel) != ui::Button::Ok)
+                     ui::Icon::Warning, ui::Button::Ok | ui::Button::Cancel,
+                     ui::Button::Cancel) != ui::Button::Ok)
     return;
   wwVacantesTable->checkBrowseMode();
   wwVacantesTable->disableControls();
