@@ -208,7 +208,8 @@ TEST_F(TQRInformTest, CloseWithChangesAsksAndACancelledSaveKeepsTheWindow) {
   auto v = ventana(1);
   v->show();
   soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
-  v->NewMIClick();  // asks (default Ok): the file name is gone
+  sink.answers << ui::Button::Ok;
+  v->NewMIClick();  // asks: the file name is gone
   soltar(*v, QStringLiteral("LabelSpeedButton"), {5, 5});
   sink.messages.clear();
   // Yes with no file name: the save dialog is cancelled, the window stays with its model.
