@@ -53,7 +53,14 @@ class CarpetasPlantadas : public tavtest::Instalacion {
   void SetUp() override {
     escribir(QDir(p.PathFotos).filePath("0001.JPG"), "foto 1");
     escribir(QDir(p.PathFotos).filePath("0002.JPG"), "foto 2");
-    escribir(fuera.filePath("0001.JPG"), "ajena");
+    rehacerFuera();
+  }
+
+  // The folder outside with its one file, open to all.
+  void rehacerFuera() {
+    for (const QString& f : QDir(fuera.path()).entryList(QDir::Files | QDir::Hidden))
+      QFile::remove(fuera.filePath(f));
+    escribir(fuera.filePath("AJENO.TXT"), "ajeno");
     ASSERT_TRUE(QFile::setPermissions(fuera.path(), QFileDevice::Permissions(0x7777)));
     modoFuera = modo(fuera.path());
   }
@@ -67,8 +74,8 @@ class CarpetasPlantadas : public tavtest::Instalacion {
   // The folder outside as it was: its one file, its contents, its mode.
   void fueraIntacta() const {
     EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-              QStringList{"0001.JPG"});
-    EXPECT_EQ(leer(fuera.filePath("0001.JPG")), "ajena");
+              QStringList{"AJENO.TXT"});
+    EXPECT_EQ(leer(fuera.filePath("AJENO.TXT")), "ajeno");
     EXPECT_EQ(modo(fuera.path()), modoFuera);
   }
 
@@ -81,6 +88,8 @@ class CarpetasPlantadas : public tavtest::Instalacion {
       EXPECT_TRUE(e.message().contains("No se usa la carpeta " + nombre + ":") &&
                   e.message().contains("no una carpeta"))
           << e.message().toStdString();
+    } catch (const tav::core::UserError& e) {
+      ADD_FAILURE() << "something else was said: " << e.message().toStdString();
     }
   }
 
@@ -144,6 +153,11 @@ TEST_F(CarpetasPlantadas, TheStagingFoldersOfARestoreAreNeverFollowed) {
   for (const auto& caso : casos) {
     const QString enlace = preparada + (*caso.enlace ? QStringLiteral("/") + caso.enlace : "");
     SCOPED_TRACE(enlace.toStdString());
+    rehacerFuera();
+    for (const QString& f : QDir(p.PathFotos).entryList(QDir::Files))
+      QFile::remove(QDir(p.PathFotos).filePath(f));
+    escribir(QDir(p.PathFotos).filePath("0001.JPG"), "foto 1");
+    escribir(QDir(p.PathFotos).filePath("0002.JPG"), "foto 2");
     if (caso.alRecuperar) {
       ASSERT_TRUE(QFile::link(fuera.path(), enlace));
       diceQueEstaEnMedio([&] { Recuperar(p, copia.path(), true, {}, siATodo()); },

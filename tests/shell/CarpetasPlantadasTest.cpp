@@ -19,9 +19,15 @@ using namespace tav::shell;
 
 namespace {
 
-mode_t modo(const QString& ruta) {
+// A folder's mode and the time its entries last changed: a name made in it, even one removed
+// again (a lock file), changes that time.
+QString huella(const QString& ruta) {
   struct stat st {};
-  return ::lstat(QFile::encodeName(ruta).constData(), &st) == 0 ? st.st_mode : 0;
+  if (::lstat(QFile::encodeName(ruta).constData(), &st) != 0) return {};
+  return QStringLiteral("%1 %2.%3")
+      .arg(st.st_mode, 0, 8)
+      .arg(st.st_mtim.tv_sec)
+      .arg(st.st_mtim.tv_nsec);
 }
 
 TEST(CarpetasPlantadas, TheStartSaysWhichFolderIsInTheWayAndOpensTheYear) {
@@ -35,7 +41,7 @@ TEST(CarpetasPlantadas, TheStartSaysWhichFolderIsInTheWayAndOpensTheYear) {
     tav::ui::MessageSink sink;
     QTemporaryDir vacia, fuera;
     ASSERT_TRUE(QFile::setPermissions(fuera.path(), QFileDevice::Permissions(0x7777)));
-    const mode_t modoFuera = modo(fuera.path());
+    const QString antes = huella(fuera.path());
     const tav::core::InstallRoot raiz(vacia.path());
     const auto demo = tavtest::instalarDemo(raiz);
     const QString enMedio = QDir(demo.carpetaDatos).filePath(caso.carpeta);
@@ -53,7 +59,7 @@ TEST(CarpetasPlantadas, TheStartSaysWhichFolderIsInTheWayAndOpensTheYear) {
     EXPECT_EQ(dichos.filter(nombre).filter(caso.dicho).size(), 1)
         << dichos.join(" | ").toStdString();
     EXPECT_TRUE(QDir(fuera.path()).isEmpty());
-    EXPECT_EQ(modo(fuera.path()), modoFuera);
+    EXPECT_EQ(huella(fuera.path()), antes);
     // The photographs stay unavailable while the link is there.
     if (QString(caso.carpeta) == "Fotos")
       EXPECT_THROW(tav::data::openTable(w.Bases, tav::data::kTavFotos, "FOTOS"),
