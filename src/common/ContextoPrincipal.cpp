@@ -9,6 +9,7 @@
 #include "common/Accesos.h"
 #include "common/ServiciosQt.h"
 #include "core/Files.h"
+#include "core/PlainFolder.h"
 #include "ui/Forms.h"
 
 namespace tav::common {
@@ -16,7 +17,10 @@ namespace tav::common {
 ContextoPrincipal::ContextoPrincipal(const tav::core::InstallRoot& root)
     : Raiz(root),
       Bases([this](const QString& stored) { return Raiz.hostPath(stored); }),
-      servicios_(std::make_unique<ServiciosQt>(*this)) {}
+      servicios_(std::make_unique<ServiciosQt>(*this)) {
+  // Looked at before every table of the photographs is opened, whoever pointed the database.
+  Bases.setCheck(tav::data::kTavFotos, [this](const QString& carpeta) { CompruebaFotos(carpeta); });
+}
 
 bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietario, int nivel) {
   const RegistroFormularios::Fabrica fabrica = Formularios.fabrica(clase);
@@ -45,6 +49,71 @@ void ContextoPrincipal::ApuntarBases() {
   auto ano = EsperarAno(PathDatos, nullptr, false);
   if (!ano) throw tav::core::UserError(MensajeAnoOcupado());
   SostenerAno(std::move(ano));
+}
+
+namespace {
+
+QString limpia(const QString& carpeta) {
+  return QDir::cleanPath(QFileInfo(carpeta).absoluteFilePath());
+}
+
+}  // namespace
+
+QString ContextoPrincipal::BaseDe(const QString& carpeta) const {
+  const QString buscada = limpia(carpeta);
+  QString base;
+  for (const QString& candidata :
+       {PathDatos, PathTerminal, PathPrograma, PathRegistro, Raiz.root()}) {
+    if (candidata.isEmpty()) continue;
+    const QString c = limpia(candidata);
+    const bool dentro = buscada == c || buscada.startsWith(c.endsWith(u'/') ? c : c + u'/');
+    if (dentro && c.size() > base.size()) base = c;
+  }
+  return base.isEmpty() ? QFileInfo(buscada).path() : base;
+}
+
+void ContextoPrincipal::AseguraCarpeta(const QString& carpeta, bool privada,
+                                       const QString& base) const {
+  tav::core::ensurePlainFolder(carpeta, base.isEmpty() ? BaseDe(carpeta) : base, privada, &Raiz);
+}
+
+bool ContextoPrincipal::HayCarpeta(const QString& carpeta, const QString& base) const {
+  return tav::core::plainFolderExists(carpeta, base.isEmpty() ? BaseDe(carpeta) : base, &Raiz);
+}
+
+void ContextoPrincipal::CompruebaFotos(const QString& carpeta) const {
+  if (carpeta.isEmpty()) return;
+  try {
+    (void)HayCarpeta(carpeta);
+  } catch (const tav::core::NotAPlainFolderError& e) {
+    throw tav::core::NotAPlainFolderError(
+        e.folder(), e.message() + QStringLiteral(" Mientras tanto no se pueden usar las fotos."));
+  }
+}
+
+QString ContextoPrincipal::CarpetaFotos() const {
+  CompruebaFotos(PathFotos);
+  return PathFotos;
+}
+
+bool ContextoPrincipal::FotosUtilizables() const {
+  try {
+    CompruebaFotos(PathFotos);
+    return true;
+  } catch (const tav::core::IoError&) {
+    return false;
+  }
+}
+
+QString ContextoPrincipal::ApuntarFotos(const QString& fotos) {
+  PathFotos = fotos;
+  Bases.setPath(tav::data::kTavFotos, fotos);
+  try {
+    CompruebaFotos(fotos);
+  } catch (const tav::core::IoError& e) {
+    return e.message();
+  }
+  return {};
 }
 
 QString ContextoPrincipal::MensajeAnoOcupado() {

@@ -107,6 +107,32 @@ class ContextoPrincipal {
   // year alone: nobody works on a year without its hold. A folder that does not exist is not held.
   void ApuntarBases();
 
+  // The folders the program makes and writes in lie in folders other workstations write: each is
+  // opened below the folder of the installation it lies in (`base`, BaseDe when not given)
+  // without following what is at any of its names (core/PlainFolder.h). Both throw
+  // core::NotAPlainFolderError naming the name in the way as the school knows it, and
+  // core::IoError when a folder cannot be made or opened.
+  // `carpeta` made when missing, the owner's alone with `privada`.
+  void AseguraCarpeta(const QString& carpeta, bool privada = false, const QString& base = {}) const;
+  // Whether `carpeta` is there as a real folder; nothing is made.
+  bool HayCarpeta(const QString& carpeta, const QString& base = {}) const;
+  // The folder of the installation that `carpeta` is or lies in: the deepest of the data folder,
+  // the workstation's folder, the program folder, the register's and the installation root that
+  // holds it; for a folder none of them holds, the folder above it.
+  QString BaseDe(const QString& carpeta) const;
+
+  // The photographs' folder, looked at now: PathFotos when a folder, or nothing yet, is at its
+  // name. Throws core::NotAPlainFolderError, saying that the photographs cannot be used, when
+  // something else is there: no table or picture there is opened or written through it. The
+  // database TavFotos looks so before every table it opens.
+  QString CarpetaFotos() const;
+  // The same without the text: whether the photographs can be used now (a picture is shown).
+  bool FotosUtilizables() const;
+  // Points PathFotos and the database TavFotos at `fotos` (the data folder, PathDatos, already
+  // pointed). Returns the text of CarpetaFotos when they cannot be used (empty when they can):
+  // the rest of the program goes on without them.
+  QString ApuntarFotos(const QString& fotos);
+
   // The shared hold of the data folder `Carpeta`, for a year about to be opened (the start-up, a
   // change of year). While another workstation holds the year alone (restoring a backup,
   // repairing it), the user is told why and may wait or leave (Servicios().Esperar, over
@@ -143,6 +169,8 @@ class ContextoPrincipal {
  private:
   // Takes the shared hold of PathDatos back after a job that held it alone, trying for a moment.
   void RetomarAno();
+  // Throws CarpetaFotos's error when something else than a folder is at `carpeta`'s name.
+  void CompruebaFotos(const QString& carpeta) const;
   std::unique_ptr<tav::core::FolderLock> anoSostenido_;
   std::unique_ptr<common::Servicios> servicios_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> estados_;

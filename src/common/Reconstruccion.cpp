@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 #include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
@@ -91,10 +92,20 @@ QStringList ficherosDeTabla(const QString& Carpeta, const QString& Nombre) {
   return out;
 }
 
-// The subfolder of Carpeta named Nombre + sufijo in any case, or an empty string.
+// The subfolder of Carpeta named Nombre + sufijo in any case, or an empty string. Anything else
+// at such a name is refused, naming it: a link planted there would have the table's files moved
+// out of the folder to wherever it points, or in from there.
 QString subcarpeta(const QString& Carpeta, const QString& Nombre, const QString& sufijo) {
-  for (const QString& d : QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden))
-    if (d.compare(Nombre + sufijo, Qt::CaseInsensitive) == 0) return QDir(Carpeta).filePath(d);
+  for (const QString& d : QDir(Carpeta).entryList(QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                  QDir::Hidden | QDir::System)) {
+    if (d.compare(Nombre + sufijo, Qt::CaseInsensitive) != 0) continue;
+    const QString ruta = QDir(Carpeta).filePath(d);
+    try {
+      if (core::plainFolderExists(ruta, Carpeta)) return ruta;
+    } catch (const core::NotAPlainFolderError& e) {
+      falla(e.message());
+    }
+  }
   return {};
 }
 
@@ -375,8 +386,10 @@ void ReconstruyeTabla(const QString& Tabla, const QVector<tav::dbf::FieldDef>& C
 
 void CompletaReconstrucciones(const QString& Carpeta) {
   QSet<QString> hechas;
-  for (const QString& d :
-       QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+  // A link at such a name is no swap of this program's: it is never followed (a rebuild of its
+  // table names it, subcarpeta).
+  for (const QString& d : QDir(Carpeta).entryList(QDir::Dirs | QDir::NoDotAndDotDot |
+                                                  QDir::Hidden | QDir::NoSymLinks)) {
     QString nombre;
     if (d.endsWith(kNuevo, Qt::CaseInsensitive))
       nombre = d.chopped(kNuevo.size());

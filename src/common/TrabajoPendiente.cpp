@@ -20,6 +20,7 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 #include "ui/Forms.h"
 #include "ui/MessageBox.h"
 
@@ -93,6 +94,17 @@ QString descripcionDe(const TrabajoRegistrado& t) {
 
 const QString kMotivoBloqueo = QStringLiteral("su fichero de bloqueo no es un fichero corriente");
 
+// Whether the folder of the records is there as a real folder. Anything else at its name (a link
+// planted by whoever writes the data folder) would take the records and their lock files
+// wherever it points: such a name holds no records.
+bool hayCarpetaRegistros(const QString& Carpeta) {
+  try {
+    return core::plainFolderExists(carpetaRegistros(Carpeta), Carpeta);
+  } catch (const core::IoError&) {
+    return false;
+  }
+}
+
 // Records set aside while a function ran (nobody was starting the year) are told at the next
 // start too: the lines wait in a file of the records' folder, never written or read through a
 // link.
@@ -100,6 +112,7 @@ const QString kAvisos = QStringLiteral("APARTADOS.TXT");
 constexpr qint64 kMaxAvisos = 64 * 1024;
 
 void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
+  if (!hayCarpetaRegistros(Carpeta)) return;
   const QByteArray ruta = QFile::encodeName(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos));
   int error = 0;
   const int fd = core::openPlainFile(ruta, O_WRONLY | O_CREAT | O_APPEND, 0600, error);
@@ -114,6 +127,7 @@ void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
 }
 
 QStringList avisosGuardados(const QString& Carpeta) {
+  if (!hayCarpetaRegistros(Carpeta)) return {};
   const QString ruta = QDir(carpetaRegistros(Carpeta)).filePath(kAvisos);
   std::optional<QByteArray> texto;
   try {
@@ -130,14 +144,8 @@ QStringList avisosGuardados(const QString& Carpeta) {
   return out;
 }
 
-// The folder of the records as a link (planted by whoever writes the data folder) would take the
-// records and their lock files wherever it points: such a folder holds no records.
-bool carpetaEnlazada(const QString& Carpeta) {
-  return QFileInfo(carpetaRegistros(Carpeta)).isSymLink();
-}
-
 QStringList ficheros(const QString& Carpeta) {
-  if (carpetaEnlazada(Carpeta)) return {};
+  if (!hayCarpetaRegistros(Carpeta)) return {};
   const QDir d(carpetaRegistros(Carpeta));
   QStringList out;
   for (const QString& f : d.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name))
@@ -150,9 +158,7 @@ QStringList ficheros(const QString& Carpeta) {
 TrabajoPendiente::TrabajoPendiente(const QString& Carpeta, const QString& Tipo,
                                    const QStringList& Argumentos) {
   const QString carpeta = carpetaRegistros(Carpeta);
-  if (carpetaEnlazada(Carpeta) || !QDir().mkpath(carpeta))
-    throw core::IoError(
-        QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
+  core::ensurePlainFolder(carpeta, Carpeta);
   const QString nombre = QStringLiteral("%1-%2")
                              .arg(qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
                                              std::chrono::system_clock::now().time_since_epoch())
@@ -197,7 +203,7 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
 
 bool HayTrabajosPendientes(const QString& Carpeta) {
   return !TrabajosAbandonados(Carpeta).isEmpty() ||
-         (!carpetaEnlazada(Carpeta) &&
+         (hayCarpetaRegistros(Carpeta) &&
           QFileInfo(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos)).isFile());
 }
 

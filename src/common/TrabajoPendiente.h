@@ -44,9 +44,11 @@ class ContextoPrincipal;
 class TrabajoPendiente {
  public:
   // Records the work of kind Tipo with its Argumentos in folder Carpeta (the year's data folder)
-  // and takes its lock. Throws core::IoError when the record cannot be written: nothing has been
-  // done yet then. Arguments name no place outside the folder they are used in (LecturaTrabajo.h):
-  // a record that does is refused when it is read back.
+  // and takes its lock. Throws core::IoError when the record cannot be written, and
+  // core::NotAPlainFolderError, naming it, when something else than a folder (a link planted
+  // there) is at the name of the records' folder: nothing has been done yet then. Arguments
+  // name no place outside the folder they are used in (LecturaTrabajo.h): a record that does is
+  // refused when it is read back.
   TrabajoPendiente(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos);
   // Without Terminado (an exception cut the work short) the record stays, to be finished at the
   // next start-up.

@@ -180,7 +180,8 @@ QString TTwainMCM::VerboLectura() const {
 scan::PageFolder& TTwainMCM::Paginas() {
   if (!paginas_)
     paginas_ = std::make_unique<scan::PageFolder>(
-        Principal.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), core::InstallRoot::Parents::Create));
+        Principal.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), core::InstallRoot::Parents::Create),
+        Principal.Raiz.root());
   return *paginas_;
 }
 

@@ -176,6 +176,9 @@ class ArchivosNuevos {
 using Siguiente = std::function<void()>;
 
 QString preparadaDe(const QString& destino) { return QDir::cleanPath(destino) + kSufijoPreparada; }
+// The folder the staging folder of `destino` lies in, beside it: the folder below which its
+// names are never followed (core/PlainFolder.h).
+QString juntoA(const QString& destino) { return QFileInfo(QDir::cleanPath(destino)).path(); }
 
 void escribirMarca(const QString& fichero) {
   try {
@@ -238,10 +241,11 @@ void comprobarMovimientos(const QDir& preparada, const QString& destino) {
 }
 
 // Moves the old files the new ones replace into the staging folder's "antiguos".
-void apartarAntiguos(const QDir& preparada, const QString& destino, const Siguiente& siguiente) {
+void apartarAntiguos(const common::ContextoPrincipal& p, const QDir& preparada,
+                     const QString& destino, const Siguiente& siguiente) {
   const QString antiguos = preparada.filePath(kAntiguos);
   const QStringList apartar = ficherosAApartar(preparada.filePath(kNuevos), destino);
-  core::makePrivateFolder(antiguos);
+  p.AseguraCarpeta(antiguos, true, juntoA(destino));
   for (const QString& nombre : apartar) {
     mover(QDir(destino).filePath(nombre), QDir(antiguos).filePath(nombre));
     siguiente();
@@ -281,12 +285,17 @@ void limpiar(const QDir& preparada, const Siguiente& siguiente) {
 
 // From any marker on: the swap goes on from the stage reached to its end. Every stage may be
 // run again after a kill.
-void terminarColocacion(const QString& carpeta, const QString& destino, const Siguiente& siguiente) {
+void terminarColocacion(const common::ContextoPrincipal& p, const QString& carpeta,
+                        const QString& destino, const Siguiente& siguiente) {
   const QDir preparada(carpeta);
+  // Its folders are gone on with only as the real folders at their names: through a link planted
+  // there the year's files would be set aside, emptied or brought in wherever it points.
+  for (const QString& dentro : {kNuevos, kAntiguos})
+    (void)p.HayCarpeta(preparada.filePath(dentro), juntoA(destino));
   if (!preparada.exists(kColocados)) {
     comprobarMovimientos(preparada, destino);
     if (!preparada.exists(kApartados)) {
-      apartarAntiguos(preparada, destino, siguiente);
+      apartarAntiguos(p, preparada, destino, siguiente);
       escribirMarca(preparada.filePath(kApartados));
       siguiente();
     }
@@ -334,16 +343,16 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
                                 const QString& destino, const QString& clave, bool tablas,
                                 const Avance& avance, double desde, double hasta,
                                 const Siguiente& siguiente) {
-  if (!QDir().mkpath(destino))
-    throw UserError(QStringLiteral("No se puede crear la carpeta %1").arg(nativa(destino)));
+  p.AseguraCarpeta(destino);
   const QString preparada = preparadaDe(destino);
-  // What an earlier run left was put right before; one there now is another workstation's.
-  if (hayAlgo(QFileInfo(preparada)))
+  // What an earlier run left was put right before; one there now is another workstation's (and
+  // anything else than a folder at its name is in the way, and said so).
+  if (p.HayCarpeta(preparada, juntoA(destino)))
     throw UserError(QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
                                    "se ha recuperado nada de la copia %3.")
                         .arg(nativa(destino), nativa(preparada), nativa(archivo.path())));
   const QString nuevos = QDir(preparada).filePath(kNuevos);
-  core::makePrivateFolder(nuevos);
+  p.AseguraCarpeta(nuevos, true, juntoA(destino));
   // Held while the staging folder is being filled: nobody takes it for one a kill left.
   core::FolderLock enCurso(preparada);
   try {
@@ -371,7 +380,7 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
   siguiente();
   escribirMarca(QDir(preparada).filePath(kListo));
   siguiente();
-  terminarColocacion(preparada, destino, siguiente);
+  terminarColocacion(p, preparada, destino, siguiente);
   return escrito;
 }
 
@@ -560,11 +569,11 @@ QString preguntaSustituir(const zip::ZipReader& archivo, bool fotos) {
 
 }  // namespace
 
-QString CarpetaBak(const QString& carpetaDatos) {
-  const QString bak = QDir(carpetaDatos).filePath(QStringLiteral("BAK"));
+QString CarpetaBak(const common::ContextoPrincipal& p) {
+  const QString bak = QDir(p.PathDatos).filePath(QStringLiteral("BAK"));
   // Its archives hold every pupil's data: the folder is the owner's alone, also one an older
-  // version made open to all.
-  core::makePrivateFolder(bak);
+  // version made open to all; a link planted at its name would take them out of the year.
+  p.AseguraCarpeta(bak, true, p.PathDatos);
   return bak;
 }
 
@@ -608,7 +617,7 @@ ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& de
 ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& clave, const Avance& avance) {
   const QDir dir(destinoExistente(destino));
-  const FicherosDeCopia fotos = ficherosDe(p.PathFotos, ClaseCopia::Fotos);
+  const FicherosDeCopia fotos = ficherosDe(p.CarpetaFotos(), ClaseCopia::Fotos);
   ArchivosNuevos nuevos;
   nuevos.escribir(dir.filePath(kCopiaFotos), fotos.ficheros, p.PathDatos, clave, avance, 0.0, 1.0);
   ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
@@ -710,7 +719,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
 
   if (soloFotos) {
     const auto fotos = abrir(kCopiaFotos);
-    comprobar(*fotos, p.PathFotos, ClaseCopia::Fotos);
+    comprobar(*fotos, p.CarpetaFotos(), ClaseCopia::Fotos);
     comprobarQueTraeAlgo(*fotos);
     if (!sustituir(*fotos, true)) {
       r.omitidas << kCopiaFotos;
@@ -788,13 +797,20 @@ QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p) {
   for (const CarpetaDelAno& d : carpetasQueRecupera(p)) {
     if (d.carpeta.isEmpty()) continue;
     const QString preparada = preparadaDe(d.carpeta);
-    const QFileInfo info(preparada);
-    if (!info.isDir() || info.isSymLink()) continue;
+    // A staging folder is gone on with only as the real folder at its name, into the real folder
+    // at the destination's: what is in the way of either is said, and the swap waits for it.
+    try {
+      if (!p.HayCarpeta(preparada, juntoA(d.carpeta))) continue;
+      (void)p.HayCarpeta(d.carpeta);
+    } catch (const core::NotAPlainFolderError& e) {
+      hecho << e.message();
+      continue;
+    }
     core::FolderLock enCurso(preparada);
     if (enCurso.tryLock() != core::FolderLock::Result::Locked) continue;  // being filled now
     QDir carpeta(preparada);
     if (carpeta.exists(kListo) || carpeta.exists(kApartados) || carpeta.exists(kColocados)) {
-      terminarColocacion(preparada, d.carpeta, [] {});
+      terminarColocacion(p, preparada, d.carpeta, [] {});
       hecho << QStringLiteral("Se ha terminado de recuperar la copia de seguridad de %1 "
                               "interrumpida.")
                    .arg(d.que);

@@ -51,8 +51,9 @@ inline const QString kCopiaFotos = QStringLiteral("Tav32Fot.zip");
 // DOC.INI [Backup] Unidad of a backup to the year's BAK folder.
 inline const QString kUnidadBak = QStringLiteral("C:");
 
-// The year's BAK folder (data folder + "/BAK"), made readable by its owner alone.
-QString CarpetaBak(const QString& carpetaDatos);
+// The year's BAK folder (data folder + "/BAK"), made readable by its owner alone. Anything else
+// than a folder at its name (a link planted there) is never followed: NotAPlainFolderError.
+QString CarpetaBak(const common::ContextoPrincipal& p);
 
 // The progress of the gauges: overall share (0 to 1), share of the current step, its file.
 struct Avance {

@@ -90,7 +90,7 @@ TFormularioCopia::TFormularioCopia(common::ContextoPrincipal& principal, QWidget
 }
 
 QString TFormularioCopia::Carpeta() const {
-  if (RadioBak->isChecked()) return CarpetaBak(p.PathDatos);
+  if (RadioBak->isChecked()) return CarpetaBak(p);
   return QDir::fromNativeSeparators(CarpetaOtra->text().trimmed());
 }
 

@@ -112,7 +112,7 @@ bool mismoNombre(const QString& guardado, QString* importado) {
 
 QString CarpetaIntercambio(const data::Databases& bases) {
   const QString carpeta = bases.folderFor(data::kTavTerminal);
-  if (!QDir(carpeta).exists()) core::makePrivateFolder(carpeta);
+  if (!QDir(carpeta).exists()) core::makePrivateFolder(carpeta, carpeta);
   return carpeta;
 }
 

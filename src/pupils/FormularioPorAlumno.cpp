@@ -27,17 +27,21 @@ FormularioPorAlumno::FormularioPorAlumno(common::ContextoPrincipal& principal, Q
     : QDialog(parent), Principal(principal), ExpedEntregado_(principal.ExpedActual.trimmed()) {
   wwAlumnosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavDatos,
                                         QStringLiteral("ALUMNOS"), tagAlumnos, {.readOnly = true});
-  wwFotosTable = TableDataset::openOn(&Principal.Bases, this, data::kTavFotos,
-                                      QStringLiteral("FOTOS"), QStringLiteral("EXPED"),
-                                      {.readOnly = true});
-  wwFotosTable->setMaster(wwAlumnosTable, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
+  // The photograph is only shown: with its folder in the way (which the start said) the forms
+  // work without it.
+  if (Principal.FotosUtilizables()) {
+    wwFotosTable =
+        TableDataset::openOn(&Principal.Bases, this, data::kTavFotos, QStringLiteral("FOTOS"),
+                             QStringLiteral("EXPED"), {.readOnly = true});
+    wwFotosTable->setMaster(wwAlumnosTable, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
+    connect(wwFotosTable, &TableDataset::scrolled, this, [this] {
+      if (PanelFoto) AjustarFotoAlumno(PanelFoto, FotosDBImage);
+    });
+  }
   Navegador_ = std::make_unique<NavegadorAlumnos>(Principal, *wwAlumnosTable, this);
 
   connect(wwAlumnosTable, &TableDataset::scrolled, this, [this] {
     if (!Buscando_) ui::guarded(this, [this] { AlumnoMovido(); });
-  });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] {
-    if (PanelFoto) AjustarFotoAlumno(PanelFoto, FotosDBImage);
   });
   ui::onActivate(this, [this] { FormActivate(); });
 }
@@ -164,7 +168,8 @@ QFrame* FormularioPorAlumno::CrearPanelAlumno(const DisenoPanelAlumno& diseno) {
   }
   datos->addStretch();
 
-  const CajaFotoAlumno caja = CreaCajaFotoAlumno(PanelAlumno, wwFotosTable, Principal.MostrarFotos);
+  const CajaFotoAlumno caja =
+      CreaCajaFotoAlumno(PanelAlumno, wwFotosTable, Principal.MostrarFotos && wwFotosTable);
   PanelFoto = caja.panel;
   FotosDBImage = caja.foto;
 
@@ -240,8 +245,9 @@ void FormularioPorAlumno::MostrarSinAlumno(bool si) {
 }
 
 void FormularioPorAlumno::AjustarFoto() {
-  PanelFoto->setVisible(Principal.MostrarFotos);
-  if (Principal.MostrarFotos) AjustarFotoAlumno(PanelFoto, FotosDBImage);
+  const bool conFoto = Principal.MostrarFotos && wwFotosTable;
+  PanelFoto->setVisible(conFoto);
+  if (conFoto) AjustarFotoAlumno(PanelFoto, FotosDBImage);
 }
 
 }  // namespace tav::pupils

@@ -376,7 +376,9 @@ class FormularioPorAlumno : public QDialog {
 
   common::ContextoPrincipal& Principal;
   data::TableDataset* wwAlumnosTable;
-  data::TableDataset* wwFotosTable;
+  // Null while the photographs cannot be used (ContextoPrincipal::FotosUtilizables): the forms
+  // go on without the pupil's photograph.
+  data::TableDataset* wwFotosTable = nullptr;
 
   QToolButton* BotonBuscar = nullptr;
   QToolButton* BotonBusquedaSecuencial = nullptr;

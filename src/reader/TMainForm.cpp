@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPageSetupDialog>
 #include <QPrinter>
@@ -16,6 +17,7 @@
 #include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/PlainFolder.h"
 #include "core/UserError.h"
 #include "reader/DerechosLectura.h"
 #include "reader/LecturaFotos.h"
@@ -26,9 +28,9 @@
 #include "reader/TFormConfNotas.h"
 #include "reader/TFormDirectorioDatos.h"
 #include "reader/TFormGrupoFot.h"
-#include "reader/TFormHojasFotos.h"
 #include "reader/TFormHojasFalt.h"
 #include "reader/TFormHojasFalt2.h"
+#include "reader/TFormHojasFotos.h"
 #include "reader/TFormHojasNotas.h"
 #include "reader/TFormLeerNotas.h"
 #include "reader/TFormOpcionesImpr.h"
@@ -45,6 +47,11 @@ TMainForm::TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM&
   setWindowTitle(QStringLiteral("Lumio"));
   // The workstation folder of this installation, as Tav32 finds it.
   pathTerminal_ = raiz_.hostPath(QStringLiteral("C:\\TAV32P"));
+  // The photographs a reading writes lie in the year's Fotos, where any workstation can put a
+  // link: every table there is opened only as the real folder at that name is.
+  bases_.setCheck(data::kTavFotos, [this](const QString& fotos) {
+    if (!fotos.isEmpty()) (void)core::plainFolderExists(fotos, QFileInfo(fotos).path(), &raiz_);
+  });
   StatusLine = new QStatusBar(this);
   setStatusBar(StatusLine);
   ScrollBox1 = new QScrollArea(this);

@@ -581,7 +581,8 @@ void TInventarioArticulosForm::RefrescaImagen() {
                              ? QString()
                              : Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
   const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
-  if (EsNombreDeImagen(nombre) && QFileInfo::exists(fichero))
+  // Nothing is shown through what is planted at the photographs' name; saving a picture says it.
+  if (EsNombreDeImagen(nombre) && Principal.FotosUtilizables() && QFileInfo::exists(fichero))
     Visor->MuestraGrafico(fichero);
   else
     Visor->Oculta();
@@ -590,6 +591,9 @@ void TInventarioArticulosForm::RefrescaImagen() {
 void TInventarioArticulosForm::PonFotoClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
+  // Never into what is planted at the photographs' name (a link would take the picture out of
+  // the installation): that is said, and nothing is written.
+  Principal.AseguraCarpeta(Principal.CarpetaFotos());
   const QString origen = common::Clipper::AllTrim(Principal.Servicios().ElegirFichero(
       this, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
                            "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
@@ -599,7 +603,6 @@ void TInventarioArticulosForm::PonFotoClick() {
     throw data::ValidationError(
         QString::fromUtf8("Sólo se admiten imágenes JPEG (.jpg, .jpeg) o de mapa de bits (.bmp)"));
   const QString nombre = NombreImagen(data::text(*Articulos, "CODIGO").trimmed(), extension);
-  QDir().mkpath(Principal.PathFotos);
   const QString destino = QDir(Principal.PathFotos).filePath(nombre);
   if (QFileInfo::exists(destino) &&
       ui::messageBox(
@@ -640,10 +643,10 @@ void TInventarioArticulosForm::QuitaFotoClick() {
         QString::fromUtf8("La imagen guardada en el artículo, \"%1\", no es un nombre de imagen "
                           "de la carpeta de fotos: no se borra ningún fichero.")
             .arg(nombre));
+  const QString fichero = QDir(Principal.CarpetaFotos()).filePath(nombre);
   if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?"),
                    {}, ui::Button::No))
     return;
-  const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
   if (!nombre.isEmpty() && QFileInfo(fichero).isFile()) {
     Articulos->edit();
     Articulos->field(QStringLiteral("IMAGEN"))->setValue(QString());

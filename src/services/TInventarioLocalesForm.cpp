@@ -274,7 +274,8 @@ void TInventarioLocalesForm::RefrescaImagen() {
   QString fichero;
   if (!codigo.isEmpty() && Articulos->findKey(codigo)) {
     const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
-    if (!nombre.isEmpty()) fichero = QDir(Principal.PathFotos).filePath(nombre);
+    if (!nombre.isEmpty() && Principal.FotosUtilizables())
+      fichero = QDir(Principal.PathFotos).filePath(nombre);
   }
   if (!fichero.isEmpty() && QFileInfo::exists(fichero))
     Visor->MuestraGrafico(fichero);

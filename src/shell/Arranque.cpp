@@ -132,7 +132,7 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   ui::guarded(this, [&] {
     // Both hold scratch copies of pupils' and payers' data: readable by their owner alone.
     for (const QString& carpeta : {Raiz.hostPath(QStringLiteral("C:\\TTEMP")), PathTerminal})
-      tav::core::makePrivateFolder(carpeta);
+      AseguraCarpeta(carpeta, true);
   });
   ui::guarded(this, [&] { CopiaPlantillasTemporales(*this); });
   ui::guarded(this, [&] { CompruebaAlmacenExpedientes(*this); });
@@ -140,6 +140,8 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   ui::guarded(this, [&] { solic = CompruebaFicheroSolic(*this, this); });
   if (!solic) return false;
   ui::guarded(this, [&] { LeerMostrarFotos(); });
+  // Photographs whose folder is in the way are said once here; the year is open without them.
+  ui::guarded(this, [&] { (void)CarpetaFotos(); });
   return true;
 }
 
@@ -152,7 +154,7 @@ bool TPrincipal::BuscarCursoActual() {
     if (tav::core::findFileNoCase(ruta).isEmpty()) {
       ui::showMessage(
           this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
-      tav::core::makePrivateFolder(PathTerminal);
+      AseguraCarpeta(PathTerminal, true);
       const QString dbrefer = CarpetaDbrefer(*this);
       for (const char* plantilla : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) {
         const QString origen =

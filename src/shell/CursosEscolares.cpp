@@ -9,6 +9,7 @@
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
 #include "core/Files.h"
+#include "core/PlainFolder.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
@@ -57,11 +58,15 @@ const QStringList kExtensionesFotos = {QStringLiteral(".DBF"), QStringLiteral(".
                                        QStringLiteral(".DBT")};
 
 // The photograph tables of `origen`'s Fotos subfolder into a new Fotos of `destino` (`de`: as
-// for copiarFicheros).
+// for copiarFicheros; a year's Fotos is taken only as the real folder at its name, never where a
+// link planted there points).
 void copiarFotos(const QString& origen, const QString& destino, tav::core::SourceFolder de) {
   const QString desde = enCarpeta(origen, QStringLiteral("fotos"));
   const QString hasta = QDir(destino).filePath(QStringLiteral("Fotos"));
-  if (!QDir().mkpath(hasta)) throw IoError(u("No se puede crear el directorio %1.").arg(hasta));
+  tav::core::ensurePlainFolder(hasta, destino);
+  if (de == tav::core::SourceFolder::Shared &&
+      !tav::core::plainFolderExists(desde, QFileInfo(desde).path()))
+    return;
   for (const QString& tabla : kTablasFotos)
     for (const QString& ext : kExtensionesFotos) {
       const QString fuente = tav::core::findFileNoCase(QDir(desde).filePath(tabla + ext));

@@ -200,6 +200,8 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
   const QVector<common::TIndexList> catalogo = common::LoadIndexes();
   for (const common::FolderKind carpeta :
        {common::FolderKind::Data, common::FolderKind::Photos, common::FolderKind::Register}) {
+    // Photographs that cannot be used are not prepared: work that needs them waits for them.
+    if (carpeta == common::FolderKind::Photos && !p.FotosUtilizables()) continue;
     QVector<common::TIndexList> tablas;
     for (const common::TIndexList& e : catalogo)
       if (e.carpeta == carpeta) tablas << e;
@@ -213,26 +215,35 @@ std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Dato
   AnoPreparado ano;
   ano.Sostenido = p.EsperarAno(Datos, Ventana);
   if (!ano.Sostenido) return std::nullopt;
-  // Two workstations opening the year at once do not repair it at once.
+  // Two workstations opening the year at once do not repair it at once. The lock lies in the
+  // folder of the pending work, never reached through what is planted at its name: with
+  // something else there no work can be recorded nor finished, which is said, and the year opens.
   const QString carpeta = common::CarpetaTrabajosPendientes(Datos);
-  if (!QDir().mkpath(carpeta))
-    throw tav::core::IoError(
-        QStringLiteral("No se puede crear la carpeta %1").arg(QDir::toNativeSeparators(carpeta)));
-  tav::core::FileLock apertura(QDir(carpeta).filePath(QStringLiteral("ABRIR.LCK")));
-  const auto abierto = [&] { return apertura.tryLock() != tav::core::FileLock::Result::Busy; };
-  if (!abierto() && !p.Servicios().Esperar(Ventana, ContextoPrincipal::MensajeAnoOcupado(), abierto))
+  std::optional<tav::core::FileLock> apertura;
+  try {
+    p.AseguraCarpeta(carpeta, false, Datos);
+    apertura.emplace(QDir(carpeta).filePath(QStringLiteral("ABRIR.LCK")));
+  } catch (const tav::core::NotAPlainFolderError& e) {
+    ano.Hecho << e.message() + QStringLiteral(
+                                   " Mientras tanto no se puede hacer ni terminar ningún trabajo "
+                                   "pendiente.");
+  }
+  const auto abierto = [&] { return apertura->tryLock() != tav::core::FileLock::Result::Busy; };
+  if (apertura && !abierto() &&
+      !p.Servicios().Esperar(Ventana, ContextoPrincipal::MensajeAnoOcupado(), abierto))
     return std::nullopt;
-  if (!apertura.isLocked())
-    throw tav::core::IoError(QStringLiteral("No se puede bloquear %1")
-                                 .arg(QDir::toNativeSeparators(apertura.path())));
+  if (apertura && !apertura->isLocked())
+    throw tav::core::IoError(
+        QStringLiteral("No se puede bloquear %1").arg(QDir::toNativeSeparators(apertura->path())));
 
-  // The routines read the year from the context: it is this year's while they run.
+  // The routines read the year from the context: it is this year's while they run. Its
+  // photographs are looked at as every opening of their tables looks at them.
   const QString datosAntes = std::exchange(p.PathDatos, Datos);
-  const QString fotosAntes = std::exchange(p.PathFotos, Fotos);
+  const QString fotosAntes = p.PathFotos;
   const QString basesDatos = p.Bases.path(tav::data::kTavDatos);
   const QString basesFotos = p.Bases.path(tav::data::kTavFotos);
   p.Bases.setPath(tav::data::kTavDatos, Datos);
-  p.Bases.setPath(tav::data::kTavFotos, Fotos);
+  p.ApuntarFotos(Fotos);
   const auto devuelve = qScopeGuard([&] {
     p.PathDatos = datosAntes;
     p.PathFotos = fotosAntes;
@@ -395,7 +406,7 @@ void CopiaPlantillasTemporales(ContextoPrincipal& p) {
   const QString plantillas =
       tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
   if (plantillas.isEmpty()) return;
-  tav::core::makePrivateFolder(p.PathTerminal);
+  p.AseguraCarpeta(p.PathTerminal, true);
   for (const QString& f : QDir(plantillas).entryList(QDir::Files | QDir::Hidden | QDir::System))
     if (f.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive))
       tav::core::CopiaFichero(QDir(p.PathTerminal).filePath(f), QDir(plantillas).filePath(f));

@@ -335,14 +335,15 @@ void TConfiguracionForm2::ArchivarBotonClick() {
   Configur->enableControls();
 
   Principal.PathDatos = carpeta;
-  Principal.PathFotos = fotos;
   Principal.SostenerAno(std::move(preparado->Sostenido));
   Principal.IdCentro = id;
   Principal.Ano = ano;
   Principal.Distrito = distrito.left(20);
   Principal.DiaInicio = diaInicio;  // the first school day belongs to the year
   Principal.Bases.setPath(tav::data::kTavDatos, Principal.PathDatos);
-  Principal.Bases.setPath(tav::data::kTavFotos, Principal.PathFotos);
+  // The year is chosen whatever is at its photographs' name; what is in the way is said.
+  if (const QString fotosAviso = Principal.ApuntarFotos(fotos); !fotosAviso.isEmpty())
+    tav::ui::showMessage(this, fotosAviso);
   if (derechos) AplicarDerechos(Principal, *derechos);
   Principal.AplicarDerechosYTitulo();
 }

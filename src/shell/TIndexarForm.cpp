@@ -25,7 +25,7 @@ TableFolders CarpetasDe(const ContextoPrincipal& p) {
   carpetas.data = p.PathDatos;
   carpetas.workstation = p.PathTerminal;
   carpetas.program = p.PathPrograma;
-  carpetas.photos = p.PathFotos;
+  carpetas.photos = p.CarpetaFotos();
   carpetas.registro = p.PathRegistro;
   return carpetas;
 }

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <cmath>
@@ -11,6 +12,7 @@
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 #include "core/Text.h"
 #include "dbf/Cursor.h"
 #include "dbf/Table.h"
@@ -329,10 +331,11 @@ void EscribeProfesores(const QString& ruta, const Table& profesores,
 void EscribeApartadas(const QString& apartado, const QHash<QString, std::shared_ptr<Table>>& antiguas,
                       const Horarios& h, const Profesores& profesores, const Cargas& cargas,
                       const common::Avance& avance, const PasoImportacion& trasPaso) {
-  QDir(apartado).removeRecursively();
-  if (!QDir().mkpath(apartado))
-    throw dbf::DbfError(dbf::ErrorKind::Io,
-                        QStringLiteral("No se puede crear la carpeta «%1»").arg(apartado));
+  // Only the real folder at its name is emptied and filled: a link planted there would have the
+  // files wherever it points removed, and the new tables written there.
+  const QString datos = QFileInfo(apartado).path();
+  if (core::plainFolderExists(apartado, datos)) QDir(apartado).removeRecursively();
+  core::ensurePlainFolder(apartado, datos);
   try {
     avisa(avance, QStringLiteral("Guardando"), 0, 0);
     const QDir dir(apartado);
@@ -396,7 +399,13 @@ void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& a
     throw common::TrabajoRechazado(
         QStringLiteral("la importación de horarios no escribe en «%1»").arg(argumentos.value(0)));
   const QString apartado = QDir(carpetaDatos).filePath(kApartado);
-  if (!QDir(apartado).exists()) return;
+  // Anything else than a real folder at its name holds no import's tables: nothing is moved in
+  // from where a link points, nor removed there.
+  try {
+    if (!core::plainFolderExists(apartado, carpetaDatos)) return;
+  } catch (const core::NotAPlainFolderError& e) {
+    throw common::TrabajoRechazado(e.message());
+  }
   if (FicheroEnCarpeta(apartado, kListo).isEmpty()) {
     // Written only in part: nothing was replaced yet.
     QDir(apartado).removeRecursively();

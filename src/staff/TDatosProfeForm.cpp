@@ -196,7 +196,7 @@ QStringList enDatos(const ContextoPrincipal& p, const QStringList& tablas) {
 // The teacher's own rows: his history and his row, and his photograph when it goes too.
 QStringList tablasPropias(const ContextoPrincipal& p, bool foto) {
   QStringList out = enDatos(p, kTablasPropias);
-  if (foto) out.prepend(QDir(p.PathFotos).filePath(QStringLiteral("FOTOSPRO")));
+  if (foto) out.prepend(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOSPRO")));
   return out;
 }
 

@@ -136,7 +136,7 @@ TEST_F(FicherosPrivados, CadaTrabajoQueEscribeDatosPersonalesLosDejaSoloParaSuDu
        }},
       {"copia de seguridad",
        [&] {
-         const QString bak = CarpetaBak(c->PathDatos);
+         const QString bak = CarpetaBak(*c);
          CopiarDatos(*c, bak, kUnidadBak, QString(), QDate::currentDate());
          return QStringList{bak, QDir(bak).filePath(kCopiaDatos)};
        }},

@@ -24,6 +24,7 @@
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Listados.h"
+#include "core/PlainFolder.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
 #include "pupils/TBuscaNomAlumnoForm.h"
@@ -704,6 +705,68 @@ TEST_F(DatosAlumnoTest, APhotoGoesIntoThePupilsRowAndIsTakenAwayKeepingIt) {
   EXPECT_FALSE(f->FotosDBImage->hasPicture());
   EXPECT_EQ(filasDe("FOTOS", "101", FolderKind::Photos), 1);
   EXPECT_TRUE(fila("FOTOS", "101", FolderKind::Photos).value("FOTO").toByteArray().isEmpty());
+}
+
+// A per-pupil form that only shows the pupil and his photograph.
+class SoloPanel : public FormularioPorAlumno {
+ public:
+  explicit SoloPanel(tav::common::ContextoPrincipal& p)
+      : FormularioPorAlumno(p, nullptr, QStringLiteral("AAN")) {
+    CrearPanelAlumno({});
+  }
+  void FormActivate() override {}
+  void BotonBuscarClick() override {}
+  void BotonBusquedaSecuencialClick() override {}
+  void BotonBuscarPorNombreClick() override {}
+  using FormularioPorAlumno::AjustarFoto;
+};
+
+// The photographs folder replaced by a link to a folder outside the installation that holds a
+// FOTOS table: the pupil record, which saves photographs, does not open through it and says
+// which folder is in the way, so no photograph is written there; the forms that only show the
+// photograph open without it.
+TEST_F(DatosAlumnoTest, NoPhotoIsSavedThroughALinkAtThePhotographsFolder) {
+  QTemporaryDir dir, fuera;
+  const QString bmp = dir.filePath("foto.bmp");
+  QFile fichero(bmp);
+  ASSERT_TRUE(fichero.open(QIODevice::WriteOnly));
+  fichero.write(uitest::encodedPicture(Qt::green, "BMP", {60, 80}));
+  fichero.close();
+  QMap<QString, QByteArray> antes;
+  for (const QString& f : QDir(p.PathFotos).entryList(QDir::Files)) {
+    ASSERT_TRUE(QFile::copy(QDir(p.PathFotos).filePath(f), fuera.filePath(f)));
+    QFile copia(fuera.filePath(f));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    antes[f] = copia.readAll();
+  }
+  ASSERT_TRUE(antes.contains("FOTOS.DBF"));
+  ASSERT_TRUE(QDir(p.PathFotos).removeRecursively());
+  ASSERT_TRUE(QFile::link(fuera.path(), p.PathFotos));
+
+  QString dicho;
+  try {
+    auto f = abrir();
+    editar(*f, "101");
+    servicios.ficheros << bmp;
+    f->PonerFotoClick();
+  } catch (const tav::core::NotAPlainFolderError& e) {
+    dicho = e.message();
+  }
+  EXPECT_TRUE(dicho.contains("No se usa la carpeta C:\\TAVDATOS\\C2025\\Fotos:") &&
+              dicho.contains("no se pueden usar las fotos"))
+      << dicho.toStdString();
+  QMap<QString, QByteArray> despues;
+  for (const QString& f : QDir(fuera.path()).entryList(QDir::Files)) {
+    QFile copia(fuera.filePath(f));
+    ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
+    despues[f] = copia.readAll();
+  }
+  EXPECT_EQ(despues, antes);
+
+  SoloPanel panel(p);
+  EXPECT_EQ(panel.wwFotosTable, nullptr);
+  panel.AjustarFoto();
+  EXPECT_FALSE(panel.PanelFoto->isVisibleTo(&panel));
 }
 
 }  // namespace

@@ -473,6 +473,49 @@ TEST_F(ImagenArticulo, QuitarSinFicheroDejaElNombre) {
   EXPECT_FALSE(f.Visor->ImagenArticulo->isVisibleTo(&f));
 }
 
+// The photographs folder replaced by a link to a folder outside the installation that holds a
+// picture of the article's name: putting a picture writes nothing there and taking one away
+// deletes nothing there; both say which folder is in the way, and the article keeps its picture.
+TEST_F(ImagenArticulo, LaCarpetaDeFotosHechaEnlaceNoRecibeNiPierdeNada) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  servicios.ficheros = {imagen("buena.jpg")};
+  f.BotonPonFoto->click();
+  ASSERT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+
+  QTemporaryDir fuera;
+  QFile ajena(fuera.filePath("MESA.jpg"));
+  ASSERT_TRUE(ajena.open(QIODevice::WriteOnly));
+  ajena.write("ajena");
+  ajena.close();
+  ASSERT_TRUE(QFile::setPermissions(fuera.path(), QFileDevice::Permissions(0x7777)));
+  const auto permisos = QFileInfo(fuera.path()).permissions();
+  ASSERT_TRUE(QDir(p.PathFotos).removeRecursively());
+  ASSERT_TRUE(QFile::link(fuera.path(), p.PathFotos));
+
+  const auto dichoDeLaCarpeta = [&] {
+    ASSERT_FALSE(sink->messages.isEmpty());
+    EXPECT_TRUE(sink->messages.last().text.contains(
+        QStringLiteral("No se usa la carpeta C:\\TAVDATOS\\C2025\\Fotos:")))
+        << sink->messages.last().text.toStdString();
+  };
+  servicios.ficheros = {imagen("otra.bmp")};
+  sink->messages.clear();
+  f.BotonPonFoto->click();
+  dichoDeLaCarpeta();
+  sink->messages.clear();
+  f.BotonQuitaFoto->click();  // said before it is asked
+  dichoDeLaCarpeta();
+
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+  EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList{"MESA.jpg"});
+  QFile despues(fuera.filePath("MESA.jpg"));
+  ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
+  EXPECT_EQ(despues.readAll(), "ajena");
+  EXPECT_EQ(QFileInfo(fuera.path()).permissions(), permisos);
+}
+
 TEST_F(ImagenArticulo, QuitarUnaImagenGuardadaQueSaleDeLaCarpetaNoBorraNada) {
   // Names old or copied data may hold (IMAGEN keeps 15 characters), each naming a file that
   // exists: a table of the year, a file anywhere by its whole path (one of the test's own, as

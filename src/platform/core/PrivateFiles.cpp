@@ -10,26 +10,17 @@
 
 #include "core/Files.h"
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 
 namespace tav::core {
 
 namespace {
 
-constexpr QFileDevice::Permissions kFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-constexpr QFileDevice::Permissions kFolder = kFile | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions kOthers =
     QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
     QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
-
-// Sets `permissions` on `path`; a file system that ignores them (no change is possible there) is
-// not an error, a refusal on one that keeps them is.
-void setOwnerOnly(const QString& path, QFileDevice::Permissions permissions) {
-  if (QFile::setPermissions(path, permissions)) return;
-  if (!readableByOthers(path)) return;
-  throw IoError(QStringLiteral("No se pueden restringir los permisos de %1").arg(native(path)));
-}
 
 }  // namespace
 
@@ -78,10 +69,8 @@ void makeTablePrivate(const QString& dbfPath) {
   }
 }
 
-void makePrivateFolder(const QString& path) {
-  if (!QDir().mkpath(path))
-    throw IoError(QStringLiteral("No se puede crear la carpeta %1").arg(native(path)));
-  setOwnerOnly(path, kFolder);
+void makePrivateFolder(const QString& path, const QString& base) {
+  ensurePlainFolder(path, base, /*ownerOnly=*/true);
 }
 
 bool readableByOthers(const QString& path) {

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "core/Files.h"
+#include "core/PlainFolder.h"
 
 namespace tav::core {
 
@@ -30,8 +31,10 @@ void makePrivate(const QString& path);
 // case); a link of such a name is none of them and is left alone.
 void makeTablePrivate(const QString& dbfPath);
 
-// Creates `path` (and what is missing above it) and makes it owner-only (0700). Throws IoError.
-void makePrivateFolder(const QString& path);
+// Creates `path` (and what is missing between `base` and it) and makes it owner-only (0700),
+// never through a link or anything else planted at a name below `base`: ensurePlainFolder
+// (core/PlainFolder.h) with `ownerOnly`. Throws NotAPlainFolderError or IoError.
+void makePrivateFolder(const QString& path, const QString& base);
 
 // Whether `path` can be read or written by anybody but its owner.
 bool readableByOthers(const QString& path);

@@ -13,6 +13,10 @@ void Databases::setPath(const QString& name, const QString& folder) {
     it->folder = folder;
 }
 
+void Databases::setCheck(const QString& name, FolderCheck check) {
+  checks_.insert(name.trimmed().toUpper(), std::move(check));
+}
+
 void Databases::remove(const QString& name) { entries_.remove(name.trimmed().toUpper()); }
 
 bool Databases::contains(const QString& name) const {
@@ -32,9 +36,14 @@ QStringList Databases::names() const {
 }
 
 QString Databases::folderFor(const QString& databaseOrFolder) const {
-  auto it = entries_.constFind(databaseOrFolder.trimmed().toUpper());
+  const QString key = databaseOrFolder.trimmed().toUpper();
+  auto it = entries_.constFind(key);
   const QString folder = it != entries_.constEnd() ? it->folder : databaseOrFolder.trimmed();
-  return mapper_ ? mapper_(folder) : folder;
+  const QString host = mapper_ ? mapper_(folder) : folder;
+  if (it != entries_.constEnd())
+    if (const auto check = checks_.constFind(key); check != checks_.constEnd() && *check)
+      (*check)(host);
+  return host;
 }
 
 QString Databases::tablePath(const QString& databaseOrFolder, const QString& table) const {

@@ -27,6 +27,12 @@ class Databases {
 
   // Points (or re-points) a named database at a folder. Names are matched without regard to case.
   void setPath(const QString& name, const QString& folder);
+  // A check of the folder of a named database, run every time that folder is asked for
+  // (folderFor, tablePath: before any table there is opened) with the host folder: it throws (a
+  // core::UserError saying why) when the folder is not to be used now, so that nothing is opened
+  // through what stands at its name. It stays when the name is pointed elsewhere.
+  using FolderCheck = std::function<void(const QString& folder)>;
+  void setCheck(const QString& name, FolderCheck check);
   void remove(const QString& name);
   bool contains(const QString& name) const;
   // The folder of a named database; empty when the name is unknown.
@@ -45,6 +51,7 @@ class Databases {
     QString folder;
   };
   QHash<QString, Entry> entries_;  // keyed by the upper-cased name
+  QHash<QString, FolderCheck> checks_;  // likewise
   FolderMapper mapper_;
 };
 

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "core/Files.h"
+#include "core/PlainFolder.h"
 
 namespace tav::scan {
 
@@ -24,7 +25,7 @@ void PageFolder::clearNumbered() const {
 }
 
 void PageFolder::write(int n, const QImage& image) const {
-  QDir().mkpath(folder_);
+  core::ensurePlainFolder(folder_, base_);
   for (const QString& path : {currentPath(), pagePath(n)})
     if (!image.save(path, "BMP"))
       throw core::IoError(

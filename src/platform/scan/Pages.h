@@ -12,7 +12,11 @@ class PageFolder {
   // The most pages one hand-over holds: the reading program looks no further.
   static constexpr int kMaxPages = 100;
 
-  explicit PageFolder(const QString& folder) : folder_(folder) {}
+  // `base`: the installation's folder it lies in, below which no name of it is followed (a link
+  // planted there would take the pages elsewhere; core/PlainFolder.h); the folder itself when
+  // not given.
+  explicit PageFolder(const QString& folder, const QString& base = {})
+      : folder_(folder), base_(base.isEmpty() ? folder : base) {}
   const QString& folder() const { return folder_; }
 
   QString currentPath() const;    // "hoja.bmp"
@@ -21,13 +25,14 @@ class PageFolder {
   // Deletes the numbered images 1 to kMaxPages that exist. Throws core::IoError when one stays.
   void clearNumbered() const;
   // Writes the page as the current image and as the numbered image n (the folder is made when
-  // missing). Throws core::IoError when either cannot be written.
+  // missing). Throws core::IoError when either cannot be written, NotAPlainFolderError when
+  // something else than a folder is at its name.
   void write(int n, const QImage& image) const;
   // How many numbered images there are, counting from 1 without a gap.
   int count() const;
 
  private:
-  QString folder_;
+  QString folder_, base_;
 };
 
 }  // namespace tav::scan

@@ -145,7 +145,7 @@ TDatosAlumnoExpedBase::TDatosAlumnoExpedBase(common::ContextoPrincipal& principa
 
   connect(wwAlumnosTable, &TableDataset::scrolled, this,
           [this] { ui::guarded(this, [this] { CambioDeAlumno(); }); });
-  connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
+  if (wwFotosTable) connect(wwFotosTable, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
   ui::onActivate(this, [this] { AjustarFoto(); });
   CambioDeAlumno();
 }
@@ -160,10 +160,14 @@ void TDatosAlumnoExpedBase::AbrirTablas() {
   // The pupils are only shown here: their row is the pupil record's to change.
   wwAlumnosTable = abre(data::kTavDatos, "ALUMNOS", "AAN", true);
   wwBajasTable = abre(data::kTavDatos, "BAJAS", "", true);
-  wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
   AluExpedTable = abre(data::kTavDatos, "ALUEXPED", "EXPED", false);
   const QStringList exped{QStringLiteral("EXPED")};
-  wwFotosTable->setMaster(wwAlumnosTable, exped, exped);
+  // The photograph is only shown: with its folder in the way (which the start said) the record
+  // works without it.
+  if (Principal.FotosUtilizables()) {
+    wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
+    wwFotosTable->setMaster(wwAlumnosTable, exped, exped);
+  }
   AluExpedTable->setMaster(wwAlumnosTable, exped, exped);
   if (Definicion().historial) {
     AluExpedHaTable = abre(data::kTavDatos, "ALUEXPED_HA", "EXPED_H", false);
@@ -262,7 +266,8 @@ QWidget* TDatosAlumnoExpedBase::CrearCabecera() {
   h->addStretch();
   g->addLayout(h, 2, 0);
 
-  const CajaFotoAlumno caja = CreaCajaFotoAlumno(panel, wwFotosTable, Principal.MostrarFotos);
+  const CajaFotoAlumno caja =
+      CreaCajaFotoAlumno(panel, wwFotosTable, Principal.MostrarFotos && wwFotosTable);
   PanelFoto = caja.panel;
   FotosDBImage = caja.foto;
   g->addWidget(PanelFoto, 0, 1, 3, 1);
@@ -450,7 +455,7 @@ void TDatosAlumnoExpedBase::PageControl1Change() {
 
 void TDatosAlumnoExpedBase::AjustarFoto() {
   FotosDBImage->hide();
-  if (!Principal.MostrarFotos) return;
+  if (!Principal.MostrarFotos || !wwFotosTable) return;
   AjustarFotoAlumno(PanelFoto, FotosDBImage);
 }
 
@@ -496,7 +501,7 @@ bool TDatosAlumnoExpedBase::BotonGuardarClick() {
 void TDatosAlumnoExpedBase::BotonCancelarClick() {
   // The history keeps what was typed: only "&Guardar" or a move decides about it.
   for (TableDataset* t : {wwAlumnosTable, wwFotosTable, AluExpedTable})
-    if (t->isEditing()) t->cancel();
+    if (t && t->isEditing()) t->cancel();
 }
 
 void TDatosAlumnoExpedBase::BotonCerrarClick() {

@@ -84,7 +84,7 @@ class TDatosAlumnoExpedBase : public QDialog {
   common::ContextoPrincipal& Principal;
 
   data::TableDataset* wwAlumnosTable = nullptr;
-  data::TableDataset* wwFotosTable = nullptr;
+  data::TableDataset* wwFotosTable = nullptr;  // null while the photographs cannot be used
   data::TableDataset* wwBajasTable = nullptr;
   data::TableDataset* AluExpedTable = nullptr;
   data::TableDataset* AluExpedHaTable = nullptr;  // the regional variants only

@@ -253,7 +253,8 @@ class FilasDeAlumno {
     std::unique_ptr<Table> asistentes;
     for (const TablaDeAlumno& d : TablasDeAlumno()) {
       if (!d.SeBorra) continue;
-      const QString carpeta = d.Carpeta == CarpetaTablaAlumno::Fotos ? p.PathFotos : p.PathDatos;
+      const QString carpeta =
+          d.Carpeta == CarpetaTablaAlumno::Fotos ? p.CarpetaFotos() : p.PathDatos;
       const QString ruta = QDir(carpeta).filePath(QLatin1String(d.Nombre));
       if (!d.Siempre && !Table::exists(ruta)) continue;
       std::unique_ptr<Table> t = Table::open(ruta, {OpenMode::Shared});
@@ -478,7 +479,7 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   common::EscribeClavesAlumno(Alumnos);
 
   std::unique_ptr<Table> fotos =
-      Table::open(QDir(p.PathFotos).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
+      Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
   Cambios c;  // after the tables it writes: it takes its writes back before they close
   if (filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {
     Record r = fotos->blank();

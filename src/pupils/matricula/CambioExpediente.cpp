@@ -84,8 +84,11 @@ std::vector<AnoAbierto> abreTodo(const ContextoPrincipal& p, const QStringList& 
     AnoAbierto ano{carpeta, {}};
     for (const TablaDeAlumno& d : TablasDeAlumno()) {
       const QString enCarpeta = esActual && d.Carpeta == CarpetaTablaAlumno::Fotos
-                                    ? p.PathFotos
+                                    ? p.CarpetaFotos()
                                     : CarpetaDeTabla(d, carpeta);
+      // Another year's photographs likewise: never through what is planted at their name.
+      if (!esActual && d.Carpeta == CarpetaTablaAlumno::Fotos)
+        (void)p.HayCarpeta(enCarpeta, core::resolveNoCase(carpeta));
       const QString ruta = QDir(enCarpeta).filePath(QLatin1String(d.Nombre));
       if (!d.Siempre && !Table::exists(ruta)) continue;  // nobody's rows there
       try {

@@ -377,6 +377,8 @@ struct TablasTraspaso {
   std::unique_ptr<Table> oAlumnos, oPagador, oFotos;  // origin
   TablasTraspaso(const ContextoPrincipal& p, const QString& destino) {
     const QString fotosDestino = QDir(destino).filePath(QStringLiteral("Fotos"));
+    // Neither year's photographs through what is planted at their name.
+    (void)p.HayCarpeta(fotosDestino, destino);
     for (const QString& f : {rutaTabla(destino, QStringLiteral("ALUMNOS")),
                              rutaTabla(destino, QStringLiteral("PAGADOR")),
                              rutaTabla(fotosDestino, QStringLiteral("FOTOS"))})
@@ -388,7 +390,7 @@ struct TablasTraspaso {
     fotos = abre(fotosDestino, QStringLiteral("FOTOS"), OpenMode::Exclusive);
     oAlumnos = abre(p.PathDatos, QStringLiteral("ALUMNOS"), OpenMode::ReadOnly);
     oPagador = abre(p.PathDatos, QStringLiteral("PAGADOR"), OpenMode::ReadOnly);
-    oFotos = abre(p.PathFotos, QStringLiteral("FOTOS"), OpenMode::ReadOnly);
+    oFotos = abre(p.CarpetaFotos(), QStringLiteral("FOTOS"), OpenMode::ReadOnly);
   }
 };
 

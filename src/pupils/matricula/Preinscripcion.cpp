@@ -122,7 +122,8 @@ struct TablasTransferencia {
   explicit TablasTransferencia(const ContextoPrincipal& p) {
     alumnos = Table::open(enDatos(p, QStringLiteral("ALUMNOS")), {OpenMode::Shared});
     peticion = Table::open(enDatos(p, QStringLiteral("PETICION")), {OpenMode::Shared});
-    fotos = Table::open(QDir(p.PathFotos).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
+    fotos =
+        Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
   }
 };
 
@@ -449,7 +450,7 @@ void registrarTrabajosPreinscripcion(common::RegistroFormularios& registro) {
                      for (const char* tabla : {"ALUMNOS", "PETICION", "EXPED"})
                        reparaIndice(enDatos(p, QString::fromLatin1(tabla)),
                                     QString::fromLatin1(tabla), FolderKind::Data);
-                     reparaIndice(QDir(p.PathFotos).filePath(QStringLiteral("FOTOS")),
+                     reparaIndice(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")),
                                   QStringLiteral("FOTOS"), FolderKind::Photos);
                      TablasTransferencia t(p);
                      aplica(p, t, plan, hoy);

@@ -41,7 +41,7 @@ TEST_F(PrivateFiles, WrittenFilesFoldersAndTablesAreOwnerOnly) {
   EXPECT_EQ(f.readAll(), "otra\n");
 
   const QString folder = dir_.filePath("a/b/TAV32P");
-  tav::core::makePrivateFolder(folder);
+  tav::core::makePrivateFolder(folder, dir_.path());
   EXPECT_EQ(modeOf(folder), 0700u);
 
   for (const char* n : {"REMESA.DBF", "remesa.mdx", "Remesa.DBT", "REMESAS.DBF"}) {
