@@ -274,8 +274,9 @@ QString setAside(const QString& path) {
 }
 
 int removeAbandonedReplacements(const QString& folder) {
-  const int dir = ::open(QFile::encodeName(folder).constData(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  // The folder itself is the program's own (the installation may have made it a link); only the
+  // folders in it are another's to make.
+  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir < 0) return 0;
   int removed = removeAbandonedIn(dir);
   const auto isFolder = [](const dirent& e) {

@@ -95,7 +95,8 @@ QString setAside(const QString& path);
 // Removes the temporary files that replacements killed half-way left in `folder` and in the
 // folders directly in it (a link to a folder is not followed): those nobody holds the lock of.
 // One being written now, on any workstation, is left alone, and so is anything else of such a
-// name that is not a plain file. Never fails: what cannot be removed stays. Returns how many were
+// name that is not a plain file; on a file system without such locks nothing can be told apart,
+// and nothing is removed. Never fails: what cannot be removed stays. Returns how many were
 // removed.
 int removeAbandonedReplacements(const QString& folder);
 
