@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <functional>
 
 #include "common/AjustesPrograma.h"
 #include "common/ContextoPrincipal.h"
@@ -188,9 +189,87 @@ void compruebaLongitud(const QString& clave) {
 QString ServidorDeLaClave(const QString& ipServ) { return ipServ.trimmed().toLower(); }
 
 namespace {
+
 QString rutaLlave(const QString& carpetaPuesto) {
   return QDir(carpetaPuesto).filePath(QStringLiteral("TAVCORREO.KEY"));
 }
+
+// What is at the key's name: the key, nothing, or something that is no key (a link, a pipe, a
+// device, a folder, or a file that holds none). Throws the core's IoError when a file there
+// cannot be read.
+struct LlaveLeida {
+  std::optional<QByteArray> llave;
+  bool inservible = false;
+};
+
+LlaveLeida leeLlave(const QString& carpetaPuesto) {
+  std::optional<QByteArray> texto;
+  try {
+    texto = tav::core::readPlainFile(rutaLlave(carpetaPuesto), 2 * kBytesLlave + 2);
+  } catch (const tav::core::NotAPlainFileError&) {
+    return {{}, true};
+  }
+  if (!texto) return {};
+  const QByteArray llave = QByteArray::fromHex(texto->trimmed());
+  if (llave.size() != kBytesLlave) return {{}, true};
+  return {llave, false};
+}
+
+// Sets aside what is at the key's name and is no key, and says so: a new key would leave
+// whatever was sealed with the old one unopened, and the user must know what that costs.
+// `muestra` gives a file's name as the user knows it.
+QString ApartaLoQueNoEsLlave(const QString& carpetaPuesto,
+                             const std::function<QString(const QString&)>& muestra) {
+  const QString ruta = rutaLlave(carpetaPuesto);
+  const QString apartado = tav::core::setAside(ruta);
+  if (apartado.isEmpty()) return {};  // gone meanwhile: nothing was set aside here
+  return QStringLiteral(
+             "En lugar de la llave de este puesto, %1, había un enlace, una tubería, una carpeta "
+             "o un fichero que no es una llave. No se ha usado: se ha apartado como %2, y este "
+             "puesto hará una llave nueva cuando la necesite.\n\n"
+             "Lo que este puesto hubiera dejado sellado con su llave anterior ya no se puede "
+             "terminar: una remesa que quedara sin terminar en él seguirá pendiente, y no se podrá "
+             "hacer ninguna otra hasta que el SUPERVISOR la aparte desde «Facturación: Remesas y "
+             "Recibos», al pulsar la remesa electrónica; después habrá que volver a hacer la "
+             "remesa de ese mes. La password del correo se volverá a pedir en este puesto.")
+      .arg(muestra(ruta), muestra(apartado));
+}
+
+QString nombreNativo(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
+
+// leeLlave, with the error of a key that cannot be read naming it as `muestra` does.
+LlaveLeida leeLlave(const QString& carpetaPuesto,
+                    const std::function<QString(const QString&)>& muestra) {
+  try {
+    return leeLlave(carpetaPuesto);
+  } catch (const tav::core::IoError&) {
+    throw tav::core::IoError(QStringLiteral("No se puede leer la llave de este puesto, %1.")
+                                 .arg(muestra(rutaLlave(carpetaPuesto))));
+  }
+}
+
+QByteArray llaveCreando(const QString& carpetaPuesto,
+                        const std::function<QString(const QString&)>& muestra) {
+  // A key that cannot be read now is not replaced: what it sealed would be lost with it.
+  const LlaveLeida leida = leeLlave(carpetaPuesto, muestra);
+  if (leida.llave) return *leida.llave;
+  if (leida.inservible)
+    if (const QString dicho = ApartaLoQueNoEsLlave(carpetaPuesto, muestra); !dicho.isEmpty())
+      throw tav::core::UserError(
+          dicho + QStringLiteral("\n\nLo que estaba haciendo no se ha hecho: vuelva a hacerlo."));
+  const QString ruta = rutaLlave(carpetaPuesto);
+  iniciaSodium();
+  QByteArray llave(kBytesLlave, '\0');
+  randombytes_buf(llave.data(), size_t(llave.size()));
+  try {
+    tav::core::writePrivateFile(ruta, llave.toHex() + '\n');
+  } catch (const tav::core::IoError&) {
+    throw tav::core::IoError(
+        QStringLiteral("No se puede guardar la llave del correo en %1.").arg(muestra(ruta)));
+  }
+  return llave;
+}
+
 }  // namespace
 
 QString RutaLlavePuesto(const ContextoPrincipal& p) { return rutaLlave(p.PathTerminal); }
@@ -200,29 +279,25 @@ std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p) {
 }
 
 QByteArray LlavePuestoCreando(const ContextoPrincipal& p) {
-  return LlavePuestoCreando(p.PathTerminal);
+  return llaveCreando(p.PathTerminal, [&](const QString& r) { return p.Raiz.shownPath(r); });
 }
 
 std::optional<QByteArray> LlavePuesto(const QString& carpetaPuesto) {
-  const std::optional<QByteArray> texto = leePropio(rutaLlave(carpetaPuesto), 2 * kBytesLlave + 2);
-  if (!texto) return std::nullopt;
-  const QByteArray llave = QByteArray::fromHex(texto->trimmed());
-  if (llave.size() != kBytesLlave) return std::nullopt;
-  return llave;
+  try {
+    return leeLlave(carpetaPuesto).llave;
+  } catch (const tav::core::IoError&) {
+    return std::nullopt;
+  }
 }
 
 QByteArray LlavePuestoCreando(const QString& carpetaPuesto) {
-  if (auto llave = LlavePuesto(carpetaPuesto)) return *llave;
-  iniciaSodium();
-  QByteArray llave(kBytesLlave, '\0');
-  randombytes_buf(llave.data(), size_t(llave.size()));
-  try {
-    tav::core::writePrivateFile(rutaLlave(carpetaPuesto), llave.toHex() + '\n');
-  } catch (const tav::core::IoError&) {
-    throw tav::core::IoError(QStringLiteral("No se puede guardar la llave del correo en %1.")
-                                 .arg(rutaLlave(carpetaPuesto)));
-  }
-  return llave;
+  return llaveCreando(carpetaPuesto, nombreNativo);
+}
+
+QString CompruebaLlavePuesto(const ContextoPrincipal& p) {
+  const auto muestra = [&](const QString& r) { return p.Raiz.shownPath(r); };
+  if (!leeLlave(p.PathTerminal, muestra).inservible) return {};
+  return ApartaLoQueNoEsLlave(p.PathTerminal, muestra);
 }
 
 bool EsReferenciaClaveCorreo(const QString& guardada) {

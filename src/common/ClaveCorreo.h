@@ -36,8 +36,21 @@ class ContextoPrincipal;
 inline constexpr int kLongitudMaximaClaveCorreo = 64;
 
 // This workstation's key: nothing when it has none yet. LlavePuestoCreando makes it when missing.
+// Something at its name that is no key (a link, a pipe, a device, a folder, or a file that holds
+// none) is never replaced without a word: LlavePuestoCreando sets it aside (as
+// CompruebaLlavePuesto does) and throws core::UserError saying so and what is lost, and the work
+// that asked for the key is to be done again; a key that cannot be read is not replaced either
+// (the core's IoError).
 std::optional<QByteArray> LlavePuesto(const ContextoPrincipal& p);
 QByteArray LlavePuestoCreando(const ContextoPrincipal& p);
+// What the start tells of the key: when something that is no key is at its name, it is set aside
+// under a free name (core::setAside), so that a new key is made when one is needed, and the text
+// returned tells the user, naming both, that what this workstation sealed with its former key can
+// no longer be carried out: a remittance it left unfinished stays pending, and keeps every
+// workstation from making another, until the SUPERVISOR sets it aside (then that month's
+// remittance is to be made again), and the mail password is asked for again here. Empty when
+// the key is in order or there is none yet. Throws the core's IoError when the key cannot be read.
+QString CompruebaLlavePuesto(const ContextoPrincipal& p);
 // Where the key is kept (the workstation folder).
 QString RutaLlavePuesto(const ContextoPrincipal& p);
 // The same, for the workstation folder `carpetaPuesto` (work that is handed its folders, as the

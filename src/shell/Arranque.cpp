@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QScreen>
 
+#include "common/ClaveCorreo.h"
 #include "common/DocIni.h"
 #include "common/TWaitForm.h"
 #include "core/Files.h"
@@ -97,18 +98,21 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   // half done: the year is held and put right (PreparaAno) before anything of it is read, the
   // login included; then what the login reads is re-indexed when it needs it.
   bool seguir = false;
-  if (!ui::guarded(
-          this,
-          [&] {
-            PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
-                           {QStringLiteral("CONFIGUR")});
-            seguir = BuscarCursoActual();
-            if (seguir)
-              PreparaCarpeta(PathDatos, common::FolderKind::Data,
-                             {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
-          }) ||
+  QStringList apartados;  // lock files' names freed of what was in their way
+  if (!ui::guarded(this,
+                   [&] {
+                     apartados << PreparaCarpeta(PathTerminal, common::FolderKind::Workstation,
+                                                 {QStringLiteral("CONFIGUR")});
+                     seguir = BuscarCursoActual();
+                     if (seguir)
+                       apartados << PreparaCarpeta(
+                           PathDatos, common::FolderKind::Data,
+                           {QStringLiteral("ACCESOS"), QStringLiteral("PROFASIG")});
+                   }) ||
       !seguir)
     return false;
+  apartados.removeAll(QString());
+  if (!apartados.isEmpty()) ui::showMessage(this, apartados.join(QStringLiteral("\n\n")));
   ApuntarBases();
 
   int clave = ClaveFallida;
@@ -136,12 +140,18 @@ bool TPrincipal::FormCreate(int anchoPantalla) {
   });
   ui::guarded(this, [&] { CopiaPlantillasTemporales(*this); });
   ui::guarded(this, [&] { CompruebaAlmacenExpedientes(*this); });
-  bool solic = true;
-  ui::guarded(this, [&] { solic = CompruebaFicheroSolic(*this, this); });
-  if (!solic) return false;
+  ui::guarded(this, [&] { CompruebaFicheroSolic(*this); });
   ui::guarded(this, [&] { LeerMostrarFotos(); });
   // Photographs whose folder is in the way are said once here; the year is open without them.
   ui::guarded(this, [&] { (void)CarpetaFotos(); });
+  ui::guarded(this, [&] {
+    const QString aviso = common::CompruebaLlavePuesto(*this);
+    if (!aviso.isEmpty()) ui::showMessage(this, aviso);
+  });
+  // What replacements of files cut short by a kill, on any workstation, left in the year's and
+  // this workstation's folders; those being written now are let be.
+  for (const QString& carpeta : {PathDatos, PathTerminal})
+    tav::core::removeAbandonedReplacements(carpeta);
   return true;
 }
 

@@ -126,12 +126,33 @@ void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
   }
 }
 
+// Takes `lock`, trying for up to `esperaMs`. Something else than a plain file at its name (a
+// folder, a link, a pipe, put there by whoever writes the folder) would refuse it to every
+// workstation for good: it is set aside under a free name, never followed nor opened, and the
+// lock is taken; `apartado` then tells the user so. A lock file holds nothing to lose.
+tav::core::FileLock::Result tomaBloqueo(tav::core::FileLock& lock, int esperaMs,
+                                        QString& apartado) {
+  const tav::core::FileLock::Result r = lock.tryLock(esperaMs);
+  const QFileInfo hay(lock.path());
+  if (r != tav::core::FileLock::Result::Error || (hay.isFile() && !hay.isSymLink()) ||
+      (!hay.exists() && !hay.isSymLink()))
+    return r;
+  const QString como = tav::core::setAside(lock.path());
+  if (!como.isEmpty())
+    apartado = QStringLiteral(
+                   "En lugar del fichero de bloqueo %1 había una carpeta, un enlace o una tubería, "
+                   "que no dejaba arrancar el programa. Se ha apartado como %2 y el programa ha "
+                   "seguido con normalidad; puede borrarlo.")
+                   .arg(QDir::toNativeSeparators(lock.path()), QDir::toNativeSeparators(como));
+  return lock.tryLock(esperaMs);
+}
+
 }  // namespace
 
 BloqueoCarpeta::BloqueoCarpeta(const QString& carpeta)
     : lock_(std::make_unique<tav::core::FileLock>(
           QDir(carpeta).filePath(QStringLiteral("ESTRUCT.LCK")))) {
-  switch (lock_->tryLock(15000)) {
+  switch (tomaBloqueo(*lock_, 15000, apartado_)) {
     case tav::core::FileLock::Result::Locked:
       return;
     case tav::core::FileLock::Result::Busy:
@@ -167,8 +188,8 @@ void CompletaEmpaquetados(const QString& Carpeta) {
 
 namespace {
 
-void prepara(const QString& Carpeta, const QVector<common::TIndexList>& Tablas) {
-  if (Carpeta.isEmpty() || !QFileInfo(Carpeta).isDir()) return;
+QString prepara(const QString& Carpeta, const QVector<common::TIndexList>& Tablas) {
+  if (Carpeta.isEmpty() || !QFileInfo(Carpeta).isDir()) return {};
   const BloqueoCarpeta bloqueo(Carpeta);
   CompletaReconstrucciones(Carpeta);
   CompletaEmpaquetados(Carpeta);
@@ -176,11 +197,12 @@ void prepara(const QString& Carpeta, const QVector<common::TIndexList>& Tablas) 
     const QString ruta = tabla(Carpeta, e.tabla);
     if (Table::exists(ruta) && !IndiceUtilizable(ruta, e.tags)) ReconstruyeIndice(ruta, e.tags);
   }
+  return bloqueo.Apartado();
 }
 
 }  // namespace
 
-void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas) {
+QString PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas) {
   // Before the login only a few tables are opened: their definitions alone are read, not the
   // whole catalogue.
   QVector<common::TIndexList> entradas;
@@ -188,7 +210,7 @@ void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStri
     const common::TableSchema t = common::loadTableSchema(nombre, Tipo);
     entradas.append({t.catalogue, t.name, t.folder, t.def.tags});
   }
-  prepara(Carpeta, entradas);
+  return prepara(Carpeta, entradas);
 }
 
 QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
@@ -198,6 +220,7 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
   const common::TableFolders carpetas{p.PathDatos, p.PathTerminal, p.PathPrograma, p.PathFotos,
                                       p.PathRegistro};
   const QVector<common::TIndexList> catalogo = common::LoadIndexes();
+  QStringList dichos;
   for (const common::FolderKind carpeta :
        {common::FolderKind::Data, common::FolderKind::Photos, common::FolderKind::Register}) {
     // Photographs that cannot be used are not prepared: work that needs them waits for them.
@@ -205,9 +228,10 @@ QStringList CompletaTrabajosTrasIndices(ContextoPrincipal& p) {
     QVector<common::TIndexList> tablas;
     for (const common::TIndexList& e : catalogo)
       if (e.carpeta == carpeta) tablas << e;
-    prepara(carpetas.path(carpeta), tablas);
+    if (const QString apartado = prepara(carpetas.path(carpeta), tablas); !apartado.isEmpty())
+      dichos << apartado;
   }
-  return common::CompletaTrabajosPendientes(p);
+  return dichos + common::CompletaTrabajosPendientes(p);
 }
 
 std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Datos,
@@ -228,7 +252,10 @@ std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Dato
                                    " Mientras tanto no se puede hacer ni terminar ningún trabajo "
                                    "pendiente.");
   }
-  const auto abierto = [&] { return apertura->tryLock() != tav::core::FileLock::Result::Busy; };
+  QString apartado;
+  const auto abierto = [&] {
+    return tomaBloqueo(*apertura, 0, apartado) != tav::core::FileLock::Result::Busy;
+  };
   if (apertura && !abierto() &&
       !p.Servicios().Esperar(Ventana, ContextoPrincipal::MensajeAnoOcupado(), abierto))
     return std::nullopt;
@@ -250,6 +277,7 @@ std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Dato
     p.Bases.setPath(tav::data::kTavDatos, basesDatos);
     p.Bases.setPath(tav::data::kTavFotos, basesFotos);
   });
+  if (!apartado.isEmpty()) ano.Hecho << apartado;
   try {
     for (const auto& preparacion : p.Formularios.preparacionesAno()) ano.Hecho << preparacion(p);
   } catch (const tav::core::UserError& e) {
@@ -422,12 +450,16 @@ void CompruebaAlmacenExpedientes(ContextoPrincipal& p) {
   CreaAlmacenExpedientes(p.PathDatos, (numeros.empty() ? 0 : *numeros.rbegin()) + 1);
 }
 
-bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
+void CompruebaFicheroSolic(ContextoPrincipal& p) {
   // Whatever else than a plain file is at the name (a link planted there, a pipe) is no
-  // SOLIC.DAT: it is replaced by the file, never written through.
-  const QFileInfo hay(tav::core::resolveNoCase(QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"))));
-  if (hay.isFile() && !hay.isSymLink()) return true;
+  // SOLIC.DAT: it is replaced by the file, never written through. A folder cannot be replaced:
+  // the user is told, and the start goes on without the file, which nothing else reads.
+  const QFileInfo hay(
+      tav::core::resolveNoCase(QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"))));
   const QString ruta = hay.filePath();
+  if (hay.isFile() && !hay.isSymLink()) return;
+  if (hay.isDir() && !hay.isSymLink())
+    throw tav::core::NotAPlainFileError(tav::core::notAPlainFileMessage(p.Raiz.shownPath(ruta)));
 
   std::optional<double> mayor;
   {
@@ -452,10 +484,8 @@ bool CompruebaFicheroSolic(ContextoPrincipal& p, QWidget* Ventana) {
   try {
     tav::core::replacePlainFile(ruta, QByteArray(registro, sizeof registro));
   } catch (const tav::core::IoError&) {
-    tav::ui::showMessage(Ventana, QStringLiteral("Imposible crear archivo SOLIC.DAT"));
-    return false;
+    throw tav::core::IoError(QStringLiteral("Imposible crear archivo SOLIC.DAT"));
   }
-  return true;
 }
 
 }  // namespace tav::shell

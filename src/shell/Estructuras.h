@@ -35,8 +35,14 @@ class BloqueoCarpeta {
   BloqueoCarpeta(const BloqueoCarpeta&) = delete;
   BloqueoCarpeta& operator=(const BloqueoCarpeta&) = delete;
 
+  // Something else than a plain file at the lock file's name (a folder, a link, a pipe) would
+  // keep everybody from the folder for good: it is set aside under a free name (never followed
+  // nor opened) and the lock taken. The text that tells the user so; empty when nothing was.
+  const QString& Apartado() const { return apartado_; }
+
  private:
   std::unique_ptr<tav::core::FileLock> lock_;
+  QString apartado_;
 };
 
 // What start-up does to a folder before it opens any of its tables: under the folder's lock,
@@ -44,8 +50,8 @@ class BloqueoCarpeta {
 // (catalogue names of tables that live in a folder of kind Tipo) whose index is missing, stale,
 // damaged or short of a catalogue tag is re-indexed on the spot. Only the definitions of Tablas
 // are read. Re-indexing destroys nothing, so it needs no rights. A folder that does not exist is
-// left alone.
-void PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas);
+// left alone. Returns what the user is to be told of the folder's lock (BloqueoCarpeta::Apartado).
+QString PreparaCarpeta(const QString& Carpeta, common::FolderKind Tipo, const QStringList& Tablas);
 
 // Brings the tables of p.PathDatos up to date, at every start and after the school-years form:
 // - ASIGNOM: ASIGNATURA widened to 100 characters when narrower;
@@ -68,15 +74,17 @@ QStringList EstructurasPendientes(const common::ContextoPrincipal& p);
 // Finishes the work a kill cut short in p.PathDatos (common::CompletaTrabajosPendientes). The same
 // kill may have left stale the index of a table that work writes, and the work would stop on it;
 // so, when there is work to finish, every catalogue table of the year's folders (data,
-// photographs, register) is first prepared as PreparaCarpeta prepares the tables of the login. Returns the problems the work reports (one
-// line each; empty when all went well).
+// photographs, register) is first prepared as PreparaCarpeta prepares the tables of the login.
+// Returns the problems the work reports (one line each; empty when all went well), after what is to
+// be told of the folders' locks (BloqueoCarpeta::Apartado).
 QStringList CompletaTrabajosTrasIndices(common::ContextoPrincipal& p);
 
 // What the opening of a year (the start-up, a change of year in the school-years form) runs before
 // anything reads the year's tables, the login included, with nobody signed in yet:
 // - the year's data folder `Datos` is held shared, waiting while another workstation holds it
 //   alone (a restore): the user is told why and may wait or leave (ContextoPrincipal::EsperarAno);
-// - one workstation at a time (a lock in the year's pending-work folder), the preparations the
+// - one workstation at a time (a lock in the year's pending-work folder; whatever was in the way
+//   of its file is set aside as BloqueoCarpeta does, and told), the preparations the
 //   subsystems registered (RegistroFormularios::antesDeAbrirAno) put right what a job killed on
 //   any workstation left half done (a restore cut short in its swap), then the pending work of the
 //   year is finished (CompletaTrabajosTrasIndices). A preparation that finds work to do is alone
@@ -120,9 +128,11 @@ void CopiaPlantillasTemporales(common::ContextoPrincipal& p);
 void CompruebaAlmacenExpedientes(common::ContextoPrincipal& p);
 
 // When SOLIC.DAT is missing in p.PathDatos, writes its record 0: the highest PETICION.NUMERO
-// (0 without applications) and 0, two little-endian 32-bit integers. Returns false when the file
-// could not be made: "Imposible crear archivo SOLIC.DAT" has then been shown and nothing written,
-// and the main window closes.
-bool CompruebaFicheroSolic(common::ContextoPrincipal& p, QWidget* Ventana);
+// (0 without applications) and 0, two little-endian 32-bit integers. A link or a pipe at the name
+// is replaced by the file. Nothing else in the program reads the file, so the start goes on
+// without it when it cannot be made: a folder at the name throws core::NotAPlainFileError, whose
+// text names the file by the name the school knows and says to remove it; another failure throws
+// the core's IoError "Imposible crear archivo SOLIC.DAT". Nothing is written then.
+void CompruebaFicheroSolic(common::ContextoPrincipal& p);
 
 }  // namespace tav::shell

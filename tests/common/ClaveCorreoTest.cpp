@@ -7,11 +7,15 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "EnProcesoConPlazo.h"
 #include "Instalacion.h"
 #include "common/ClaveCorreo.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
+#include "core/PrivateFiles.h"
+#include "core/UserError.h"
 #include "data/Errors.h"
 #include "data/TableDataset.h"
 
@@ -79,8 +83,9 @@ TEST_F(ClaveCorreo, SealsBesideTheTableUnderAKeyMadeAtFirstUse) {
 }
 
 // The secrets beside the table and the workstation's key lie in folders others write: a link
-// planted at either name is never written through (the next password saved replaces it with the
-// file, and nothing outside is made or changed), and a pipe there is read as no secret at once.
+// planted at either name is never written through nor followed. At the secrets' name the next
+// password saved replaces it with the file, and a pipe there is read as no secret at once; at the
+// key's name it is set aside, and saying so stops the save, which then works (see below).
 TEST_F(ClaveCorreo, ALinkOrAPipeAtTheSecretsOrTheKeyIsNeverFollowed) {
   QTemporaryDir fuera;
   {
@@ -92,6 +97,9 @@ TEST_F(ClaveCorreo, ALinkOrAPipeAtTheSecretsOrTheKeyIsNeverFollowed) {
   ASSERT_TRUE(QFile::link(fuera.filePath("ajeno"), p.PathDatos + "/CENTRO.CLV"));
   ASSERT_TRUE(QFile::link(fuera.filePath("llave"), RutaLlavePuesto(p)));
   EXPECT_FALSE(LlavePuesto(p).has_value());
+  EXPECT_THROW(NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", "secreta"),
+               tav::core::UserError);
+  EXPECT_TRUE(QFileInfo(RutaLlavePuesto(p) + ".APARTADO").isSymLink());
   const QString guardada = NuevaClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", "secreta");
   EXPECT_EQ(DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada),
             QStringLiteral("secreta"));
@@ -110,6 +118,75 @@ TEST_F(ClaveCorreo, ALinkOrAPipeAtTheSecretsOrTheKeyIsNeverFollowed) {
               return !DescifraClaveCorreo(p, p.PathDatos, "28001234", "smtp.a.es", guardada);
             }),
             0);
+}
+
+// Whatever is at the key's name and is no key is never silently replaced by a new one, which
+// would leave what the workstation sealed with its key (a remittance's plan, its mail password)
+// unopened without a word: the start sets it aside, never followed nor waited on, and tells the
+// user, naming the file, what is lost and what to do; a key wanted by work meanwhile does the
+// same and stops that work, to be done again. A key in order, or none, is not spoken of.
+TEST_F(ClaveCorreo, WhatIsNoKeyAtTheKeysNameIsSetAsideAndTold) {
+  ASSERT_TRUE(QDir().mkpath(p.PathTerminal));
+  const QString llave = RutaLlavePuesto(p);
+  const auto fichero = [&](const QByteArray& bytes) {
+    QFile f(llave);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  QTemporaryDir fuera;
+  const struct {
+    const char* caso;
+    std::function<bool()> planta;
+  } casos[] = {
+      {"a link to a key outside",
+       [&] {
+         tav::core::writePrivateFile(fuera.filePath("llave"), QByteArray(64, 'a') + '\n');
+         return QFile::link(fuera.filePath("llave"), llave);
+       }},
+      {"a link to nothing", [&] { return QFile::link(fuera.filePath("nada"), llave); }},
+      {"a pipe", [&] { return ::mkfifo(QFile::encodeName(llave).constData(), 0666) == 0; }},
+      {"a folder", [&] { return QDir().mkpath(llave + "/dentro"); }},
+      {"a file that holds no key", [&] { return fichero("no es una llave\n"); }},
+  };
+  for (const bool alArrancar : {true, false}) {
+    for (const auto& c : casos) {
+      SCOPED_TRACE(std::string(c.caso) + (alArrancar ? ", at the start" : ", wanted by work"));
+      QDir(p.PathTerminal).removeRecursively();
+      ASSERT_TRUE(QDir().mkpath(p.PathTerminal));
+      ASSERT_TRUE(c.planta());
+      const int estado = tavtest::EnProcesoConPlazo([&] {
+        QString dicho;
+        if (alArrancar) {
+          dicho = CompruebaLlavePuesto(p);
+        } else {
+          try {
+            LlavePuestoCreando(p);
+            return false;
+          } catch (const tav::core::UserError& e) {
+            dicho = e.message();
+          }
+        }
+        const bool bien = dicho.contains(p.Raiz.shownPath(llave)) &&
+                          dicho.contains(p.Raiz.shownPath(llave + ".APARTADO")) &&
+                          dicho.contains("remesa") && dicho.contains("SUPERVISOR") &&
+                          dicho.contains("password del correo") &&
+                          (alArrancar || dicho.contains("vuelva a hacerlo"));
+        if (!bien) qWarning("%s", qPrintable(dicho));
+        return bien;
+      });
+      ASSERT_EQ(estado, 0) << (estado < 0 ? "it waited on the pipe" : "not said as it should");
+      // Set aside as it was, the name free: a new key is made when wanted, and nothing more said.
+      EXPECT_FALSE(QFileInfo::exists(llave) || QFileInfo(llave).isSymLink());
+      EXPECT_TRUE(QFileInfo::exists(llave + ".APARTADO") ||
+                  QFileInfo(llave + ".APARTADO").isSymLink());
+      EXPECT_EQ(CompruebaLlavePuesto(p), QString());
+      const QByteArray nueva = LlavePuestoCreando(p);
+      EXPECT_EQ(LlavePuesto(p), nueva);
+      EXPECT_EQ(CompruebaLlavePuesto(p), QString());
+    }
+  }
+  // What a link led to is as it was.
+  EXPECT_EQ(tav::core::readPlainFile(fuera.filePath("llave")), QByteArray(64, 'a') + '\n');
+  EXPECT_FALSE(QFileInfo::exists(fuera.filePath("nada")));
 }
 
 // A value of an older version (clear text, or the shift cipher under the built-in or the

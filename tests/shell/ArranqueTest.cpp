@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QMenu>
 #include <QPushButton>
@@ -16,10 +17,13 @@
 #include "CapturaMensaje.h"
 #include "ClaveTestSupport.h"
 #include "EnProcesoConPlazo.h"
+#include "EscrituraCortada.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "common/TableSchema.h"
+#include "common/TrabajoPendiente.h"
 #include "core/IniFile.h"
+#include "core/PlainFile.h"
 #include "dbf/Table.h"
 #include "shell/TConfiguracionForm2.h"
 #include "shell/TPrincipal.h"
@@ -228,6 +232,108 @@ TEST(ArranqueDemo, APipeOrAFileTooLargeAtDocIniNeitherFreezesTheStartNorGoesUnsa
         120);
     EXPECT_EQ(estado, 0) << (estado < 0 ? "the start-up waited on what is at DOC.INI" : "");
   }
+}
+
+// Whatever anybody put in the way of a plain file the start reads or writes in the year's
+// folder or the workstation's (a folder with something in it, a link leading nowhere, a pipe)
+// never ends the start nor holds it up: the year opens and the user is in. What is left in the
+// way is told by the name the school knows the file by (DOC.INI, a folder at SOLIC.DAT); the
+// workstation's key and a lock file are set aside, and that is told too. A link or a pipe at
+// SOLIC.DAT is simply replaced by the file.
+TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
+  uitest::ensureApplication();
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
+  const auto demo = tavtest::instalarDemo(demoRaiz);
+  const auto& usuario = demo.usuarios.at(0);
+  const QString datos = demo.carpetaDatos, terminal = demoRaiz.hostPath("C:\\TAV32P");
+  const struct {
+    QString ruta;
+    bool dichoSiempre;  // else told only when it cannot be replaced (a folder)
+  } nombres[] = {
+      {datos + "/SOLIC.DAT", false},       {datos + "/DOC.INI", true},
+      {terminal + "/TAVCORREO.KEY", true}, {datos + "/ESTRUCT.LCK", true},
+      {terminal + "/ESTRUCT.LCK", true},   {CarpetaTrabajosPendientes(datos) + "/ABRIR.LCK", true},
+  };
+  const struct {
+    const char* caso;
+    std::function<bool(const QString&)> planta;
+  } casos[] = {
+      {"a folder", [](const QString& r) { return QDir().mkpath(r + "/dentro"); }},
+      {"a link to nothing",
+       [&](const QString& r) { return QFile::link(vacia.filePath("nada"), r); }},
+      {"a pipe",
+       [](const QString& r) { return ::mkfifo(QFile::encodeName(r).constData(), 0666) == 0; }},
+  };
+  QDir().mkpath(CarpetaTrabajosPendientes(datos));
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    for (const auto& n : nombres) {
+      QFile::remove(n.ruta);
+      QDir(n.ruta).removeRecursively();
+      ASSERT_TRUE(c.planta(n.ruta)) << n.ruta.toStdString();
+    }
+    const bool carpeta = QLatin1String(c.caso) == QLatin1String("a folder");
+    const int estado = tavtest::EnProcesoConPlazo(
+        [&] {
+          tav::ui::MessageSink sink;
+          TPrincipal w{demoRaiz};
+          clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
+          const bool arranca = w.FormCreate(1024) && w.Usuario == usuario.nombre;
+          const QString dichos = textos(sink).join(" | ");
+          bool bien = arranca;
+          for (const auto& n : nombres)
+            if ((n.dichoSiempre || carpeta) && !dichos.contains(demoRaiz.shownPath(n.ruta)) &&
+                !dichos.contains(QDir::toNativeSeparators(n.ruta))) {
+              qWarning("not told: %s", qPrintable(n.ruta));
+              bien = false;
+            }
+          if (!bien) qWarning("%s", qPrintable(dichos));
+          return bien;
+        },
+        120);
+    EXPECT_EQ(estado, 0) << (estado < 0 ? "the start waited" : "");
+  }
+}
+
+// Temporary files that replacements killed half-way left, on any workstation, in the year's
+// folder, the workstation's and the folders in them, are removed by the next start; one that
+// another workstation is writing at that moment is let be, and becomes its file.
+TEST(ArranqueDemo, TheStartRemovesWhatKilledReplacementsLeftAndNoLiveOne) {
+  uitest::ensureApplication();
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot demoRaiz(vacia.path());
+  const auto demo = tavtest::instalarDemo(demoRaiz);
+  const auto& usuario = demo.usuarios.at(0);
+  const QString datos = demo.carpetaDatos, terminal = demoRaiz.hostPath("C:\\TAV32P");
+  QDir().mkpath(CarpetaTrabajosPendientes(datos));
+  for (const QString& ruta : {datos + "/DOC.INI", datos + "/SOLIC.DAT", terminal + "/DIALOGOS.INI",
+                              CarpetaTrabajosPendientes(datos) + "/X.PEN", datos + "/Fotos/F.INI"})
+    ASSERT_TRUE(tavtest::EscrituraMuerta(ruta)) << ruta.toStdString();
+  const auto temporales = [&] {
+    QStringList out;
+    for (const QString& raiz : {datos, terminal}) {
+      QDirIterator it(raiz, {"*.tavtmp*"}, QDir::Files | QDir::Hidden,
+                      QDirIterator::Subdirectories);
+      while (it.hasNext()) out << it.next();
+    }
+    return out;
+  };
+  ASSERT_EQ(temporales().size(), 5);
+  tavtest::EscrituraViva viva(datos + "/DOC.INI", "[Configuracion]\r\n");
+  ASSERT_TRUE(viva.Lista());
+  {
+    tav::ui::MessageSink sink;
+    TPrincipal w{demoRaiz};
+    clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
+    ASSERT_TRUE(w.FormCreate(1024)) << textos(sink).join(" | ").toStdString();
+  }
+  const QStringList quedan = temporales();
+  ASSERT_EQ(quedan.size(), 1) << quedan.join(' ').toStdString();
+  EXPECT_TRUE(QFileInfo(quedan[0]).fileName().startsWith(".DOC.INI.tavtmp"));
+  ASSERT_TRUE(viva.Termina());
+  EXPECT_EQ(tav::core::readPlainFile(datos + "/DOC.INI"), QByteArray("[Configuracion]\r\n"));
+  EXPECT_EQ(temporales(), QStringList());
 }
 
 }  // namespace

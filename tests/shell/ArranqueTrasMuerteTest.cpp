@@ -223,6 +223,12 @@ class ArranqueTrasMuerte : public ::testing::Test {
       EXPECT_EQ(w.Usuario, usuario_->nombre);
       for (const QString& ruta : c.arranque())
         EXPECT_TRUE(IndiceUtilizable(ruta, tagsDe(ruta))) << ruta.toStdString();
+      // Nor is anything left of the files the job was replacing when it was killed.
+      for (const QString& carpeta : {c.p.PathDatos, c.p.PathTerminal}) {
+        QDirIterator quedan(carpeta, {QStringLiteral("*.tavtmp*")}, QDir::Files | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+        EXPECT_FALSE(quedan.hasNext()) << (quedan.hasNext() ? quedan.next().toStdString() : "");
+      }
       if (HasFailure()) break;
     }
     std::printf("[ kill    ] %d of %d jobs killed\n", muertes, vueltasPedidas());

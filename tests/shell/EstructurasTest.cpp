@@ -8,14 +8,14 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -28,6 +28,7 @@
 #include "common/Reconstruccion.h"
 #include "common/TWaitForm.h"
 #include "common/TableSchema.h"
+#include "core/PlainFile.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
@@ -755,25 +756,29 @@ TEST_F(Carpetas, WritesSolicDatWhenMissing) {
     QFile::remove(QDir(p.PathDatos).filePath("SOLIC.DAT"));
     Table::create(datos("PETICION"), definicion("PETICION"));
     for (int n : c.numeros) anade(datos("PETICION"), {{{"NUMERO", n}}});
-    sink->messages.clear();
-    EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
+    CompruebaFicheroSolic(p);
     EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), c.esperado);
-    EXPECT_TRUE(sink->messages.isEmpty());
   }
   // An existing file, whatever it holds, is left as it is.
   anade(datos("PETICION"), {{{"NUMERO", 999}}});
-  EXPECT_TRUE(CompruebaFicheroSolic(p, nullptr));
+  CompruebaFicheroSolic(p);
   EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")),
             QByteArray::fromHex("2c01000000000000"));
 }
 
-TEST_F(Carpetas, SolicDatThatCannotBeMadeIsReportedAndNothingIsWritten) {
+// A folder at the name cannot be replaced: the error names the file as the school knows it and
+// says what to do, and nothing is written (the start shows it and goes on).
+TEST_F(Carpetas, AFolderAtSolicDatIsToldAndNothingIsWritten) {
   Table::create(datos("PETICION"), definicion("PETICION"));
-  // A folder with something in it at the name: nothing can take its place.
   ASSERT_TRUE(QDir().mkpath(QDir(p.PathDatos).filePath("SOLIC.DAT/dentro")));
-  EXPECT_FALSE(CompruebaFicheroSolic(p, nullptr));
-  ASSERT_EQ(sink->messages.size(), 1);
-  EXPECT_EQ(sink->messages[0].text, "Imposible crear archivo SOLIC.DAT");
+  try {
+    CompruebaFicheroSolic(p);
+    FAIL() << "no error";
+  } catch (const tav::core::NotAPlainFileError& e) {
+    EXPECT_EQ(e.message(), tav::core::notAPlainFileMessage(
+                               p.Raiz.shownPath(QDir(p.PathDatos).filePath("SOLIC.DAT"))));
+  }
+  EXPECT_TRUE(QFileInfo(QDir(p.PathDatos).filePath("SOLIC.DAT/dentro")).isDir());
   EXPECT_EQ(QDir(p.PathDatos).entryList({"*SOLIC*"}, QDir::Files | QDir::Hidden), QStringList());
 }
 
@@ -804,7 +809,11 @@ TEST_F(Carpetas, ALinkOrAPipeAtSolicDatIsReplacedNeverWrittenThrough) {
     QFile::remove(solic);
     ASSERT_TRUE(c.planta());
     sink->messages.clear();
-    EXPECT_EQ(tavtest::EnProcesoConPlazo([&] { return CompruebaFicheroSolic(p, nullptr); }), 0);
+    EXPECT_EQ(tavtest::EnProcesoConPlazo([&] {
+                CompruebaFicheroSolic(p);
+                return true;
+              }),
+              0);
     EXPECT_FALSE(QFileInfo(solic).isSymLink());
     EXPECT_EQ(contenido(solic), QByteArray::fromHex("0700000000000000"));
   }

@@ -1,5 +1,6 @@
 #include "core/PlainFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <cerrno>
+#include <cstdio>
 
 namespace tav::core {
 
@@ -29,6 +31,94 @@ int openRegular(const QByteArray& path, int flags, mode_t mode, int& error) {
   if (error == 0) return fd;
   ::close(fd);
   return -1;
+}
+
+// What a replaced file's mode passes on to the new file (PlainFile.h).
+constexpr mode_t kModeKept = S_IRWXU | S_IRWXG | S_IROTH;
+
+// The temporary files of replacements: "." + name + kTemporaryMark + kTemporaryDigits hex digits.
+constexpr char kTemporaryMark[] = ".tavtmp";
+constexpr qsizetype kTemporaryDigits = 16;
+
+QByteArray temporaryNameFor(const QByteArray& name) {
+  return '.' + name + kTemporaryMark +
+         QByteArray::number(QRandomGenerator::global()->generate64(), 16)
+             .rightJustified(kTemporaryDigits, '0');
+}
+
+bool isTemporaryName(QByteArrayView name) {
+  const qsizetype mark = name.size() - kTemporaryDigits - qsizetype(sizeof kTemporaryMark - 1);
+  if (mark < 2 || !name.startsWith('.') || !name.sliced(mark).startsWith(kTemporaryMark))
+    return false;
+  for (const char c : name.last(kTemporaryDigits))
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+  return true;
+}
+
+// A lock over the whole open file, of its open description: it conflicts with every other open
+// of the file, in this process too, and goes with the writer, a kill included.
+bool lockWhole(int fd, short type) {
+  struct flock fl = {};
+  fl.l_type = type;
+  fl.l_whence = SEEK_SET;
+  return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+// Whether the open file is the one `name` of the folder `dir` names now.
+bool namedBy(int fd, int dir, const char* name) {
+  struct stat held = {}, named = {};
+  return ::fstat(fd, &held) == 0 && ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+         held.st_dev == named.st_dev && held.st_ino == named.st_ino;
+}
+
+// The names of the entries of the open folder `dir` that `pick` takes.
+template <typename Pick>
+QList<QByteArray> namesIn(int dir, Pick pick) {
+  QList<QByteArray> names;
+  if (DIR* listing = ::fdopendir(::dup(dir))) {
+    ::rewinddir(listing);  // the copy shares its place in the listing with `dir`
+    while (const dirent* e = ::readdir(listing))
+      if (pick(*e)) names << QByteArray(e->d_name);
+    ::closedir(listing);
+  }
+  return names;
+}
+
+// The abandoned temporary files directly in the open folder `dir` removed.
+int removeAbandonedIn(int dir) {
+  int removed = 0;
+  for (const QByteArray& name :
+       namesIn(dir, [](const dirent& e) { return isTemporaryName(e.d_name); })) {
+    // Only a plain file is opened: a pipe or a device of that name is not ours.
+    struct stat st = {};
+    if (::fstatat(dir, name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+      continue;
+    const int fd = ::openat(dir, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    // Its writer holds it locked until it has renamed it: a lock taken here means the writer is
+    // gone, and one that has just made the file gives it up for another while this holds it.
+    // Still under its name, it was not renamed into place meanwhile.
+    if (lockWhole(fd, F_RDLCK) && namedBy(fd, dir, name.constData()) &&
+        ::unlinkat(dir, name.constData(), 0) == 0)
+      ++removed;
+    ::close(fd);
+  }
+  return removed;
+}
+
+// Renames `from` to `to` unless something is at `to` (errno EEXIST then).
+bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+    return true;
+  if (errno != EINVAL) return false;
+  // A file system that cannot refuse in the rename itself (some network ones): the name is
+  // looked at first.
+  struct stat st = {};
+  if (::lstat(to.constData(), &st) == 0) {
+    errno = EEXIST;
+    return false;
+  }
+  return ::rename(from.constData(), to.constData()) == 0;
 }
 
 }  // namespace
@@ -95,18 +185,25 @@ PlainFileReplacement::PlainFileReplacement(QString path, bool ownerOnly) : path_
   const bool keep = !ownerOnly &&
                     ::fstatat(dir_, name_.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
                     S_ISREG(st.st_mode);
-  const mode_t mode = ownerOnly ? 0600 : keep ? (st.st_mode & 07777) : 0666;
+  const mode_t mode = ownerOnly ? 0600 : keep ? (st.st_mode & kModeKept) : 0666;
   for (int attempt = 0; fd_ < 0 && attempt < 16; ++attempt) {
-    temporary_ =
-        '.' + name_ + '.' + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+    temporary_ = temporaryNameFor(name_);
     // O_EXCL: the name is made here, never an existing one nor through a link.
-    fd_ = ::openat(dir_, temporary_.constData(),
-                   O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-    if (fd_ < 0 && errno != EEXIST) break;
+    const int fd = ::openat(dir_, temporary_.constData(),
+                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) break;
+    // Locked at once and still under its name: else a start removing abandoned temporary files
+    // took it in between, and removes it (a file system without such locks has none to take).
+    if ((lockWhole(fd, F_WRLCK) || (errno != EAGAIN && errno != EACCES)) &&
+        namedBy(fd, dir_, temporary_.constData()))
+      fd_ = fd;
+    else
+      ::close(fd);
   }
   if (fd_ < 0) fail();
-  // The umask narrows the mode given to open: the file replaced keeps its own exactly (where the
-  // file system keeps modes at all).
+  // The umask narrows the mode given to open: the file replaced keeps what it may of its own
+  // exactly (where the file system keeps modes at all).
   if (keep) ::fchmod(fd_, mode);
 }
 
@@ -114,9 +211,9 @@ PlainFileReplacement::~PlainFileReplacement() { discard(); }
 
 void PlainFileReplacement::discard() {
   if (fd_ >= 0) {
+    ::unlinkat(dir_, temporary_.constData(), 0);
     ::close(fd_);
     fd_ = -1;
-    ::unlinkat(dir_, temporary_.constData(), 0);
   }
   if (dir_ >= 0) {
     ::close(dir_);
@@ -141,18 +238,17 @@ void PlainFileReplacement::write(const char* data, qint64 size) {
 
 void PlainFileReplacement::commit() {
   if (fd_ < 0) fail();
-  const int fd = fd_;
-  fd_ = -1;
-  // Flushed and closed before the rename: a failure there (a full disk) is still a failure.
-  bool ok = ::fsync(fd) == 0;
-  ok = ::close(fd) == 0 && ok;
-  // renameat replaces the name itself, a link at it included, and never follows it.
+  // Flushed before the rename: the name never stands for a file whose bytes may not be on the
+  // disk yet, and a failure there (a full disk) is still a failure. renameat replaces the name
+  // itself, a link at it included, and never follows it. The file is closed after it, so that
+  // its lock keeps it from being taken for an abandoned one until it has its name (its bytes are
+  // on the disk by then: nothing the close could still report).
+  bool ok = ::fsync(fd_) == 0;
   ok = ok && ::renameat(dir_, temporary_.constData(), dir_, name_.constData()) == 0;
-  if (!ok) {
-    ::unlinkat(dir_, temporary_.constData(), 0);
-    fail();
-  }
+  if (!ok) fail();
   ::fsync(dir_);
+  ::close(fd_);
+  fd_ = -1;
   discard();
 }
 
@@ -160,6 +256,42 @@ void replacePlainFile(const QString& path, const QByteArray& bytes) {
   PlainFileReplacement file(path);
   file.write(bytes);
   file.commit();
+}
+
+QString setAside(const QString& path) {
+  const QByteArray from = QFile::encodeName(path);
+  struct stat st = {};
+  if (::lstat(from.constData(), &st) != 0) return {};
+  for (int n = 1;; ++n) {
+    const QString aside =
+        n == 1 ? path + QStringLiteral(".APARTADO") : path + QStringLiteral(".%1.APARTADO").arg(n);
+    if (renameNoReplace(from, QFile::encodeName(aside))) return aside;
+    if (errno == EEXIST) continue;
+    // Gone meanwhile: another workstation set it aside first.
+    if (errno == ENOENT && ::lstat(from.constData(), &st) != 0) return {};
+    throw IoError(QStringLiteral("No se puede apartar %1").arg(native(path)));
+  }
+}
+
+int removeAbandonedReplacements(const QString& folder) {
+  // The folder itself is the program's own (the installation may have made it a link); only the
+  // folders in it are another's to make.
+  const int dir = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) return 0;
+  int removed = removeAbandonedIn(dir);
+  const auto isFolder = [](const dirent& e) {
+    const QByteArrayView name(e.d_name);
+    return name != "." && name != ".." && (e.d_type == DT_DIR || e.d_type == DT_UNKNOWN);
+  };
+  for (const QByteArray& name : namesIn(dir, isFolder)) {
+    const int sub =
+        ::openat(dir, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (sub < 0) continue;  // no folder, or a link to one
+    removed += removeAbandonedIn(sub);
+    ::close(sub);
+  }
+  ::close(dir);
+  return removed;
 }
 
 }  // namespace tav::core

@@ -53,8 +53,15 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes = -
 // so no link planted in the folder is followed), flushed to disk and renamed over the name by
 // commit(): a kill or a failure before that leaves whatever was at the name as it was, and the
 // rename replaces what is there, a link included, rather than writing through it. The new file
-// keeps the permissions of the plain file it replaces (a new one gets the usual ones), or gets
-// the owner's alone when `ownerOnly`. Not committed, the temporary file is removed.
+// keeps the rights of the plain file it replaces that a file of the program's folders may have
+// (its owner's and its group's, and reading by others: a school's shared folders are often
+// group-writable), never set-user or set-group, sticky, or others' writing or running, which
+// somebody may have given the file to be carried over for good; a new one gets the usual ones,
+// or, when `ownerOnly`, the owner's alone. Not committed, the temporary file is removed.
+//
+// The temporary file is named ".<name>.tavtmp<16 hex digits>", and its writer holds a lock on it
+// from its making until it has been renamed: a writer killed half-way leaves it behind unlocked,
+// and removeAbandonedReplacements tells it from one being written.
 class PlainFileReplacement {
  public:
   explicit PlainFileReplacement(QString path, bool ownerOnly = false);
@@ -77,5 +84,20 @@ class PlainFileReplacement {
 
 // The file at `path` replaced by one holding `bytes` (a PlainFileReplacement written at once).
 void replacePlainFile(const QString& path, const QByteArray& bytes);
+
+// Renames whatever is at `path` (a link, a pipe, a folder, a file: never followed nor opened) to
+// the first free name of "<path>.APARTADO", "<path>.2.APARTADO"..., never over anything there:
+// what somebody put in the way of a file the program needs is kept for a person to look at, and
+// the name is free again. Returns the name it now has; an empty text when nothing was at `path`.
+// Throws IoError naming `path` when it cannot be moved.
+QString setAside(const QString& path);
+
+// Removes the temporary files that replacements killed half-way left in `folder` and in the
+// folders directly in it (a link to a folder is not followed): those nobody holds the lock of.
+// One being written now, on any workstation, is left alone, and so is anything else of such a
+// name that is not a plain file; on a file system without such locks nothing can be told apart,
+// and nothing is removed. Never fails: what cannot be removed stays. Returns how many were
+// removed.
+int removeAbandonedReplacements(const QString& folder);
 
 }  // namespace tav::core

@@ -169,13 +169,14 @@ static_assert(errors::kNotAFile == core::kNotAPlainFile, "one value for a name t
 
 int File::open(const QString& path, Mode mode, FaultInjector* faults) {
   close();
-  if (mode == Mode::Create && faults)
+  if ((mode == Mode::Create || mode == Mode::CreateNew) && faults)
     if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
   if (memory::isMounted(path)) {
     memory::Registry& r = memory::registry();
     std::lock_guard<std::mutex> g(r.mutex);
     auto& node = r.files[QDir::cleanPath(path)];
-    const bool made = mode == Mode::Create || mode == Mode::OpenOrCreate;
+    const bool made = mode == Mode::Create || mode == Mode::OpenOrCreate || mode == Mode::CreateNew;
+    if (node && mode == Mode::CreateNew) return EEXIST;
     if (!node) {
       if (!made) {
         r.files.erase(QDir::cleanPath(path));
@@ -205,6 +206,9 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
       break;
     case Mode::OpenOrCreate:
       flags = O_RDWR | O_CREAT;
+      break;
+    case Mode::CreateNew:
+      flags = O_RDWR | O_CREAT | O_EXCL;
       break;
   }
   int error = 0;
@@ -623,11 +627,10 @@ bool Journal::fitsTable(qint64 offset, std::uint32_t size, std::uint32_t recordL
          (offset - qint64(headerLength)) % recordLength == 0 && offset <= tableSize - qint64(size);
 }
 
-QString Journal::setAsidePathFor(const QString& journalPath) {
+QString Journal::setAsidePathFor(const QString& journalPath, int number) {
   const QString suffix = QStringLiteral(".RECHAZADO");
-  QString aside = journalPath + suffix;
-  for (int n = 2; exists(aside); ++n) aside = journalPath + QStringLiteral(".%1").arg(n) + suffix;
-  return aside;
+  return number <= 1 ? journalPath + suffix
+                     : journalPath + QStringLiteral(".%1").arg(number) + suffix;
 }
 
 Journal::Replayed Journal::replay(File& table, std::uint32_t recordLength,
@@ -651,10 +654,17 @@ Journal::Replayed Journal::replay(File& table, std::uint32_t recordLength,
     return Replayed::Applied;
   }
   // Kept for a person before it is cleared: a kill in between finds it pending again.
-  const QString aside = setAsidePathFor(file_.path());
+  // Made new under a free name: what anybody put at a name (a link, a pipe, a folder, an image
+  // set aside before) is passed over, never looked through nor written over, so that nothing at
+  // those names can keep the table from being written.
   File copy;
-  if (const int error = copy.open(aside, File::Mode::Create))
-    throw errors::io(IoStep::Create, aside, error);
+  QString aside;
+  for (int n = 1;; ++n) {
+    aside = setAsidePathFor(file_.path(), n);
+    const int error = copy.open(aside, File::Mode::CreateNew);
+    if (error == 0) break;
+    if (error != EEXIST) throw errors::io(IoStep::Create, aside, error);
+  }
   copy.takePermissionsOf(table);
   copy.writeAt(map_, kJournalHead + size, 0);
   copy.sync();

@@ -72,8 +72,9 @@ struct Node;
 class File {
  public:
   // Create: read-write, made empty or new. OpenOrCreate: read-write, made when missing, never
-  // emptied (a file that other processes may be using).
-  enum class Mode { ReadOnly, ReadWrite, Create, OpenOrCreate };
+  // emptied (a file that other processes may be using). CreateNew: read-write, made new, EEXIST
+  // when anything at all is at the name (a link, even one leading nowhere, included).
+  enum class Mode { ReadOnly, ReadWrite, Create, OpenOrCreate, CreateNew };
 
   File() = default;
   ~File();
@@ -181,9 +182,10 @@ class Journal {
   // is ever written back.
   static bool fitsTable(qint64 offset, std::uint32_t size, std::uint32_t recordLength,
                         std::uint32_t headerLength, qint64 tableSize);
-  // The file an image that does not fit its table is copied to: the journal's name with
-  // ".RECHAZADO" after it, numbered when that is taken ("ALUMNOS.JNL.2.RECHAZADO").
-  static QString setAsidePathFor(const QString& journalPath);
+  // The names an image that does not fit its table may be copied to, the first (`number` 1) and
+  // the next ones: the journal's name with ".RECHAZADO" after it, then numbered
+  // ("ALUMNOS.JNL.2.RECHAZADO").
+  static QString setAsidePathFor(const QString& journalPath, int number);
 
   enum class Replayed { Nothing, Applied, SetAside };
   // Writes a kept image back into `table` and clears it. Nothing: none was pending, it was cut
@@ -191,8 +193,10 @@ class Journal {
   // dropped). An image that does not fit the table (fitsTable) was never kept by a writer of
   // this table (a journal brought from elsewhere, or written by hand): applied, it would write
   // over the header or another table's bytes. It is left out of the table, copied whole into a
-  // file of its own (setAsidePathFor; its name in `setAsideAs`) for a person to look at, and
-  // cleared: SetAside. Throws Io when that copy cannot be written (nothing is cleared then).
+  // file of its own, made new at the first of the names setAsidePathFor gives that nothing is
+  // at (whatever is at a name, a link or a folder included, is passed over, never written
+  // through), for a person to look at, and cleared: SetAside, with the file's name in
+  // `setAsideAs`. Throws Io when that copy cannot be written (nothing is cleared then).
   Replayed replay(File& table, std::uint32_t recordLength, std::uint32_t headerLength,
                   QString* setAsideAs = nullptr);
   // Whoever may read the table may read its journal, and nobody else.

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "EnProcesoConPlazo.h"
+#include "EscrituraCortada.h"
 #include "core/PlainFile.h"
 
 using namespace tav::core;
@@ -152,6 +153,88 @@ TEST_F(PlainFile, AReplacementTakesEffectOnlyWhenCommittedAndKeepsThePermissions
   } catch (const IoError& e) {
     EXPECT_TRUE(e.message().contains("X.DAT")) << qPrintable(e.message());
   }
+}
+
+// What the file replaced passes on: its owner's and group's rights and others' reading; never
+// set-user, set-group or sticky bits, nor others' writing or running, that whoever writes the
+// folder may have given the file to have every later version keep them.
+TEST_F(PlainFile, AReplacementKeepsNoneOfThePlantedBitsOfTheFileItReplaces) {
+  const struct {
+    mode_t antes, despues;
+  } cases[] = {
+      {04755, 0754}, {02770, 0770}, {01664, 0664}, {0666, 0664},
+      {0777, 0774},  {06777, 0774}, {0640, 0640},  {0604, 0604},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(QString::number(c.antes, 8).toStdString());
+    put(at("DOC.INI"), "viejo");
+    ASSERT_EQ(::chmod(QFile::encodeName(at("DOC.INI")).constData(), c.antes), 0);
+    ASSERT_EQ(modeOf(at("DOC.INI")) & 07777, c.antes);
+    replacePlainFile(at("DOC.INI"), "nuevo");
+    EXPECT_EQ(modeOf(at("DOC.INI")) & 07777, c.despues);
+  }
+}
+
+// The temporary files of replacements killed half-way (by a real kill of the writing process)
+// are removed, in the folder and in the folders in it; one that another process is writing now
+// is left alone and still becomes the file; anything else of such a name that is not a plain
+// file, and whatever lies behind a link to a folder, is not touched.
+TEST_F(PlainFile, TheTemporaryFilesOfKilledReplacementsAreRemovedAndNoLiveOne) {
+  ASSERT_TRUE(QDir().mkpath(at("Fotos")));
+  ASSERT_TRUE(QDir().mkpath(outside("lejos")));
+  ASSERT_TRUE(QFile::link(outside("lejos"), at("ENLAZADA")));
+  for (const QString& ruta : {at("DOC.INI"), at("DOC.INI"), at("SOLIC.DAT"), at("Fotos/FOTO.INI"),
+                              outside("lejos/X.INI")})
+    ASSERT_TRUE(tavtest::EscrituraMuerta(ruta)) << qPrintable(ruta);
+  const auto temporales = [](const QString& carpeta) {
+    return QDir(carpeta).entryList({"*.tavtmp*"}, QDir::AllEntries | QDir::Hidden | QDir::System);
+  };
+  ASSERT_EQ(temporales(data.path()).size(), 3);
+  ASSERT_EQ(temporales(at("Fotos")).size(), 1);
+  // Of the temporary files' kind by name only: a pipe and a link leading out.
+  const QString tuberia = at(".PIPE.INI.tavtmp0123456789abcdef");
+  const QString enlace = at(".LINK.INI.tavtmp0123456789abcdef");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(tuberia).constData(), 0666), 0);
+  put(outside("ajeno"), "ajeno");
+  ASSERT_TRUE(QFile::link(outside("ajeno"), enlace));
+
+  tavtest::EscrituraViva viva(at("DIALOGOS.INI"), "de otro puesto");
+  ASSERT_TRUE(viva.Lista());
+  EXPECT_EQ(removeAbandonedReplacements(data.path()), 4);
+  const QStringList quedan = temporales(data.path());
+  EXPECT_EQ(quedan.size(), 3) << qPrintable(quedan.join(' '));
+  EXPECT_EQ(quedan.filter(".DIALOGOS.INI.tavtmp").size(), 1);
+  EXPECT_TRUE(quedan.contains(QFileInfo(tuberia).fileName()));
+  EXPECT_TRUE(quedan.contains(QFileInfo(enlace).fileName()));
+  EXPECT_EQ(temporales(at("Fotos")), QStringList());
+  EXPECT_EQ(temporales(outside("lejos")).size(), 1);
+  EXPECT_EQ(contentOf(outside("ajeno")), "ajeno");
+  ASSERT_TRUE(viva.Termina());
+  EXPECT_EQ(readPlainFile(at("DIALOGOS.INI")), QByteArray("de otro puesto"));
+  EXPECT_EQ(temporales(data.path()),
+            QStringList({QFileInfo(enlace).fileName(), QFileInfo(tuberia).fileName()}));
+  EXPECT_EQ(removeAbandonedReplacements(data.path()), 0);
+}
+
+// Whatever is in the way of a name is renamed, never followed nor opened, to the first name of
+// its kind that nothing is at, and the name is free again.
+TEST_F(PlainFile, WhatIsInTheWayIsSetAsideUnderAFreeName) {
+  ASSERT_TRUE(QDir().mkpath(at("CLAVE.KEY")));
+  put(at("CLAVE.KEY/dentro"), "dentro");
+  put(at("CLAVE.KEY.APARTADO"), "apartado antes");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(at("CLAVE.KEY.2.APARTADO")).constData(), 0666), 0);
+  ASSERT_TRUE(QFile::link(outside("libre"), at("CLAVE.KEY.3.APARTADO")));
+  EXPECT_EQ(setAside(at("CLAVE.KEY")), at("CLAVE.KEY.4.APARTADO"));
+  EXPECT_FALSE(QFileInfo::exists(at("CLAVE.KEY")));
+  EXPECT_EQ(contentOf(at("CLAVE.KEY.4.APARTADO/dentro")), "dentro");
+  EXPECT_EQ(contentOf(at("CLAVE.KEY.APARTADO")), "apartado antes");
+  EXPECT_TRUE(QFileInfo(at("CLAVE.KEY.3.APARTADO")).isSymLink());
+  EXPECT_FALSE(QFileInfo::exists(outside("libre")));
+  // A link is moved as the link it is.
+  ASSERT_TRUE(QFile::link(outside("libre"), at("OTRA.KEY")));
+  EXPECT_EQ(setAside(at("OTRA.KEY")), at("OTRA.KEY.APARTADO"));
+  EXPECT_TRUE(QFileInfo(at("OTRA.KEY.APARTADO")).isSymLink());
+  EXPECT_EQ(setAside(at("NADA.KEY")), QString());
 }
 
 }  // namespace

@@ -3,9 +3,11 @@
 // back only where one of the table's records lies. Anything else is set aside for a person,
 // reported, and never applied.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "DiarioAMano.h"
@@ -131,6 +133,51 @@ TEST(PlantedJournal, EachImageSetAsideKeepsAFileOfItsOwn) {
             QStringList({"NOTAS.JNL.2.RECHAZADO", "NOTAS.JNL.RECHAZADO"}));
   EXPECT_EQ(bytesOf(jnl + ".RECHAZADO").mid(32, 5), "aaaaa");
   EXPECT_EQ(bytesOf(jnl + ".2.RECHAZADO").mid(32, 5), "bbbbb");
+}
+
+// Whatever anybody put at the names an image is set aside under (a link leading out of the
+// folder, to a file or to nothing, a folder, a pipe) is passed over, neither followed nor written
+// over: the image goes to the first free name, and the table is written on.
+TEST(PlantedJournal, WhateverIsAtTheNamesOfImagesSetAsideIsPassedOver) {
+  for (OpenMode mode : {OpenMode::Shared, OpenMode::Exclusive}) {
+    SCOPED_TRACE(mode == OpenMode::Shared ? "shared" : "exclusive");
+    QTemporaryDir dir, fuera;
+    const QString dbf = dir.filePath("NOTAS.DBF"), jnl = dir.filePath("NOTAS.JNL");
+    Table::create(dbf, {{FieldDef::C("K", 4)}, {}});
+    {
+      QFile f(fuera.filePath("ajeno"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("ajeno");
+    }
+    ASSERT_TRUE(QFile::link(fuera.filePath("libre"), jnl + ".RECHAZADO"));
+    ASSERT_TRUE(QDir().mkpath(jnl + ".2.RECHAZADO"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(jnl + ".3.RECHAZADO").constData(), 0666), 0);
+    ASSERT_TRUE(QFile::link(fuera.filePath("ajeno"), jnl + ".4.RECHAZADO"));
+    {
+      QFile f(jnl);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write(tavtest::diarioAMano(0, QByteArray(5, 'a')));
+    }
+    QStringList notices;
+    Table::setJournalSetAsideNotice(
+        [&](const QString&, const QString& file) { notices << QFileInfo(file).fileName(); });
+    {
+      auto t = Table::open(dbf, {mode});
+      Record r = t->blank();
+      r.setValue("K", QStringLiteral("K1"));
+      t->append(r);
+    }
+    Table::setJournalSetAsideNotice({});
+    EXPECT_EQ(notices, QStringList{"NOTAS.JNL.5.RECHAZADO"});
+    EXPECT_EQ(bytesOf(jnl + ".5.RECHAZADO").mid(32, 5), "aaaaa");
+    EXPECT_EQ(Table::open(dbf, {OpenMode::ReadOnly})->recordCount(), 1u);
+    // What was planted is as it was, and nothing was made or changed outside.
+    EXPECT_TRUE(QFileInfo(jnl + ".RECHAZADO").isSymLink());
+    EXPECT_TRUE(QFileInfo(jnl + ".2.RECHAZADO").isDir());
+    EXPECT_TRUE(QFileInfo(jnl + ".4.RECHAZADO").isSymLink());
+    EXPECT_EQ(QDir(fuera.path()).entryList(QDir::Files), QStringList{"ajeno"});
+    EXPECT_EQ(bytesOf(fuera.filePath("ajeno")), "ajeno");
+  }
 }
 
 }  // namespace
