@@ -73,7 +73,11 @@ void TECopiaSeg::BCopiarClick() {
       r = CopiarDatos(p, destino, unidad, clave, QDate::currentDate(), Progreso());
     }
   }
-  ui::information(this, Resumen(r));
+  // Something left out of the copy, or not noted, is a warning: the copy is not all it seems.
+  if (r.avisos.isEmpty())
+    ui::information(this, Resumen(r));
+  else
+    ui::warning(this, Resumen(r));
 }
 
 }  // namespace tav::exchange

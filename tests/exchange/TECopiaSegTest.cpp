@@ -3,6 +3,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -88,6 +89,27 @@ TEST_F(Ventanas, BackupToBakOrAnotherFolder) {
   EXPECT_EQ(f.result(), QDialog::Accepted);
   EXPECT_EQ(tav::common::DocIni(carpetaDatos()).unidadBackup(), QDir::toNativeSeparators(otra.path()));
   EXPECT_TRUE(sink.messages.last().text.contains("comprobado"));
+}
+
+// A link among the year's files is left out of a copy that is otherwise good: the closing message
+// says so as a warning, never as a plain success.
+TEST_F(Ventanas, AFileLeftOutOfTheCopyIsAWarning) {
+  auto c = contexto();
+  QTemporaryDir destino, fuera;
+  QFile secreto(fuera.filePath("SECRETO.TXT"));
+  ASSERT_TRUE(secreto.open(QIODevice::WriteOnly));
+  secreto.write("de fuera");
+  secreto.close();
+  ASSERT_TRUE(QFile::link(fuera.filePath("SECRETO.TXT"), QDir(carpetaDatos()).filePath("NOTAS.TXT")));
+  tav::exchange::TECopiaSeg f(*c);
+  f.RadioOtra->setChecked(true);
+  f.CarpetaOtra->setText(destino.path());
+  f.BCopiar->click();
+  EXPECT_EQ(f.result(), QDialog::Accepted);
+  ASSERT_FALSE(sink.messages.isEmpty());
+  EXPECT_EQ(sink.messages.last().icon, tav::ui::Icon::Warning);
+  EXPECT_TRUE(sink.messages.last().text.contains("NOTAS.TXT")) << sink.messages.last().text.toStdString();
+  EXPECT_TRUE(QFileInfo::exists(QDir(destino.path()).filePath("Tav32Dat.zip")));
 }
 
 // What is copied is a choice of two, the year's data by default; "Solo las fotos" writes the
