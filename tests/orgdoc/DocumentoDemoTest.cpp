@@ -1,6 +1,10 @@
 // The whole organisation document of the demonstration school: every page of the list built as
 // "&Elaborar" builds it and printed into one PDF, read back as text.
+#include <cstdio>
+
+#include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
@@ -66,9 +70,9 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
   EXPECT_TRUE(errores.isEmpty()) << errores.join('\n').toStdString();
   EXPECT_EQ(primeras.size() + rechazadas.size(), 48);
 
-  // The whole document is left in the build's screenshots folder for the eye.
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  const QString documento = QStringLiteral(TAV_BINARY_DIR "/screenshots/DocumentoOrganizacionDemo.pdf");
+  // The whole document is made and read in the test's own folder (another run of the suite may
+  // be making its own), then left in the build's screenshots folder for the eye.
+  const QString documento = partes.filePath(QStringLiteral("DocumentoOrganizacionDemo.pdf"));
   QProcess unir;
   unir.start(QStringLiteral("pdfunite"), pdfs + QStringList{documento});
   ASSERT_TRUE(unir.waitForFinished(60000) && unir.exitCode() == 0)
@@ -95,6 +99,11 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
   }
   EXPECT_TRUE(sinCentro.isEmpty()) << sinCentro.join(' ').toStdString();
   EXPECT_TRUE(sinCurso.isEmpty()) << sinCurso.join(' ').toStdString();
+  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+  const QString aVer = QStringLiteral(TAV_BINARY_DIR "/screenshots/DocumentoOrganizacionDemo.pdf");
+  const QString copia = aVer + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+  if (QFile::copy(documento, copia) && ::rename(QFile::encodeName(copia), QFile::encodeName(aVer)) != 0)
+    QFile::remove(copia);
 }
 
 }  // namespace
