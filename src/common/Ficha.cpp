@@ -28,14 +28,28 @@ QTabWidget* CrearPaginas(QWidget* form,
   return tabs;
 }
 
-void VigilarFoto(QObject* form, data::TableDataset& fotos, const std::function<void()>& ajustar) {
-  QObject::connect(&fotos, &data::TableDataset::scrolled, form, ajustar);
-  QObject::connect(&fotos, &data::TableDataset::dataChanged, form, ajustar);
+void SinFotos(std::initializer_list<QWidget*> botones) {
+  for (QWidget* b : botones) {
+    b->setEnabled(false);
+    b->setToolTip(QStringLiteral(
+        "No se pueden usar las fotos: en lugar de su carpeta hay otra cosa (se dijo al entrar)."));
+  }
 }
 
-bool PonerFoto(ContextoPrincipal& principal, QWidget* form, data::TableDataset& fotos,
+void VigilarFoto(QObject* form, data::TableDataset* fotos, const std::function<void()>& ajustar) {
+  if (!fotos) return;
+  QObject::connect(fotos, &data::TableDataset::scrolled, form, ajustar);
+  QObject::connect(fotos, &data::TableDataset::dataChanged, form, ajustar);
+}
+
+bool PonerFoto(ContextoPrincipal& principal, QWidget* form, data::TableDataset* tabla,
                ui::DbImage* imagen, const QString& campoClave,
                const std::function<std::optional<QString>()>& clave) {
+  if (!tabla) {
+    (void)principal.CarpetaFotos();  // throws why, when they still cannot be used
+    return false;
+  }
+  data::TableDataset& fotos = *tabla;
   const QString fichero =
       principal.Servicios().ElegirFichero(form, QStringLiteral("Bitmaps (*.bmp)|*.bmp"));
   if (fichero.isEmpty()) return false;
@@ -55,16 +69,16 @@ bool PonerFoto(ContextoPrincipal& principal, QWidget* form, data::TableDataset& 
   return true;
 }
 
-bool QuitarFoto(data::TableDataset& fotos, ui::DbImage* imagen) {
-  if (fotos.isEmpty()) return false;
-  if (!fotos.isEditing()) fotos.edit();
+bool QuitarFoto(data::TableDataset* fotos, ui::DbImage* imagen) {
+  if (!fotos || fotos->isEmpty()) return false;
+  if (!fotos->isEditing()) fotos->edit();
   imagen->clearPicture();
-  fotos.post();
+  fotos->post();
   return true;
 }
 
 CajaFoto CrearCajaFoto(QWidget* form, QWidget* cabecera, QGridLayout* g, int filas,
-                       data::TableDataset& fotos, const QString& nombreImagen,
+                       data::TableDataset* fotos, const QString& nombreImagen,
                        std::function<void()> poner, std::function<void()> quitar) {
   CajaFoto caja;
   caja.Panel = new QFrame(cabecera);
@@ -73,7 +87,7 @@ CajaFoto CrearCajaFoto(QWidget* form, QWidget* cabecera, QGridLayout* g, int fil
   caja.Panel->setFixedSize(81, 116);
   caja.Imagen = new ui::DbImage(caja.Panel);
   caja.Imagen->setObjectName(nombreImagen);
-  caja.Imagen->setField(&fotos, QStringLiteral("FOTO"));
+  if (fotos) caja.Imagen->setField(fotos, QStringLiteral("FOTO"));
   caja.Poner = ui::speedButton(cabecera, QStyle::SP_DialogOpenButton,
                                QStringLiteral("Incorporar Foto en la Ficha"),
                                QStringLiteral("BotonPonFoto"));
@@ -81,6 +95,7 @@ CajaFoto CrearCajaFoto(QWidget* form, QWidget* cabecera, QGridLayout* g, int fil
                                 QStringLiteral("Eliminar Foto de la Ficha"),
                                 QStringLiteral("BotonQuitaFoto"));
   for (QToolButton* b : {caja.Poner, caja.Quitar}) ui::setWritesData(b);
+  if (!fotos) SinFotos({caja.Poner, caja.Quitar});
   ui::connectGuarded(caja.Poner, &QToolButton::clicked, form, std::move(poner));
   ui::connectGuarded(caja.Quitar, &QToolButton::clicked, form, std::move(quitar));
   auto* botones = new QVBoxLayout;
@@ -124,10 +139,16 @@ data::TableDataset* TablasFicha::abre(const QString& base, const char* tabla, co
                                     QLatin1String(tag), {.readOnly = lectura});
 }
 
+data::TableDataset* TablasFicha::abreFotos(const char* tabla, const char* tag, bool lectura) const {
+  if (!principal_.FotosUtilizables()) return nullptr;
+  return abre(data::kTavFotos, tabla, tag, lectura);
+}
+
 void TablasFicha::enlaza(data::TableDataset* maestra, const QString& clave,
                          std::initializer_list<data::TableDataset*> detalles) {
   const QStringList campos{clave};
-  for (data::TableDataset* detalle : detalles) detalle->setMaster(maestra, campos, campos);
+  for (data::TableDataset* detalle : detalles)
+    if (detalle) detalle->setMaster(maestra, campos, campos);
 }
 
 BarraFicha::BarraFicha(QWidget* form)
@@ -175,6 +196,7 @@ ui::DbGrid* CrearRejilla(QWidget* pagina, const char* nombre, data::TableDataset
 }
 
 void GuardarSiEdita(data::TableDataset* ds) {
+  if (!ds) return;
   ui::commitEdits(ds);
   if (ds->isEditing()) ds->post();
 }
@@ -192,7 +214,8 @@ void BorrarYRecolocar(data::TableDataset& ds, std::uint32_t siguiente,
   auto recolocar = [&] {
     ds.refresh();
     if (siguiente == 0 || !ds.gotoBookmark(siguiente)) ds.first();
-    for (data::TableDataset* detalle : detalles) detalle->refresh();
+    for (data::TableDataset* detalle : detalles)
+      if (detalle) detalle->refresh();
     if (despues) despues();
   };
   try {

@@ -43,20 +43,28 @@ class ContextoPrincipal;
 QTabWidget* CrearPaginas(QWidget* form,
                          const QList<QPair<QString, std::function<QWidget*()>>>& paginas);
 
+// The photo tables of a record are null while the photographs cannot be used
+// (ContextoPrincipal::FotosUtilizables, said at the start): the record works without them, its
+// photograph shown empty and its two photo buttons disabled.
+
+// The photo buttons of a record disabled, saying why, while the photographs cannot be used.
+void SinFotos(std::initializer_list<QWidget*> botones);
+
 // Refits the picture (`ajustar`) whenever the photo table moves or a value of it changes.
-void VigilarFoto(QObject* form, data::TableDataset& fotos, const std::function<void()>& ajustar);
+void VigilarFoto(QObject* form, data::TableDataset* fotos, const std::function<void()>& ajustar);
 
 // "Poner foto": the user chooses a bitmap; then `clave` gives the record's key (it may save the
 // record first), nothing when there is no record. The picture goes into the record's row of
 // `fotos`, appended with the key in `campoClave` when the record has none. True when a picture
-// was stored; a file that is no picture leaves the row as it was.
-bool PonerFoto(ContextoPrincipal& principal, QWidget* form, data::TableDataset& fotos,
+// was stored; a file that is no picture leaves the row as it was. Without `fotos`, throws why the
+// photographs cannot be used.
+bool PonerFoto(ContextoPrincipal& principal, QWidget* form, data::TableDataset* fotos,
                ui::DbImage* imagen, const QString& campoClave,
                const std::function<std::optional<QString>()>& clave);
 
 // "Quitar foto", once the user agreed: the row stays, with its picture blanked. False when the
-// record has no photo row.
-bool QuitarFoto(data::TableDataset& fotos, ui::DbImage* imagen);
+// record has no photo row, or no photo table.
+bool QuitarFoto(data::TableDataset* fotos, ui::DbImage* imagen);
 
 // The photograph beside the header lines of the record: the picture `nombreImagen`, bound to
 // FOTO of `fotos`, in the fixed panel "PanelFoto", and at its right "Incorporar Foto en la Ficha"
@@ -70,7 +78,7 @@ struct CajaFoto {
   QToolButton* Quitar;
 };
 CajaFoto CrearCajaFoto(QWidget* form, QWidget* cabecera, QGridLayout* g, int filas,
-                       data::TableDataset& fotos, const QString& nombreImagen,
+                       data::TableDataset* fotos, const QString& nombreImagen,
                        std::function<void()> poner, std::function<void()> quitar);
 
 // The read-only box "EdadEdit" that shows the age the birth date gives.
@@ -87,7 +95,9 @@ class TablasFicha {
   // The engine's error when the table cannot be opened.
   data::TableDataset* abre(const QString& base, const char* tabla, const char* tag,
                            bool lectura) const;
-  // Each of `detalles` shows the rows of `maestra`'s row with the same value of `clave`.
+  // A table of the photographs' database: null while the photographs cannot be used.
+  data::TableDataset* abreFotos(const char* tabla, const char* tag, bool lectura) const;
+  // Each of `detalles` (null ones left out) shows the rows of `maestra`'s row with the same value of `clave`.
   static void enlaza(data::TableDataset* maestra, const QString& clave,
                      std::initializer_list<data::TableDataset*> detalles);
 
@@ -130,7 +140,7 @@ QHBoxLayout* LineaNavegador(ui::DbNavigator* navegador);
 ui::DbGrid* CrearRejilla(QWidget* pagina, const char* nombre, data::TableDataset* ds);
 
 // What is typed into the widgets of `ds` is written to it, and the row posted when it is being
-// edited.
+// edited. Nothing for a null `ds`.
 void GuardarSiEdita(data::TableDataset* ds);
 
 // The row the record shows once its current row is deleted: the one after it, or the one before

@@ -9,6 +9,7 @@
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/CodigosValidos.h"
+#include "common/Ficha.h"
 #include "common/ContextoPrincipal.h"
 #include "core/Text.h"
 #include "data/Errors.h"
@@ -72,8 +73,12 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   Dptos = abre(tav::data::kTavDatos, QStringLiteral("DPTOS"), QStringLiteral("CODIGO"), false);
   NoDocent =
       abre(tav::data::kTavDatos, QStringLiteral("NODOCENT"), QStringLiteral("NOMBRE"), false);
-  FotosPnd = abre(tav::data::kTavFotos, QStringLiteral("FOTOSPND"), QStringLiteral("CLAVE"), false);
-  FotosPnd->setMaster(NoDocent, {QStringLiteral("CLAVE")}, {QStringLiteral("CLAVE")});
+  // The school's data works without the photographs while their folder is in the way.
+  if (Principal.FotosUtilizables()) {
+    FotosPnd =
+        abre(tav::data::kTavFotos, QStringLiteral("FOTOSPND"), QStringLiteral("CLAVE"), false);
+    FotosPnd->setMaster(NoDocent, {QStringLiteral("CLAVE")}, {QStringLiteral("CLAVE")});
+  }
   Profesor = abre(tav::data::kTavDatos, QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"), true);
   Alumnos = abre(tav::data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NOMBRE"), true);
   Centros =
@@ -165,8 +170,7 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   resize(820, 600);
 
   tav::ui::onActivate(this, [this] { Paginas->setCurrentIndex(PaginaGenerales); });
-  connect(FotosPnd, &TableDataset::scrolled, this, [this] { AjustarFoto(); });
-  connect(FotosPnd, &TableDataset::dataChanged, this, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, FotosPnd, [this] { AjustarFoto(); });
   AjustarFoto();
 }
 
@@ -386,6 +390,10 @@ void TDatosCentro2Form::EliminarLogotipoClick() {
 }
 
 void TDatosCentro2Form::IncorporarFotoClick() {
+  if (!FotosPnd) {
+    (void)Principal.CarpetaFotos();  // throws why, when they still cannot be used
+    return;
+  }
   const QString fichero =
       Principal.Servicios().ElegirFichero(this, QStringLiteral("Bitmaps (*.bmp)"));
   if (fichero.isEmpty()) return;
@@ -409,7 +417,7 @@ void TDatosCentro2Form::EliminarFotoClick() {
   if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto de la Ficha?"),
                         {}, tav::ui::Button::No))
     return;
-  if (FotosPnd->isEmpty()) return;
+  if (!FotosPnd || FotosPnd->isEmpty()) return;
   FotosPnd->edit();
   FotosPnd->field(QStringLiteral("FOTO"))->clear();
   FotosPnd->post();

@@ -88,7 +88,7 @@ class TDatosCentro2Form : public QDialog {
   tav::data::TableDataset* CEscolar;
   tav::data::TableDataset* Dptos;
   tav::data::TableDataset* NoDocent;
-  tav::data::TableDataset* FotosPnd;
+  tav::data::TableDataset* FotosPnd = nullptr;  // null while the photographs cannot be used
   tav::data::TableDataset* Profesor;
   tav::data::TableDataset* Alumnos;
   tav::data::TableDataset* Centros;

@@ -16,6 +16,7 @@
 #include "common/CodigosValidos.h"
 #include "core/Text.h"
 #include "setup/TDatosCentro2Form.h"
+#include "common/Ficha.h"
 #include "ui/DbChoice.h"
 #include "ui/DbDateEdit.h"
 #include "ui/DbEdit.h"
@@ -386,7 +387,7 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
   PanelFoto->setFixedSize(81, 116);
   Foto = new tav::ui::DbImage(PanelFoto);
   Foto->setObjectName(QStringLiteral("Foto"));
-  Foto->setField(FotosPnd, QStringLiteral("FOTO"));
+  if (FotosPnd) Foto->setField(FotosPnd, QStringLiteral("FOTO"));
   Foto->setGeometry(2, 2, 77, 112);
   BotonIncorporarFoto = botonRapido(pagina, QStyle::SP_DialogOpenButton,
                                     QStringLiteral("Incorporar Foto en la Ficha"),
@@ -398,6 +399,7 @@ QWidget* TDatosCentro2Form::CrearNoDocente() {
                           &TDatosCentro2Form::IncorporarFotoClick);
   tav::ui::connectGuarded(BotonEliminarFoto, &QToolButton::clicked, this,
                           &TDatosCentro2Form::EliminarFotoClick);
+  if (!FotosPnd) common::SinFotos({BotonIncorporarFoto, BotonEliminarFoto});
   auto* fotoBotones = new QHBoxLayout;
   fotoBotones->addWidget(BotonIncorporarFoto);
   fotoBotones->addWidget(BotonEliminarFoto);

@@ -262,7 +262,7 @@ TDatosProfeForm::TDatosProfeForm(ContextoPrincipal& principal, QWidget* parent)
           [this] { tav::ui::guarded(this, [this] { TrasMover(); }); });
   connect(wwProfesTable, &TableDataset::dataChanged, this, [this] { MostrarHoras(); });
   connect(wwProfesTable, &TableDataset::fieldChanged, this, [this](int) { MostrarHoras(); });
-  common::VigilarFoto(this, *wwFotosTable, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, wwFotosTable, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { FormActivate(); });
   TrasMover();
 }
@@ -274,7 +274,7 @@ void TDatosProfeForm::AbrirTablas() {
   const QString datos = tav::data::kTavDatos;
   wwProfesTable = tablas.abre(datos, "PROFESOR", "CLAVE", false);
   wwProfHisTable = tablas.abre(datos, "PROF_HIS", "CLAVE", false);
-  wwFotosTable = tablas.abre(tav::data::kTavFotos, "FOTOSPRO", "CLAVE", false);
+  wwFotosTable = tablas.abreFotos("FOTOSPRO", "CLAVE", false);
   wwProfAsigTable = tablas.abre(datos, "PROFASIG", "CLAVE", false);
   wwNivelesTable = tablas.abre(datos, "NIVELES", "NIVELES", true);
   wwCargosTable = tablas.abre(datos, "CARGOS", "CODIGO", true);
@@ -404,7 +404,8 @@ void TDatosProfeForm::AltaCompleta() {
   const QString clave = Texto("CLAVE");
   // The empty timetable only for a teacher who is stored: a new row cancelled leaves none.
   PaginaHorario_->CreaHorarioVacio();
-  if (wwFotosTable->findSavedRow({kClave}, {clave}) == 0) {
+  // Without the photographs (their folder in the way) "Incorporar Foto" makes the row later.
+  if (wwFotosTable && wwFotosTable->findSavedRow({kClave}, {clave}) == 0) {
     wwFotosTable->refresh();
     wwFotosTable->append();
     wwFotosTable->field(kClave)->setValue(clave);
@@ -469,8 +470,10 @@ void TDatosProfeForm::BorrarProfesor() {
                           tav::ui::Button::Ok | tav::ui::Button::Cancel,
                           tav::ui::Button::Cancel) != tav::ui::Button::Ok)
     throw ValidationError(kBorradoAnulado);
-  const bool foto = tav::ui::confirm(this, QStringLiteral("¿Borrar también su fotografía?"),
-                                     QStringLiteral("Borrar Profesor"), tav::ui::Button::No);
+  // Photographs that cannot be used now are not offered: his stays.
+  const bool foto =
+      wwFotosTable && tav::ui::confirm(this, QStringLiteral("¿Borrar también su fotografía?"),
+                                       QStringLiteral("Borrar Profesor"), tav::ui::Button::No);
   // A read-only form writes nothing, through its tables or around them.
   if (!t->canModify() || !wwProfHisTable->canModify() || !wwProfAsigTable->canModify())
     t->edit();  // throws the data layer's refusal
@@ -641,7 +644,7 @@ void TDatosProfeForm::BotonPonFotoClick() {
     if (wwProfesTable->isEmpty()) return std::nullopt;
     return Texto("CLAVE");
   };
-  if (common::PonerFoto(Principal, this, *wwFotosTable, FotoDBImage, kClave, clave)) AjustarFoto();
+  if (common::PonerFoto(Principal, this, wwFotosTable, FotoDBImage, kClave, clave)) AjustarFoto();
 }
 
 // The row stays, with its picture blanked.
@@ -651,7 +654,7 @@ void TDatosProfeForm::BotonQuitaFotoClick() {
           tav::ui::Icon::Information, tav::ui::Button::Yes | tav::ui::Button::No,
           tav::ui::Button::No) != tav::ui::Button::Yes)
     return;
-  if (common::QuitarFoto(*wwFotosTable, FotoDBImage)) AjustarFoto();
+  if (common::QuitarFoto(wwFotosTable, FotoDBImage)) AjustarFoto();
 }
 
 void TDatosProfeForm::BotonGuardarClick() {

@@ -142,7 +142,7 @@ class TDatosProfeForm : public QDialog {
 
   data::TableDataset* wwProfesTable;
   data::TableDataset* wwProfHisTable;
-  data::TableDataset* wwFotosTable;
+  data::TableDataset* wwFotosTable;  // null while the photographs cannot be used
   data::TableDataset* wwProfAsigTable;
   data::TableDataset* wwNivelesTable;
   data::TableDataset* wwCargosTable;

@@ -153,7 +153,7 @@ QWidget* TDatosProfeForm::CrearCabecera() {
                1, 0);
 
   const common::CajaFoto foto = common::CrearCajaFoto(
-      this, panel, g, 3, *wwFotosTable, QStringLiteral("FotoDBImage"),
+      this, panel, g, 3, wwFotosTable, QStringLiteral("FotoDBImage"),
       [this] { BotonPonFotoClick(); }, [this] { BotonQuitaFotoClick(); });
   PanelFoto = foto.Panel;
   FotoDBImage = foto.Imagen;

@@ -722,9 +722,9 @@ class SoloPanel : public FormularioPorAlumno {
 };
 
 // The photographs folder replaced by a link to a folder outside the installation that holds a
-// FOTOS table: the pupil record, which saves photographs, does not open through it and says
-// which folder is in the way, so no photograph is written there; the forms that only show the
-// photograph open without it.
+// FOTOS table: the pupil record opens without the photographs, its photo buttons disabled, and
+// putting a photograph says which folder is in the way, so none is written there; the forms that
+// only show the photograph open without it.
 TEST_F(DatosAlumnoTest, NoPhotoIsSavedThroughALinkAtThePhotographsFolder) {
   QTemporaryDir dir, fuera;
   const QString bmp = dir.filePath("foto.bmp");
@@ -744,13 +744,18 @@ TEST_F(DatosAlumnoTest, NoPhotoIsSavedThroughALinkAtThePhotographsFolder) {
   ASSERT_TRUE(QFile::link(fuera.path(), p.PathFotos));
 
   QString dicho;
-  try {
+  {
     auto f = abrir();
+    EXPECT_EQ(f->wwFotosTable, nullptr);
+    EXPECT_FALSE(f->BotonPonFoto->isEnabled());
+    EXPECT_FALSE(f->BotonQuitaFoto->isEnabled());
     editar(*f, "101");
     servicios.ficheros << bmp;
-    f->PonerFotoClick();
-  } catch (const tav::core::NotAPlainFolderError& e) {
-    dicho = e.message();
+    try {
+      f->PonerFotoClick();
+    } catch (const tav::core::NotAPlainFolderError& e) {
+      dicho = e.message();
+    }
   }
   EXPECT_TRUE(dicho.contains("No se usa la carpeta C:\\TAVDATOS\\C2025\\Fotos:") &&
               dicho.contains("no se pueden usar las fotos"))

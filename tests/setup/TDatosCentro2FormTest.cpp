@@ -526,4 +526,18 @@ TEST_F(CentroDatosTest, TheCentresListAndTheSettingsOpenByNameAndWhatTheySavedIs
   EXPECT_EQ(f.Centros->recordCount(), 1);  // the list read again
 }
 
+// With the photographs folder replaced by a link to a folder outside, the school's data still
+// opens: only the staff's photo buttons are disabled, and nothing is written outside.
+TEST_F(CentroDatosTest, WithThePhotographsFolderInTheWayTheSchoolsDataStillOpens) {
+  QTemporaryDir fuera;
+  ASSERT_TRUE(QDir(p.PathFotos).removeRecursively());
+  ASSERT_TRUE(QFile::link(fuera.path(), p.PathFotos));
+  TDatosCentro2Form f(p);
+  f.show();
+  EXPECT_FALSE(f.BotonIncorporarFoto->isEnabled());
+  EXPECT_FALSE(f.BotonEliminarFoto->isEnabled());
+  EXPECT_EQ(centro().value("NOMBRE").toString(), QStringLiteral("IES Castillo de Peñafiel"));
+  EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+}
+
 }  // namespace

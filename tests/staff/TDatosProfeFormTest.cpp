@@ -618,4 +618,24 @@ TEST_F(DemoProfesores, PicturesOfEveryPageOfTheRecordAndTheSheetOfATutor) {
                                          f.wwProfesTable->field("NOMBRE")->asString().trimmed()}));
 }
 
+// The photographs folder replaced by a link to a folder outside: the teacher's record opens
+// without the photographs, its photo buttons disabled, and a new teacher is saved without his
+// empty photo row; nothing is written outside.
+TEST_F(DatosProfeTest, WithThePhotographsFolderInTheWayTheRecordWorksWithoutThem) {
+  QTemporaryDir fuera;
+  ASSERT_TRUE(QDir(p.PathFotos).removeRecursively());
+  ASSERT_TRUE(QFile::link(fuera.path(), p.PathFotos));
+  auto f = abrir();
+  for (const char* boton : {"BotonPonFoto", "BotonQuitaFoto"})
+    EXPECT_FALSE(f->findChild<QToolButton*>(boton)->isEnabled()) << boton;
+  f->wwDBNavigator1->click(NavButton::Insert);
+  pon(*f, "CLAVE", "N9");
+  pon(*f, "NOMBRE", "PÉREZ GIL, EVA");
+  pon(*f, "CATEGORIA", "PES");
+  f->BotonGuardar->click();
+  EXPECT_EQ(filasDe("PROFESOR", "N9"), 1);
+  EXPECT_EQ(filasDe("PROF_HIS", "N9"), 1);
+  EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+}
+
 }  // namespace

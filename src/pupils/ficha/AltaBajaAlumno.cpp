@@ -478,10 +478,15 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   enUso.insert(s);
   common::EscribeClavesAlumno(Alumnos);
 
-  std::unique_ptr<Table> fotos =
-      Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
+  // With the photographs' folder in the way (said at the start) the pupil is enrolled without his
+  // empty photo row: "Incorporar Foto" makes it when a picture is put.
+  std::unique_ptr<Table> fotos;
+  if (p.FotosUtilizables())
+    fotos = Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")),
+                        {OpenMode::Shared});
   Cambios c;  // after the tables it writes: it takes its writes back before they close
-  if (filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {
+  if (fotos &&
+      filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {
     Record r = fotos->blank();
     r.setValue(QStringLiteral("EXPED"), out.Exped);
     c.anade(*fotos, r);

@@ -185,7 +185,7 @@ TDatosAlumnoForm::TDatosAlumnoForm(ContextoPrincipal& principal, QWidget* parent
       RedibujarTrasMover();
     });
   });
-  common::VigilarFoto(this, *wwFotosTable, [this] { AjustarFoto(); });
+  common::VigilarFoto(this, wwFotosTable, [this] { AjustarFoto(); });
   tav::ui::onActivate(this, [this] { Activar(); });
   RefrescoContexto();
   RedibujarTrasMover();
@@ -202,7 +202,7 @@ void TDatosAlumnoForm::AbrirTablas() {
   const common::TablasFicha tablas(Principal, this);
   const QString datos = tav::data::kTavDatos;
   wwAlumnosTable = tablas.abre(datos, "ALUMNOS", "AAN", false);
-  wwFotosTable = tablas.abre(tav::data::kTavFotos, "FOTOS", "EXPED", false);
+  wwFotosTable = tablas.abreFotos("FOTOS", "EXPED", false);
   wwAlumAsigTable = tablas.abre(datos, "ALUMASG", "EXPED", false);
   wwAlumAsigPtesTable = tablas.abre(datos, "ALUMASGP", "EXPED", false);
   Facturac = tablas.abre(datos, "FACTURAC", "EXPED", false);
@@ -444,7 +444,7 @@ void TDatosAlumnoForm::GuardarAlumno() {
   if (Alta_ && a->state() == tav::data::DatasetState::Insert) {
     const AltaAlumno alta = GuardaAlumnoNuevo(Principal, *a);
     if (!alta.Aviso.isEmpty()) tav::ui::warning(this, alta.Aviso);
-    wwFotosTable->refresh();
+    if (wwFotosTable) wwFotosTable->refresh();
   } else {
     a->post();
   }
@@ -514,7 +514,7 @@ void TDatosAlumnoForm::GuardarCambios() {
 
 void TDatosAlumnoForm::CancelarCambios() {
   for (TableDataset* ds : {wwAlumAsigTable, wwAlumAsigPtesTable, wwAlumnosTable, wwFotosTable})
-    if (ds->isEditing()) ds->cancel();
+    if (ds && ds->isEditing()) ds->cancel();
   SalirDeAlta();
 }
 
@@ -819,7 +819,7 @@ void TDatosAlumnoForm::PonerFotoClick() {
     if (wwAlumnosTable->isEmpty()) return std::nullopt;
     return Texto("EXPED");
   };
-  if (common::PonerFoto(Principal, this, *wwFotosTable, FotosDBImage, QStringLiteral("EXPED"),
+  if (common::PonerFoto(Principal, this, wwFotosTable, FotosDBImage, QStringLiteral("EXPED"),
                         clave))
     AjustarFoto();
 }
@@ -829,7 +829,7 @@ void TDatosAlumnoForm::QuitarFotoClick() {
   if (!tav::ui::confirm(this, QStringLiteral("¿Está seguro que desea quitar la Foto del alumno?"),
                         {}, tav::ui::Button::No))
     return;
-  if (common::QuitarFoto(*wwFotosTable, FotosDBImage)) AjustarFoto();
+  if (common::QuitarFoto(wwFotosTable, FotosDBImage)) AjustarFoto();
 }
 
 }  // namespace tav::pupils

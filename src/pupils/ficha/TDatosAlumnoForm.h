@@ -113,7 +113,7 @@ class TDatosAlumnoForm : public QDialog {
   common::ContextoPrincipal& Principal;
 
   tav::data::TableDataset* wwAlumnosTable;
-  tav::data::TableDataset* wwFotosTable;
+  tav::data::TableDataset* wwFotosTable;  // null while the photographs cannot be used
   tav::data::TableDataset* wwAlumAsigTable;
   tav::data::TableDataset* wwAlumAsigPtesTable;
   tav::data::TableDataset* Facturac;

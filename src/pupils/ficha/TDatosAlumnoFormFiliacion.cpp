@@ -130,7 +130,7 @@ QWidget* TDatosAlumnoForm::CrearIdentidad() {
   }
 
   const common::CajaFoto foto = common::CrearCajaFoto(
-      this, panel, g, 4, *wwFotosTable, QStringLiteral("FotosDBImage"),
+      this, panel, g, 4, wwFotosTable, QStringLiteral("FotosDBImage"),
       [this] { PonerFotoClick(); }, [this] { QuitarFotoClick(); });
   PanelFoto = foto.Panel;
   FotosDBImage = foto.Imagen;
