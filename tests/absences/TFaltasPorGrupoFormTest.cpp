@@ -403,7 +403,9 @@ TEST_F(FaltasPorGrupo, OnlyTheCellsChangedAreWrittenAndACellChangedElsewhereIsAs
     f->BotonGuardar->click();
     const QStringList m = messages();
     ASSERT_EQ(m.size(), c.guardado ? 2 : 1) << m.join("|").toStdString();
-    if (c.guardado) EXPECT_EQ(m[1], QString::fromUtf8(c.resumen));
+    if (c.guardado) {
+      EXPECT_EQ(m[1], QString::fromUtf8(c.resumen));
+    }
     EXPECT_TRUE(m[0].startsWith("Otro usuario ha modificado estas faltas después de mostrarlas"));
     EXPECT_TRUE(m[0].contains("GARCIA LOPEZ, ANA - MAT (06/10/2025): \"4 F\" por \"Exp\""))
         << m[0].toStdString();

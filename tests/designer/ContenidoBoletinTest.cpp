@@ -182,7 +182,9 @@ TEST_F(ContenidoBoletinTest, GradeColumnsStandWhereTheirHeadingsAre) {
     EXPECT_EQ(textos(g)[1].mid(1), c.encabezados);
     EXPECT_EQ(g.Rows, 8);  // no pending heading without the option
     // MAT's NOT2 of evaluation 1 under its N2, wherever that is.
-    if (const int n2 = int(textos(g)[1].indexOf("N2")); n2 > 0) EXPECT_EQ(textos(g)[5][n2], "NT");
+    if (const int n2 = int(textos(g)[1].indexOf("N2")); n2 > 0) {
+      EXPECT_EQ(textos(g)[5][n2], "NT");
+    }
   }
 }
 
@@ -568,8 +570,9 @@ TEST_F(ContenidoBoletinTest, AGridTooNarrowForTheAbbreviationsKeepsEachGradeWhol
   EXPECT_EQ(todosImpresos, todos);
   for (const auto& pr : ancho.items)
     if (const auto* t = std::get_if<tav::report::TextItem>(&pr))
-      for (const QString& linea : t->lines)
+      for (const QString& linea : t->lines) {
         EXPECT_LE(medida.widthMm(t->font, linea), t->rect.width() + 1e-6) << linea.toStdString();
+      }
 
   const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
   QDir().mkpath(dir);

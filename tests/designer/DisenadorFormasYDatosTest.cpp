@@ -102,9 +102,10 @@ TEST_F(DisenadorFormasYDatosTest, ListsHoldTheShapesAndSystemValuesAndAModelWith
   for (int i = 0; i < valores.size(); ++i) {
     const ElementRef ref = soltar(QStringLiteral("SysdataSpeedButton"), {2, 2.0 + 6 * i});
     EXPECT_EQ(v->TextoTipo(), QStringLiteral("Dato del sistema"));
-    if (i == 0)
+    if (i == 0) {
       EXPECT_EQ(elementos(), QStringList({"Fecha", "Hora", "Fecha/Hora", "Contador Detalle",
                                           "Nº Detalle", "Nº Página", "Título", "Nº de páginas"}));
+    }
     elegir(valores[i]);
     EXPECT_EQ(d->element(ref)->text, expresiones[i]);
     EXPECT_EQ(lista->currentText(), valores[i]);

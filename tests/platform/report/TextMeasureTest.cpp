@@ -142,8 +142,9 @@ TEST(TextMeasure, FitBreaksBetweenWordsAndShrinksWhatDoesNotFit) {
       for (const QString& word : line.split(' '))
         EXPECT_TRUE(c.text.split(QLatin1Char(' ')).contains(word)) << word.toStdString();
     }
-    if (c.height > 0 && r.lines.size() > 1)
+    if (c.height > 0 && r.lines.size() > 1) {
       EXPECT_LE(r.lines.size() * m.lineHeightMm(r.font), c.height + 1e-6);
+    }
     // As large as it can be: half a point more breaks a word or overflows the box.
     if (c.smaller) {
       FontSpec bigger = r.font;

@@ -51,7 +51,7 @@ TEST_F(ZipArchive, CheckFindsAChangedOrMissingFile) {
   escribir(ruta("A.DBF"), QByteArray(10000, 'a'));
   escribir(ruta("B.INI"), "b");
   const QList<SourceFile> ficheros{{ruta("A.DBF"), "A.DBF"}, {ruta("B.INI"), "B.INI"}};
-  for (const QString clave : {QString(), QStringLiteral("clave")}) {
+  for (const QString& clave : {QString(), QStringLiteral("clave")}) {
     if (!clave.isEmpty() && !tav::zip::aesSupported()) continue;
     SCOPED_TRACE(clave.toStdString());
     const QString archivo = ruta("copia.zip");
