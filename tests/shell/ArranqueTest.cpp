@@ -40,6 +40,22 @@ QStringList textos(const tav::ui::MessageSink& sink) {
   return r;
 }
 
+// A demonstration installation of the test's own, to plant things in before a start.
+struct DemoPropia {
+  QTemporaryDir vacia;
+  const tav::core::InstallRoot raiz{vacia.path()};
+  const tav::demo::ResultadoDemo demo = tavtest::instalarDemo(raiz);
+  const QString datos = demo.carpetaDatos;
+  const QString terminal = raiz.hostPath("C:\\TAV32P");
+
+  // The main window started over it, its first user signing in: whether he is in.
+  bool arranca(TPrincipal& w) const {
+    const auto& usuario = demo.usuarios.at(0);
+    clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
+    return w.FormCreate(1024) && w.Usuario == usuario.nombre;
+  }
+};
+
 // An installation whose program folder has the template of CONFIGUR and the centres list, and
 // whose workstation folder is still empty.
 class ArranqueSinCurso : public tavtest::Instalacion {
@@ -209,21 +225,17 @@ TEST(ArranqueDemo, APipeOrAFileTooLargeAtDocIniNeitherFreezesTheStartNorGoesUnsa
   for (const auto& c : casos) {
     SCOPED_TRACE(c.que);
     tav::ui::MessageSink sink;
-    QTemporaryDir vacia;
-    const tav::core::InstallRoot demoRaiz(vacia.path());
-    const auto demo = tavtest::instalarDemo(demoRaiz);
-    const auto& usuario = demo.usuarios.at(0);
-    const QString docIni = demo.carpetaDatos + "/DOC.INI";
+    const DemoPropia d;
+    const QString docIni = d.datos + "/DOC.INI";
     QFile::remove(docIni);
     ASSERT_TRUE(c.pon(docIni));
     const int estado = tavtest::EnProcesoConPlazo(
         [&] {
-          TPrincipal w{demoRaiz};
-          clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
-          const bool arranca = w.FormCreate(1024);
+          TPrincipal w{d.raiz};
+          const bool arranca = d.arranca(w);
           const QStringList dichos = textos(sink);
           // By the name the school knows it by.
-          const bool dicho = dichos.filter(demoRaiz.shownPath(docIni)).size() == 1;
+          const bool dicho = dichos.filter(d.raiz.shownPath(docIni)).size() == 1;
           for (const auto& m : sink.messages)
             if (m.text.contains("DOC.INI")) uitest::saveMessageScreenshot(m, c.captura);
           if (!arranca || !dicho) qWarning("%s", qPrintable(dichos.join(" | ")));
@@ -242,11 +254,8 @@ TEST(ArranqueDemo, APipeOrAFileTooLargeAtDocIniNeitherFreezesTheStartNorGoesUnsa
 // SOLIC.DAT is simply replaced by the file.
 TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
   uitest::ensureApplication();
-  QTemporaryDir vacia;
-  const tav::core::InstallRoot demoRaiz(vacia.path());
-  const auto demo = tavtest::instalarDemo(demoRaiz);
-  const auto& usuario = demo.usuarios.at(0);
-  const QString datos = demo.carpetaDatos, terminal = demoRaiz.hostPath("C:\\TAV32P");
+  const DemoPropia d;
+  const QString &datos = d.datos, &terminal = d.terminal;
   const struct {
     QString ruta;
     bool dichoSiempre;  // else told only when it cannot be replaced (a folder)
@@ -261,7 +270,7 @@ TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
   } casos[] = {
       {"a folder", [](const QString& r) { return QDir().mkpath(r + "/dentro"); }},
       {"a link to nothing",
-       [&](const QString& r) { return QFile::link(vacia.filePath("nada"), r); }},
+       [&](const QString& r) { return QFile::link(d.vacia.filePath("nada"), r); }},
       {"a pipe",
        [](const QString& r) { return ::mkfifo(QFile::encodeName(r).constData(), 0666) == 0; }},
   };
@@ -277,13 +286,12 @@ TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
     const int estado = tavtest::EnProcesoConPlazo(
         [&] {
           tav::ui::MessageSink sink;
-          TPrincipal w{demoRaiz};
-          clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
-          const bool arranca = w.FormCreate(1024) && w.Usuario == usuario.nombre;
+          TPrincipal w{d.raiz};
+          const bool arranca = d.arranca(w);
           const QString dichos = textos(sink).join(" | ");
           bool bien = arranca;
           for (const auto& n : nombres)
-            if ((n.dichoSiempre || carpeta) && !dichos.contains(demoRaiz.shownPath(n.ruta)) &&
+            if ((n.dichoSiempre || carpeta) && !dichos.contains(d.raiz.shownPath(n.ruta)) &&
                 !dichos.contains(QDir::toNativeSeparators(n.ruta))) {
               qWarning("not told: %s", qPrintable(n.ruta));
               bien = false;
@@ -301,11 +309,8 @@ TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
 // another workstation is writing at that moment is let be, and becomes its file.
 TEST(ArranqueDemo, TheStartRemovesWhatKilledReplacementsLeftAndNoLiveOne) {
   uitest::ensureApplication();
-  QTemporaryDir vacia;
-  const tav::core::InstallRoot demoRaiz(vacia.path());
-  const auto demo = tavtest::instalarDemo(demoRaiz);
-  const auto& usuario = demo.usuarios.at(0);
-  const QString datos = demo.carpetaDatos, terminal = demoRaiz.hostPath("C:\\TAV32P");
+  const DemoPropia d;
+  const QString &datos = d.datos, &terminal = d.terminal;
   QDir().mkpath(CarpetaTrabajosPendientes(datos));
   for (const QString& ruta : {datos + "/DOC.INI", datos + "/SOLIC.DAT", terminal + "/DIALOGOS.INI",
                               CarpetaTrabajosPendientes(datos) + "/X.PEN", datos + "/Fotos/F.INI"})
@@ -324,9 +329,8 @@ TEST(ArranqueDemo, TheStartRemovesWhatKilledReplacementsLeftAndNoLiveOne) {
   ASSERT_TRUE(viva.Lista());
   {
     tav::ui::MessageSink sink;
-    TPrincipal w{demoRaiz};
-    clavetest::Usuario entrada({clavetest::entra(usuario.nombre, usuario.clave)});
-    ASSERT_TRUE(w.FormCreate(1024)) << textos(sink).join(" | ").toStdString();
+    TPrincipal w{d.raiz};
+    ASSERT_TRUE(d.arranca(w)) << textos(sink).join(" | ").toStdString();
   }
   const QStringList quedan = temporales();
   ASSERT_EQ(quedan.size(), 1) << quedan.join(' ').toStdString();
