@@ -207,9 +207,7 @@ struct RejillaEstrecha {
 // What the user is told of such a grid, named as the designer names it: what is wrong, what the
 // cards show, and what to do.
 QString AvisoEstrecha(const QString& nombre, const RejillaEstrecha& e) {
-  QString puntos = core::formatNumber(e.puntos, 2);
-  while (puntos.endsWith(QLatin1Char('0'))) puntos.chop(1);
-  if (puntos.endsWith(QLatin1Char(','))) puntos.chop(1);
+  const QString puntos = core::formatNumberTrimmed(e.puntos, 2);
   const int mm = int(std::ceil(e.necesario * 25.4 / 96.0 - 1e-6));
   return u("La rejilla de notas%1 es demasiado estrecha: mide %2 mm y, aun con la letra reducida "
            "a %3 puntos (lo menos que admite), sus notas no caben en sus casillas ni abreviadas; "

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "common/ContextoPrincipal.h"
+#include "common/Ficha.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "pupils/Pupils.h"
@@ -29,11 +30,9 @@ FormularioPorAlumno::FormularioPorAlumno(common::ContextoPrincipal& principal, Q
                                         QStringLiteral("ALUMNOS"), tagAlumnos, {.readOnly = true});
   // The photograph is only shown: with its folder in the way (which the start said) the forms
   // work without it.
-  if (Principal.FotosUtilizables()) {
-    wwFotosTable =
-        TableDataset::openOn(&Principal.Bases, this, data::kTavFotos, QStringLiteral("FOTOS"),
-                             QStringLiteral("EXPED"), {.readOnly = true});
-    wwFotosTable->setMaster(wwAlumnosTable, {QStringLiteral("EXPED")}, {QStringLiteral("EXPED")});
+  wwFotosTable = common::TablasFicha(Principal, this).abreFotos("FOTOS", "EXPED", true);
+  if (wwFotosTable) {
+    common::TablasFicha::enlaza(wwAlumnosTable, QStringLiteral("EXPED"), {wwFotosTable});
     connect(wwFotosTable, &TableDataset::scrolled, this, [this] {
       if (PanelFoto) AjustarFotoAlumno(PanelFoto, FotosDBImage);
     });

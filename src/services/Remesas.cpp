@@ -413,9 +413,10 @@ QString RemesaQueNoSeAnula(int numero) {
          kQuienLaAparta;
 }
 
-// What refuses a plan of a remittance the SUPERVISOR set aside, whoever sealed it.
-common::TrabajoRechazado RemesaApartada(int numero) {
-  return common::TrabajoRechazado(
+// A plan of a remittance the SUPERVISOR set aside, whoever sealed it, is set aside and refused.
+[[noreturn]] void RechazaApartada(const QString& carpeta, int numero) {
+  ApartaPlan(carpeta, numero);
+  throw common::TrabajoRechazado(
       QStringLiteral("la remesa nº %1 la apartó el SUPERVISOR: no se vuelve a hacer").arg(numero));
 }
 
@@ -435,10 +436,7 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
   {
     auto remesas = AbreRemesas(carpeta);
     const FilasDeRemesa hechas = LeeFilas(*remesas, numero);
-    if (hechas.Apartada) {
-      ApartaPlan(carpeta, numero);
-      throw RemesaApartada(numero);
-    }
+    if (hechas.Apartada) RechazaApartada(carpeta, numero);
     // Cancelled, whole or in part: what a cancelling undid is never done again.
     if (hechas.Anulada) {
       ApartaPlan(carpeta, numero);
@@ -554,10 +552,7 @@ void TerminaRemesa(const QString& carpeta, const QString& carpetaPuesto, int num
       // whose plan the office set aside before, is not made again: such a plan is set aside, not
       // waited for.
       const FilasDeRemesa hechas = LeeFilas(*AbreRemesas(carpeta), numero);
-      if (hechas.Apartada) {
-        ApartaPlan(carpeta, numero);
-        throw RemesaApartada(numero);
-      }
+      if (hechas.Apartada) RechazaApartada(carpeta, numero);
       if (hechas.Terminada || hechas.Anulada || QFileInfo::exists(PlanApartado(carpeta, numero))) {
         ApartaPlan(carpeta, numero);
         throw common::TrabajoRechazado(

@@ -9,8 +9,8 @@
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/CodigosValidos.h"
-#include "common/Ficha.h"
 #include "common/ContextoPrincipal.h"
+#include "common/Ficha.h"
 #include "core/Text.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
@@ -74,11 +74,8 @@ TDatosCentro2Form::TDatosCentro2Form(ContextoPrincipal& principal, QWidget* pare
   NoDocent =
       abre(tav::data::kTavDatos, QStringLiteral("NODOCENT"), QStringLiteral("NOMBRE"), false);
   // The school's data works without the photographs while their folder is in the way.
-  if (Principal.FotosUtilizables()) {
-    FotosPnd =
-        abre(tav::data::kTavFotos, QStringLiteral("FOTOSPND"), QStringLiteral("CLAVE"), false);
-    FotosPnd->setMaster(NoDocent, {QStringLiteral("CLAVE")}, {QStringLiteral("CLAVE")});
-  }
+  FotosPnd = common::TablasFicha(Principal, this).abreFotos("FOTOSPND", "CLAVE", false);
+  common::TablasFicha::enlaza(NoDocent, QStringLiteral("CLAVE"), {FotosPnd});
   Profesor = abre(tav::data::kTavDatos, QStringLiteral("PROFESOR"), QStringLiteral("NOMBRE"), true);
   Alumnos = abre(tav::data::kTavDatos, QStringLiteral("ALUMNOS"), QStringLiteral("NOMBRE"), true);
   Centros =

@@ -89,12 +89,7 @@ QString TextoDia(const QDate& fecha) {
 
 QString NumeroCorto(double valor) {
   // Two decimals are all the tables keep; the shortest form drops the zeros after them.
-  QString s = core::formatNumber(valor, 2);
-  if (s.contains(QLatin1Char(','))) {
-    while (s.endsWith(QLatin1Char('0'))) s.chop(1);
-    if (s.endsWith(QLatin1Char(','))) s.chop(1);
-  }
-  return s == QLatin1String("-0") ? QStringLiteral("0") : s;
+  return core::formatNumberTrimmed(valor, 2);
 }
 
 void AntesDeGuardar(TableDataset& faltas, const QString& clave) {

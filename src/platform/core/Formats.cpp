@@ -105,6 +105,15 @@ QString formatNumber(double value, int decimals, bool thousands) {
   return out;
 }
 
+QString formatNumberTrimmed(double value, int decimals) {
+  QString s = formatNumber(value, decimals);
+  if (s.contains(u',')) {
+    while (s.endsWith(u'0')) s.chop(1);
+    if (s.endsWith(u',')) s.chop(1);
+  }
+  return s;
+}
+
 double parseNumber(const QString& text, bool* ok) {
   if (ok) *ok = false;
   QString s = text.trimmed();

@@ -19,6 +19,9 @@ QDate parseDate(const QString& text);
 // away from zero on the number as written ("2,675" to two decimals is "2,68"), as a person
 // rounds. A negative `decimals` counts as 0; infinities and NaN give an empty string.
 QString formatNumber(double value, int decimals, bool thousands = false);
+// The same, rounded to `decimals`, without the zeros that end its decimals (nor the comma when
+// none is left): "6,5", "12", "0,25".
+QString formatNumberTrimmed(double value, int decimals);
 
 // A count with its noun in the number it takes: "1 falta", "5 faltas", "0 faltas". The nouns as
 // the sources write them (UTF-8).

@@ -16,6 +16,7 @@
 
 #include "common/ContextoPrincipal.h"
 #include "common/DocIni.h"
+#include "common/Ficha.h"
 #include "data/TableDataset.h"
 #include "pupils/ficha/FichaAlumno.h"
 #include "pupils/expediente/PaginaNotasAno.h"
@@ -153,24 +154,19 @@ TDatosAlumnoExpedBase::TDatosAlumnoExpedBase(common::ContextoPrincipal& principa
 TDatosAlumnoExpedBase::~TDatosAlumnoExpedBase() { Principal.ExpedActual.clear(); }
 
 void TDatosAlumnoExpedBase::AbrirTablas() {
-  auto abre = [this](const QString& base, const char* tabla, const char* tag, bool lectura) {
-    return TableDataset::openOn(&Principal.Bases, this, base, QLatin1String(tabla),
-                                QLatin1String(tag), {.readOnly = lectura});
-  };
+  const common::TablasFicha tablas(Principal, this);
   // The pupils are only shown here: their row is the pupil record's to change.
-  wwAlumnosTable = abre(data::kTavDatos, "ALUMNOS", "AAN", true);
-  wwBajasTable = abre(data::kTavDatos, "BAJAS", "", true);
-  AluExpedTable = abre(data::kTavDatos, "ALUEXPED", "EXPED", false);
-  const QStringList exped{QStringLiteral("EXPED")};
+  wwAlumnosTable = tablas.abre(data::kTavDatos, "ALUMNOS", "AAN", true);
+  wwBajasTable = tablas.abre(data::kTavDatos, "BAJAS", "", true);
+  AluExpedTable = tablas.abre(data::kTavDatos, "ALUEXPED", "EXPED", false);
   // The photograph is only shown: with its folder in the way (which the start said) the record
   // works without it.
-  if (Principal.FotosUtilizables()) {
-    wwFotosTable = abre(data::kTavFotos, "FOTOS", "EXPED", true);
-    wwFotosTable->setMaster(wwAlumnosTable, exped, exped);
-  }
-  AluExpedTable->setMaster(wwAlumnosTable, exped, exped);
+  wwFotosTable = tablas.abreFotos("FOTOS", "EXPED", true);
+  common::TablasFicha::enlaza(wwAlumnosTable, QStringLiteral("EXPED"),
+                              {wwFotosTable, AluExpedTable});
   if (Definicion().historial) {
-    AluExpedHaTable = abre(data::kTavDatos, "ALUEXPED_HA", "EXPED_H", false);
+    const QStringList exped{QStringLiteral("EXPED")};
+    AluExpedHaTable = tablas.abre(data::kTavDatos, "ALUEXPED_HA", "EXPED_H", false);
     AluExpedHaTable->setMaster(wwAlumnosTable, exped, {QStringLiteral("EXPED_H")});
   }
   Navegador_ = std::make_unique<NavegadorAlumnos>(Principal, *wwAlumnosTable, this);

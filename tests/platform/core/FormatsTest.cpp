@@ -76,6 +76,12 @@ TEST(FormatsTest, FormatsNumbersWithDecimalComma) {
   }
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::quiet_NaN(), 2), "");
   EXPECT_EQ(formatNumber(std::numeric_limits<double>::infinity(), 2), "");
+  // Trimmed: only the zeros of the decimals go, never those of the whole part.
+  EXPECT_EQ(formatNumberTrimmed(6.5, 2), "6,5");
+  EXPECT_EQ(formatNumberTrimmed(12, 2), "12");
+  EXPECT_EQ(formatNumberTrimmed(120, 0), "120");
+  EXPECT_EQ(formatNumberTrimmed(2.675, 2), "2,68");
+  EXPECT_EQ(formatNumberTrimmed(-0.004, 2), "0");
 }
 
 TEST(FormatsTest, ParsesNumbersWithCommaOrPoint) {
