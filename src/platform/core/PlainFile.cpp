@@ -12,6 +12,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "core/PlainFolder.h"
+
 namespace tav::core {
 
 namespace {
@@ -176,10 +178,21 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes) {
 
 PlainFileReplacement::PlainFileReplacement(QString path, bool ownerOnly) : path_(std::move(path)) {
   const QFileInfo info(path_);
-  dir_ = ::open(QFile::encodeName(info.absolutePath()).constData(),
-                O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir_ < 0) fail();
   name_ = QFile::encodeName(info.fileName());
+  open(::open(QFile::encodeName(info.absolutePath()).constData(),
+              O_RDONLY | O_DIRECTORY | O_CLOEXEC),
+       ownerOnly);
+}
+
+PlainFileReplacement::PlainFileReplacement(const HeldFolder& folder, const QString& name,
+                                           bool ownerOnly)
+    : path_(folder.shown(name)), name_(QFile::encodeName(name)) {
+  open(::fcntl(folder.fd(), F_DUPFD_CLOEXEC, 0), ownerOnly);
+}
+
+void PlainFileReplacement::open(int dir, bool ownerOnly) {
+  dir_ = dir;
+  if (dir_ < 0 || name_.isEmpty() || name_.contains('/')) fail();
   // The mode of the plain file replaced, looked at without following a link at the name.
   struct stat st = {};
   const bool keep = !ownerOnly &&
@@ -190,7 +203,7 @@ PlainFileReplacement::PlainFileReplacement(QString path, bool ownerOnly) : path_
     temporary_ = temporaryNameFor(name_);
     // O_EXCL: the name is made here, never an existing one nor through a link.
     const int fd = ::openat(dir_, temporary_.constData(),
-                            O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) break;
     // Locked at once and still under its name: else a start removing abandoned temporary files

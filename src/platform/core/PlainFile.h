@@ -17,6 +17,8 @@
 
 namespace tav::core {
 
+class HeldFolder;
+
 // Given where an errno is, for a name that is a pipe, a device or a folder rather than a file.
 // A link at the name is the system's own ELOOP.
 constexpr int kNotAPlainFile = -1;
@@ -65,6 +67,9 @@ std::optional<QByteArray> readPlainFile(const QString& path, qint64 maxBytes = -
 class PlainFileReplacement {
  public:
   explicit PlainFileReplacement(QString path, bool ownerOnly = false);
+  // The same for `name` in a folder held open (core/PlainFolder.h): the temporary file is made
+  // and renamed in that folder itself, whatever is at its name meanwhile.
+  PlainFileReplacement(const HeldFolder& folder, const QString& name, bool ownerOnly = false);
   ~PlainFileReplacement();
   PlainFileReplacement(const PlainFileReplacement&) = delete;
   PlainFileReplacement& operator=(const PlainFileReplacement&) = delete;
@@ -73,8 +78,12 @@ class PlainFileReplacement {
   void write(const char* data, qint64 size);
   void write(const QByteArray& bytes) { write(bytes.constData(), bytes.size()); }
   void commit();
+  // The temporary file, open for reading and writing, for a writer that needs the descriptor
+  // itself (an archive written in place); -1 once committed.
+  int fd() const { return fd_; }
 
  private:
+  void open(int dir, bool ownerOnly);
   [[noreturn]] void fail();
   void discard();
   QString path_;

@@ -164,4 +164,59 @@ TEST_F(PlainFolder, TheBaseIsTakenAsTheInstallationMadeIt) {
   EXPECT_FALSE(QFileInfo::exists(outside.filePath("otra")));
 }
 
+// A folder held open is used through what was opened: the name exchanged for a link to a folder
+// outside, at the moment between the check and the use, changes nothing outside. Everything the
+// held folder does lands in the folder that was checked, and the folder knows it has lost its
+// name.
+TEST_F(PlainFolder, AHeldFolderIsUsedThroughWhatWasOpenedWhateverIsAtItsNameAfterwards) {
+  ASSERT_TRUE(QDir().mkpath(at("Fotos.RECUPERA/nuevos")));
+  put(at("Fotos.RECUPERA/nuevos/viejo.txt"));
+  const QString moved = at("Fotos.RECUPERA.movida");
+  setFolderCheckedHook([&](const QString& path) {
+    if (path != at("Fotos.RECUPERA")) return;
+    ASSERT_TRUE(QDir().rename(path, moved));
+    ASSERT_TRUE(QFile::link(outside.path(), path));
+  });
+  HeldFolder staging = HeldFolder::ensure(at("Fotos.RECUPERA"), data.path(), true);
+  setFolderCheckedHook({});
+
+  std::optional<HeldFolder> nuevos = staging.child("nuevos");
+  ASSERT_TRUE(nuevos);
+  HeldFolder antiguos = staging.makeChild("antiguos", true);
+  nuevos->write("nuevo.txt", "nuevo");
+  nuevos->rename("nuevo.txt", antiguos, "nuevo.txt");
+  staging.write("LISTO", {});
+  staging.remove("LISTO");
+  staging.removeTree("nuevos");
+  staging.removeContents();
+  EXPECT_FALSE(staging.stillAtItsName());
+
+  expectOutsideUntouched();
+  EXPECT_TRUE(QDir(moved).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// A tree is removed by walking what it holds: a link inside is removed, never followed, and
+// neither is a link at the tree's own name. Something else than a folder at a folder's name is
+// refused, and a name that would lead out of the folder is no name.
+TEST_F(PlainFolder, ATreeIsRemovedWithoutFollowingWhatIsInItAndNamesStayInTheFolder) {
+  ASSERT_TRUE(QDir().mkpath(at("HORARIO.IMP/dentro/mas")));
+  put(at("HORARIO.IMP/dentro/mas/a.txt"));
+  ASSERT_TRUE(QFile::link(outside.path(), at("HORARIO.IMP/dentro/enlace")));
+  ASSERT_TRUE(QFile::link(outside.filePath("suyo.txt"), at("HORARIO.IMP/fichero")));
+  ASSERT_TRUE(QFile::link(outside.path(), at("Fotos")));
+
+  HeldFolder folder = HeldFolder::ensure(data.path(), data.path());
+  EXPECT_EQ(folder.kind("Fotos"), HeldFolder::Kind::Link);
+  EXPECT_THROW((void)folder.child("Fotos"), NotAPlainFolderError);
+  EXPECT_THROW((void)folder.makeChild("Fotos"), NotAPlainFolderError);
+  EXPECT_THROW((void)folder.child(".."), IoError);
+  EXPECT_THROW((void)folder.read("../x"), IoError);
+  EXPECT_THROW((void)folder.read("Fotos"), IoError);
+  folder.removeTree("HORARIO.IMP");
+  folder.removeTree("Fotos");
+  folder.removeTree("nada");
+  EXPECT_EQ(folder.entries().size(), 0);
+  expectOutsideUntouched();
+}
+
 }  // namespace
