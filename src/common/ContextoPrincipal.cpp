@@ -74,11 +74,23 @@ QString ContextoPrincipal::BaseDe(const QString& carpeta) const {
 
 void ContextoPrincipal::AseguraCarpeta(const QString& carpeta, bool privada,
                                        const QString& base) const {
-  tav::core::ensurePlainFolder(carpeta, base.isEmpty() ? BaseDe(carpeta) : base, privada, &Raiz);
+  (void)Carpeta(carpeta, privada, base);
 }
 
 bool ContextoPrincipal::HayCarpeta(const QString& carpeta, const QString& base) const {
-  return tav::core::plainFolderExists(carpeta, base.isEmpty() ? BaseDe(carpeta) : base, &Raiz);
+  return CarpetaSiHay(carpeta, base).has_value();
+}
+
+tav::core::HeldFolder ContextoPrincipal::Carpeta(const QString& carpeta, bool privada,
+                                                 const QString& base) const {
+  return tav::core::HeldFolder::ensure(carpeta, base.isEmpty() ? BaseDe(carpeta) : base, privada,
+                                       &Raiz);
+}
+
+std::optional<tav::core::HeldFolder> ContextoPrincipal::CarpetaSiHay(const QString& carpeta,
+                                                                     const QString& base) const {
+  return tav::core::HeldFolder::openIfThere(carpeta, base.isEmpty() ? BaseDe(carpeta) : base,
+                                            &Raiz);
 }
 
 void ContextoPrincipal::CompruebaFotos(const QString& carpeta) const {

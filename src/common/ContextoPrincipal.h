@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <typeinfo>
 #include <unordered_map>
@@ -19,6 +20,7 @@
 #include "common/Servicios.h"
 #include "core/FileLock.h"
 #include "core/Paths.h"
+#include "core/PlainFolder.h"
 #include "data/Databases.h"
 #include "dbf/ReadOnlyHold.h"
 
@@ -116,6 +118,13 @@ class ContextoPrincipal {
   void AseguraCarpeta(const QString& carpeta, bool privada = false, const QString& base = {}) const;
   // Whether `carpeta` is there as a real folder; nothing is made.
   bool HayCarpeta(const QString& carpeta, const QString& base = {}) const;
+  // The same two, the folder held open: whatever is done in it afterwards goes through what was
+  // opened and checked, never through its name again (core::HeldFolder), and its messages name
+  // it as the school knows it. A folder only looked at is not held: use these to work in it.
+  tav::core::HeldFolder Carpeta(const QString& carpeta, bool privada = false,
+                                const QString& base = {}) const;
+  std::optional<tav::core::HeldFolder> CarpetaSiHay(const QString& carpeta,
+                                                    const QString& base = {}) const;
   // The folder of the installation that `carpeta` is or lies in: the deepest of the data folder,
   // the workstation's folder, the program folder, the register's and the installation root that
   // holds it; for a folder none of them holds, the folder above it.
