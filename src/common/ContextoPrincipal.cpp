@@ -20,6 +20,8 @@ ContextoPrincipal::ContextoPrincipal(const tav::core::InstallRoot& root)
       servicios_(std::make_unique<ServiciosQt>(*this)) {
   // Looked at before every table of the photographs is opened, whoever pointed the database.
   Bases.setCheck(tav::data::kTavFotos, [this](const QString& carpeta) { CompruebaFotos(carpeta); });
+  // And opened name by name from the year's data folder, where any workstation can write.
+  Bases.setBaseOf(tav::data::kTavFotos, tav::data::kTavDatos);
 }
 
 bool ContextoPrincipal::AbrirFormulario(const QString& clase, QWidget* propietario, int nivel) {

@@ -52,6 +52,7 @@ TMainForm::TMainForm(const core::InstallRoot& raiz, data::Databases& bases, TDM&
   bases_.setCheck(data::kTavFotos, [this](const QString& fotos) {
     if (!fotos.isEmpty()) (void)core::plainFolderExists(fotos, QFileInfo(fotos).path(), &raiz_);
   });
+  bases_.setBaseOf(data::kTavFotos, data::kTavDatos);
   StatusLine = new QStatusBar(this);
   setStatusBar(StatusLine);
   ScrollBox1 = new QScrollArea(this);

@@ -138,6 +138,54 @@ TEST_F(CarpetasPlantadas, NoPhotographsTableOpensThroughWhatIsAtTheirFoldersName
   }
 }
 
+// The photographs folder exchanged for a link to a folder outside right after the database looked
+// at it, before the table is opened: the table is opened through the folders looked at, name by
+// name from the data folder, so the exchange is refused in the check's own words, and the table
+// outside (somebody else's, with a row of his) is neither read nor written.
+TEST_F(CarpetasPlantadas, APhotographsTableOpensOnlyThroughTheFolderLookedAt) {
+  {
+    auto ajena = tav::dbf::Table::open(QDir(fuera.path()).filePath("FOTOS"));
+    tav::dbf::Record r = ajena->blank();
+    r.setValue("EXPED", "AJENO");
+    ajena->append(r);
+  }
+  antes = contenido();
+  const QString fotos = QDir::cleanPath(QFileInfo(p.PathFotos).absoluteFilePath());
+  const QString apartada = fotos + ".apartada";
+  for (const auto access : {tav::data::Access::ReadOnly, tav::data::Access::Writable}) {
+    SCOPED_TRACE(access == tav::data::Access::ReadOnly ? "read" : "written");
+    bool cambiada = false;
+    tav::core::setFolderCheckedHook([&](const QString& carpeta) {
+      if (cambiada || carpeta != fotos) return;
+      cambiada = true;
+      ASSERT_TRUE(QDir().rename(fotos, apartada));
+      ASSERT_TRUE(QFile::link(fuera.path(), fotos));
+    });
+    QStringList leidos;
+    QString mensaje;
+    try {
+      auto t = tav::data::openTable(p.Bases, tav::data::kTavFotos, "FOTOS", "EXPED", access);
+      for (bool hay = t->first(); hay; hay = t->next()) leidos << tav::data::text(*t, "EXPED");
+      if (access == tav::data::Access::Writable) {
+        t->append();
+        t->field("EXPED")->setValue("1");
+        t->post();
+      }
+    } catch (const tav::core::UserError& e) {
+      mensaje = e.message();
+    }
+    tav::core::setFolderCheckedHook({});
+    EXPECT_TRUE(cambiada);
+    EXPECT_TRUE(leidos.isEmpty()) << leidos.join(u',').toStdString();
+    EXPECT_TRUE(mensaje.contains("No se usa la carpeta C:\\TAVDATOS\\C2025\\Fotos:") &&
+                mensaje.contains("no se pueden usar las fotos"))
+        << mensaje.toStdString();
+    EXPECT_EQ(contenido(), antes);
+    ASSERT_TRUE(QFile::remove(fotos));
+    ASSERT_TRUE(QDir().rename(apartada, fotos));
+  }
+}
+
 // The staging folders of a table's rebuild (ALUMNOS.NUEVO, ALUMNOS.ANTIGUO) planted as links: the
 // start's finishing of rebuilds cut short neither empties nor takes from where they point, and a
 // rebuild of the table refuses, naming the folder in the way; the table stays as it was.

@@ -21,8 +21,8 @@ namespace {
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
 // The open of both: never waiting, and a plain file or nothing.
-int openRegular(const QByteArray& path, int flags, mode_t mode, int& error) {
-  const int fd = ::open(path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+int openRegular(int folder, const QByteArray& path, int flags, mode_t mode, int& error) {
+  const int fd = ::openat(folder, path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -126,11 +126,15 @@ bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
 }  // namespace
 
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error) {
-  return openRegular(path, flags | O_NOFOLLOW, mode, error);
+  return openRegular(AT_FDCWD, path, flags | O_NOFOLLOW, mode, error);
+}
+
+int openPlainFileAt(int folder, const QByteArray& name, int flags, mode_t mode, int& error) {
+  return openRegular(folder, name, flags | O_NOFOLLOW, mode, error);
 }
 
 int openRegularFile(const QByteArray& path, int& error) {
-  return openRegular(path, O_RDONLY, 0, error);
+  return openRegular(AT_FDCWD, path, O_RDONLY, 0, error);
 }
 
 bool isNotAPlainFile(int error) {

@@ -28,6 +28,9 @@ constexpr int kNotAPlainFile = -1;
 // with the errno, or kNotAPlainFile, in `error`. O_NONBLOCK lets the open of a pipe return instead
 // of waiting for a writer, so that its type can be looked at; it changes nothing for a plain file.
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error);
+// The same for `name` relative to the open folder `folder` (a descriptor; AT_FDCWD: the working
+// folder, as openPlainFile).
+int openPlainFileAt(int folder, const QByteArray& name, int flags, mode_t mode, int& error);
 
 // The same for reading a file of the program's own folders, where a link an installation made is
 // followed: what it leads to must still be a plain file, and is never waited on.

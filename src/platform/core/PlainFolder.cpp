@@ -307,17 +307,7 @@ HeldFolder HeldFolder::makeChild(const QString& name, bool ownerOnly) const {
 
 int HeldFolder::openFile(const QString& name, int flags, mode_t mode, int& error) const {
   checkName(name, path_);
-  const int fd = ::openat(fd_, encoded(name).constData(),
-                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  struct stat st = {};
-  error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kNotAPlainFile;
-  if (error == 0) return fd;
-  ::close(fd);
-  return -1;
+  return openPlainFileAt(fd_, encoded(name), flags, mode, error);
 }
 
 std::optional<QByteArray> HeldFolder::read(const QString& name, qint64 maxBytes) const {

@@ -33,6 +33,10 @@ class Databases {
   // through what stands at its name. It stays when the name is pointed elsewhere.
   using FolderCheck = std::function<void(const QString& folder)>;
   void setCheck(const QString& name, FolderCheck check);
+  // Says that the folder of database `name` lies in the folder of `outer` (the photographs' in
+  // the year's data folder): its tables are then opened below that folder, as it is pointed when
+  // they are opened (see locate). It stays when either name is pointed elsewhere.
+  void setBaseOf(const QString& name, const QString& outer);
   void remove(const QString& name);
   bool contains(const QString& name) const;
   // The folder of a named database; empty when the name is unknown.
@@ -45,13 +49,24 @@ class Databases {
   // The path of table `table` (no extension needed) in that folder.
   QString tablePath(const QString& databaseOrFolder, const QString& table) const;
 
+  // Where a table lies (`path`, as tablePath), and the folder below which no name on the way to
+  // it is followed when it is opened (dbf::OpenOptions::base): the folder of the database said
+  // to hold this one's (setBaseOf) when this one's lies in it, else the folder itself. Empty (the
+  // path taken as it is) when the table does not lie in that folder.
+  struct TableLocation {
+    QString path, base;
+  };
+  TableLocation locate(const QString& databaseOrFolder, const QString& table) const;
+
  private:
+  QString hostFolder(const QString& databaseOrFolder) const;
   struct Entry {
     QString name;  // as first given
     QString folder;
   };
-  QHash<QString, Entry> entries_;  // keyed by the upper-cased name
+  QHash<QString, Entry> entries_;       // keyed by the upper-cased name
   QHash<QString, FolderCheck> checks_;  // likewise
+  QHash<QString, QString> outers_;      // likewise: the database whose folder holds it
   FolderMapper mapper_;
 };
 

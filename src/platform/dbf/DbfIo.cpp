@@ -22,6 +22,7 @@
 #include <algorithm>
 
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 
 namespace tav::dbf::io {
 
@@ -41,6 +42,20 @@ struct flock makeLock(short type, std::uint64_t offset, std::uint64_t length) {
 }
 
 QByteArray native(const QString& path) { return QFile::encodeName(path); }
+
+// Where a system call finds `path`: by its last name in the folder held, or by the whole path. A
+// path that does not lie directly in the folder given is given no folder at all (-1: the call
+// fails as with a bad descriptor), never the one at its name.
+struct Place {
+  int folder;
+  QByteArray name;
+};
+Place placeOf(const QString& path, const Folder& folder) {
+  if (!folder) return {AT_FDCWD, native(path)};
+  const QFileInfo file(path);
+  const bool inside = QDir::cleanPath(file.absolutePath()) == folder->path();
+  return {inside ? folder->fd() : -1, native(file.fileName())};
+}
 
 std::atomic<std::uint64_t> gReads{0}, gWrites{0}, gLocks{0}, gOther{0};
 inline void count(std::atomic<std::uint64_t>& c) { c.fetch_add(1, std::memory_order_relaxed); }
@@ -147,6 +162,7 @@ File::File(File&& other) noexcept
     : fd_(other.fd_),
       path_(std::move(other.path_)),
       faults_(other.faults_),
+      folder_(std::move(other.folder_)),
       mem_(std::move(other.mem_)),
       owner_(other.owner_) {
   other.fd_ = -1;
@@ -158,6 +174,7 @@ File& File::operator=(File&& other) noexcept {
     fd_ = other.fd_;
     path_ = std::move(other.path_);
     faults_ = other.faults_;
+    folder_ = std::move(other.folder_);
     mem_ = std::move(other.mem_);
     owner_ = other.owner_;
     other.fd_ = -1;
@@ -167,7 +184,7 @@ File& File::operator=(File&& other) noexcept {
 
 static_assert(errors::kNotAFile == core::kNotAPlainFile, "one value for a name that is no file");
 
-int File::open(const QString& path, Mode mode, FaultInjector* faults) {
+int File::open(const QString& path, Mode mode, FaultInjector* faults, const Folder& folder) {
   close();
   if ((mode == Mode::Create || mode == Mode::CreateNew) && faults)
     if (const int error = faults->beforeWrite(WriteCall::Create, path, 0, 0).error) return error;
@@ -212,17 +229,20 @@ int File::open(const QString& path, Mode mode, FaultInjector* faults) {
       break;
   }
   int error = 0;
-  const int fd = core::openPlainFile(native(path), flags, 0666, error);
+  const Place at = placeOf(path, folder);
+  const int fd = core::openPlainFileAt(at.folder, at.name, flags, 0666, error);
   if (fd < 0) return error;
   fd_ = fd;
   path_ = path;
   faults_ = faults;
+  folder_ = folder;
   return 0;
 }
 
 void File::close() {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
+  folder_.reset();
   if (mem_) {
     auto& locks = mem_->locks;
     locks.erase(std::remove_if(locks.begin(), locks.end(),
@@ -437,7 +457,8 @@ bool File::isLockedByOther(LockType type, std::uint64_t offset, std::uint64_t le
 bool File::isStillNamed() const {
   if (mem_) return memory::find(path_) == mem_;
   struct stat byFd, byName;
-  return ::fstat(fd_, &byFd) == 0 && ::stat(native(path_).constData(), &byName) == 0 &&
+  const Place at = placeOf(path_, folder_);
+  return ::fstat(fd_, &byFd) == 0 && ::fstatat(at.folder, at.name.constData(), &byName, 0) == 0 &&
          byFd.st_ino == byName.st_ino && byFd.st_dev == byName.st_dev;
 }
 
@@ -467,25 +488,28 @@ bool renameInMemory(const QString& from, const QString& to, bool keepOld) {
 }
 }  // namespace
 
-void rename(const QString& from, const QString& to, FaultInjector* faults) {
+void rename(const QString& from, const QString& to, FaultInjector* faults, const Folder& folder) {
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Rename, from, 0, 0).error)
       throw errors::io(IoStep::Rename, from, error);
   if (renameInMemory(from, to, false)) return;
-  if (::rename(native(from).constData(), native(to).constData()) != 0)
+  const Place a = placeOf(from, folder), b = placeOf(to, folder);
+  if (::renameat(a.folder, a.name.constData(), b.folder, b.name.constData()) != 0)
     throw errors::io(IoStep::Rename, from, errno);
 }
 
-void link(const QString& existing, const QString& newName, FaultInjector* faults) {
+void link(const QString& existing, const QString& newName, FaultInjector* faults,
+          const Folder& folder) {
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Rename, existing, 0, 0).error)
       throw errors::io(IoStep::Rename, existing, error);
   if (renameInMemory(existing, newName, true)) return;
-  if (::link(native(existing).constData(), native(newName).constData()) != 0)
+  const Place a = placeOf(existing, folder), b = placeOf(newName, folder);
+  if (::linkat(a.folder, a.name.constData(), b.folder, b.name.constData(), 0) != 0)
     throw errors::io(IoStep::Rename, existing, errno);
 }
 
-void remove(const QString& path, FaultInjector* faults) {
+void remove(const QString& path, FaultInjector* faults, const Folder& folder) {
   if (faults)
     if (const int error = faults->beforeWrite(WriteCall::Remove, path, 0, 0).error)
       throw errors::io(IoStep::Rename, path, error);
@@ -493,27 +517,43 @@ void remove(const QString& path, FaultInjector* faults) {
     removeIfThere(path);
     return;
   }
-  if (::unlink(native(path).constData()) != 0 && errno != ENOENT)
+  const Place at = placeOf(path, folder);
+  if (::unlinkat(at.folder, at.name.constData(), 0) != 0 && errno != ENOENT)
     throw errors::io(IoStep::Rename, path, errno);
 }
 
-void removeIfThere(const QString& path) {
+void removeIfThere(const QString& path, const Folder& folder) {
   if (memory::isMounted(path)) {
     memory::Registry& r = memory::registry();
     std::lock_guard<std::mutex> g(r.mutex);
     r.files.erase(QDir::cleanPath(path));
     return;
   }
-  ::unlink(native(path).constData());
+  const Place at = placeOf(path, folder);
+  ::unlinkat(at.folder, at.name.constData(), 0);
 }
 
-bool exists(const QString& path) {
+namespace {
+// Whether a plain file is at `path`; a link at the name is looked through, as the opens that
+// follow refuse it anyway and say so.
+bool isFile(const QString& path, const Folder& folder) {
+  const Place at = placeOf(path, folder);
+  struct stat st {};
+  return ::fstatat(at.folder, at.name.constData(), &st, 0) == 0 && S_ISREG(st.st_mode);
+}
+}  // namespace
+
+bool exists(const QString& path, const Folder& folder) {
   if (memory::isMounted(path)) return memory::find(path) != nullptr;
-  return QFileInfo(path).isFile();
+  return isFile(path, folder);
 }
 
-void syncFolder(const QString& path) {
+void syncFolder(const QString& path, const Folder& folder) {
   if (memory::isMounted(path)) return;
+  if (folder) {
+    if (::fsync(folder->fd()) != 0) throw errors::io(IoStep::Write, path, errno);
+    return;
+  }
   const int fd = ::open(native(path).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) throw errors::io(IoStep::Open, path, errno);
   const int rc = ::fsync(fd);
@@ -546,10 +586,10 @@ QString Journal::pathFor(const QString& dbfPath) {
 }
 
 void Journal::open(const QString& path, std::uint32_t recordLength, bool create,
-                   FaultInjector* faults) {
+                   FaultInjector* faults, const Folder& folder) {
   close();
-  if (const int error =
-          file_.open(path, create ? File::Mode::OpenOrCreate : File::Mode::ReadWrite, faults)) {
+  if (const int error = file_.open(path, create ? File::Mode::OpenOrCreate : File::Mode::ReadWrite,
+                                   faults, folder)) {
     if (error == ENOENT && !create) return;
     throw errors::io(IoStep::Create, path, error);
   }
@@ -595,19 +635,19 @@ void Journal::markIndexWrite(bool inProgress) {
 
 bool Journal::indexWriteMarked() const { return map_ && map_[kIndexMark] == 'I'; }
 
-bool Journal::indexWriteMarkedIn(const QString& path) {
+bool Journal::indexWriteMarkedIn(const QString& path, const Folder& folder) {
   File f;
   char mark = 0;
-  return f.open(path, File::Mode::ReadOnly) == 0 && f.readAt(&mark, 1, kIndexMark) == 1 &&
-         mark == 'I';
+  return f.open(path, File::Mode::ReadOnly, nullptr, folder) == 0 &&
+         f.readAt(&mark, 1, kIndexMark) == 1 && mark == 'I';
 }
 
 bool Journal::pendingImageIn(const QString& path, std::uint32_t size, qint64& offset,
-                             QByteArray& image) {
+                             QByteArray& image, const Folder& folder) {
   File f;
   char head[kJournalHead];
-  if (f.open(path, File::Mode::ReadOnly) != 0 || f.readAt(head, kJournalHead, 0) != kJournalHead ||
-      std::memcmp(head, kJournalMagic, 4) != 0)
+  if (f.open(path, File::Mode::ReadOnly, nullptr, folder) != 0 ||
+      f.readAt(head, kJournalHead, 0) != kJournalHead || std::memcmp(head, kJournalMagic, 4) != 0)
     return false;
   std::uint32_t kept, sum;
   std::memcpy(&kept, head + 4, 4);
@@ -661,7 +701,7 @@ Journal::Replayed Journal::replay(File& table, std::uint32_t recordLength,
   QString aside;
   for (int n = 1;; ++n) {
     aside = setAsidePathFor(file_.path(), n);
-    const int error = copy.open(aside, File::Mode::CreateNew);
+    const int error = copy.open(aside, File::Mode::CreateNew, nullptr, file_.folder());
     if (error == 0) break;
     if (error != EEXIST) throw errors::io(IoStep::Create, aside, error);
   }
@@ -686,7 +726,7 @@ QDate DayClock::today() {
   return date_;
 }
 
-QString findNoCase(const QString& path) {
+QString findNoCase(const QString& path, const Folder& folder) {
   if (memory::isMounted(path)) {
     memory::Registry& r = memory::registry();
     std::lock_guard<std::mutex> g(r.mutex);
@@ -698,14 +738,24 @@ QString findNoCase(const QString& path) {
     return {};
   }
   QFileInfo fi(path);
-  if (fi.exists() && fi.isFile()) return fi.filePath();
+  if (isFile(path, folder)) return fi.filePath();
   // The name in another case. A table that is not there yet (a scratch table, an error table)
   // is looked for every time it is made: the folder is read with readdir, whose entries carry
   // their type, so only a link or an entry of unknown type costs a stat. Of two names that
   // differ only in case the first in code order is taken, whatever order the folder keeps.
   const QDir dir = fi.dir();
-  DIR* listing = ::opendir(QFile::encodeName(dir.path()).constData());
-  if (!listing) return {};
+  const Place at = placeOf(path, folder);
+  // The folder held is read through a copy of its descriptor (closedir closes what it read).
+  const int listed = at.folder == AT_FDCWD
+                         ? ::open(QFile::encodeName(dir.path()).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                         : ::fcntl(at.folder, F_DUPFD_CLOEXEC, 0);
+  DIR* listing = listed >= 0 ? ::fdopendir(listed) : nullptr;
+  if (!listing) {
+    if (listed >= 0) ::close(listed);
+    return {};
+  }
+  ::rewinddir(listing);  // a copy shares its place in the listing with the folder held
   const QString want = fi.fileName();
   QString best;
   while (const dirent* e = ::readdir(listing)) {
@@ -714,8 +764,8 @@ QString findNoCase(const QString& path) {
     if (name.compare(want, Qt::CaseInsensitive) != 0 || (!best.isEmpty() && name >= best))
       continue;
     struct stat st {};
-    if (e->d_type != DT_REG &&
-        ::stat(QFile::encodeName(dir.filePath(name)).constData(), &st) == 0 && S_ISDIR(st.st_mode))
+    if (e->d_type != DT_REG && ::fstatat(::dirfd(listing), e->d_name, &st, 0) == 0 &&
+        S_ISDIR(st.st_mode))
       continue;  // a link to a folder (a broken link is listed, as any other entry)
     best = name;
   }

@@ -11,7 +11,20 @@
 
 #include "dbf/Errors.h"
 
+namespace tav::core {
+class HeldFolder;
+}
+
 namespace tav::dbf::io {
+
+// The folder a table's files lie in, held open (core::HeldFolder) when the table was opened below
+// a base (OpenOptions::base): each file of the table (the table, its memos, index and journal,
+// the files a pack or an index rebuild makes beside them) is then opened, made, renamed, removed
+// and looked for by its name in what was opened, never by its path again, so that a folder on
+// the way exchanged for a link meanwhile leads nowhere else. Every path given with a folder lies
+// directly in it; one that does not fails as a bad descriptor would. Null: files are reached by
+// their paths.
+using Folder = std::shared_ptr<const core::HeldFolder>;
 
 // Lock offsets shared with other xBase programs (dBASE scheme) plus our own open marker.
 constexpr std::uint64_t kHeaderLock = 0xEFFFFFFEull;
@@ -83,14 +96,17 @@ class File {
   File(const File&) = delete;
   File& operator=(const File&) = delete;
 
-  // Opens `path`. Returns 0, or the errno of the failure, so that the caller can word what a
-  // missing or forbidden file means for it. The name must be a plain file: a link there gives
-  // ELOOP, a pipe, device or folder errors::kNotAFile (errors::io words both).
-  int open(const QString& path, Mode mode, FaultInjector* faults = nullptr);
+  // Opens `path` (in `folder`, when one is given). Returns 0, or the errno of the failure, so
+  // that the caller can word what a missing or forbidden file means for it. The name must be a
+  // plain file: a link there gives ELOOP, a pipe, device or folder errors::kNotAFile (errors::io
+  // words both).
+  int open(const QString& path, Mode mode, FaultInjector* faults = nullptr,
+           const Folder& folder = {});
   void close();
   bool isOpen() const { return fd_ >= 0 || mem_; }
   const QString& path() const { return path_; }
   FaultInjector* faults() const { return faults_; }
+  const Folder& folder() const { return folder_; }
 
   // Reads up to `size` bytes; fewer only when the file ends first. Throws Io.
   qint64 readAt(void* buf, qint64 size, qint64 offset) const;
@@ -130,6 +146,7 @@ class File {
   int fd_ = -1;
   QString path_;
   FaultInjector* faults_ = nullptr;
+  Folder folder_;
   std::shared_ptr<memory::Node> mem_;  // a file in memory (fd_ is then -1)
   std::uint64_t owner_ = 0;            // who holds its locks in memory
 };
@@ -157,7 +174,8 @@ class Journal {
   // Opens the journal of a table whose records are `recordLength` bytes long. A missing one is
   // made when `create`, else left closed: it appears beside a table at the first write that
   // needs it. Throws Io.
-  void open(const QString& path, std::uint32_t recordLength, bool create, FaultInjector* faults);
+  void open(const QString& path, std::uint32_t recordLength, bool create, FaultInjector* faults,
+            const Folder& folder = {});
   void close();
   bool isOpen() const { return map_ != nullptr; }
 
@@ -171,11 +189,11 @@ class Journal {
   void markIndexWrite(bool inProgress);
   bool indexWriteMarked() const;
   // The same, read from the journal of a table opened read-only (no journal: not marked).
-  static bool indexWriteMarkedIn(const QString& path);
+  static bool indexWriteMarkedIn(const QString& path, const Folder& folder = {});
   // The image of `size` bytes pending in the journal at `path`, read without changing anything
   // (a table opened read-only): false when none is pending or it is not whole.
   static bool pendingImageIn(const QString& path, std::uint32_t size, qint64& offset,
-                             QByteArray& image);
+                             QByteArray& image, const Folder& folder = {});
   // Whether an image of `size` bytes kept at `offset` is one of the records of a table whose
   // records of `recordLength` bytes follow a header of `headerLength` bytes, in a file of
   // `tableSize` bytes: a whole record, at a record's place, inside the file. Only such an image
@@ -208,17 +226,21 @@ class Journal {
   qint64 length_ = 0;
 };
 
-// Renames, links and removes files, reporting failures like a File does.
-void rename(const QString& from, const QString& to, FaultInjector* faults = nullptr);
-void link(const QString& existing, const QString& newName, FaultInjector* faults = nullptr);
+// Renames, links and removes files, reporting failures like a File does. With a folder, both
+// names lie in it.
+void rename(const QString& from, const QString& to, FaultInjector* faults = nullptr,
+            const Folder& folder = {});
+void link(const QString& existing, const QString& newName, FaultInjector* faults = nullptr,
+          const Folder& folder = {});
 // Removes a file that must go (a missing one is no failure). Throws Io.
-void remove(const QString& path, FaultInjector* faults = nullptr);
+void remove(const QString& path, FaultInjector* faults = nullptr, const Folder& folder = {});
 // Removes the file if it is there; a failure is ignored (used for leftovers and clean-up).
-void removeIfThere(const QString& path);
+void removeIfThere(const QString& path, const Folder& folder = {});
 // Whether a file of exactly that name is there.
-bool exists(const QString& path);
-// Forces the folder's entries (names made, renamed or removed) to the disk.
-void syncFolder(const QString& path);
+bool exists(const QString& path, const Folder& folder = {});
+// Forces the folder's entries (names made, renamed or removed) to the disk: `folder` itself
+// when given, else the folder at `path`.
+void syncFolder(const QString& path, const Folder& folder = {});
 
 // Today's local date for the dates files carry, looked up again at most once a second: the
 // lookup goes through the time zone and costs more than the write it stamps.
@@ -232,8 +254,8 @@ class DayClock {
 };
 
 // The existing file whose name matches `path`'s last component without regard to case, in the
-// same folder; empty when there is none. An exact match wins.
-QString findNoCase(const QString& path);
+// same folder (`folder`, when given); empty when there is none. An exact match wins.
+QString findNoCase(const QString& path, const Folder& folder = {});
 
 // What was read on a shared open (read-ahead records, an index leaf) stands for the file this
 // long: a scan goes through it far sooner, while a cursor moved by a person reads again and sees

@@ -17,7 +17,7 @@ constexpr int kLockTimeoutMs = 2000;
 }  // namespace
 
 void DbtFile::create(const QString& path, Layout layout, const QString& tableBaseName,
-                     int blockSize, io::FaultInjector* faults) {
+                     int blockSize, io::FaultInjector* faults, const io::Folder& folder) {
   const int size = layout == Layout::DBase3 ? 512 : blockSize;
   QByteArray header(size, '\0');
   putLE32(header.data(), 1);
@@ -29,15 +29,16 @@ void DbtFile::create(const QString& path, Layout layout, const QString& tableBas
     putLE16(header.data() + 20, std::uint16_t(size));
   }
   io::File file;
-  if (const int error = file.open(path, io::File::Mode::Create, faults))
+  if (const int error = file.open(path, io::File::Mode::Create, faults, folder))
     throw errors::io(errors::IoStep::Create, path, error);
   file.writeAt(header.constData(), header.size(), 0);
 }
 
-void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults) {
+void DbtFile::open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults,
+                   const io::Folder& folder) {
   table_ = QFileInfo(path).completeBaseName();
   if (const int error = file_.open(
-          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
+          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults, folder)) {
     if (error == ENOENT) throw errors::memoFileMissing(table_);
     if (writable && (error == EACCES || error == EPERM || error == EROFS))
       throw errors::fileReadOnly(path);

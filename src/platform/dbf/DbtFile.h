@@ -18,9 +18,12 @@ class DbtFile {
   DbtFile& operator=(const DbtFile&) = delete;
 
   // Writes a new empty memo file (header block only), replacing any file there.
+  // `folder`: the table's folder held (io::Folder), when it was opened below a base.
   static void create(const QString& path, Layout layout, const QString& tableBaseName,
-                     int blockSize = 512, io::FaultInjector* faults = nullptr);
-  void open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults = nullptr);
+                     int blockSize = 512, io::FaultInjector* faults = nullptr,
+                     const io::Folder& folder = {});
+  void open(const QString& path, Layout layout, bool writable, io::FaultInjector* faults = nullptr,
+            const io::Folder& folder = {});
   void close() { file_.close(); }
   bool isOpen() const { return file_.isOpen(); }
   Layout layout() const { return layout_; }

@@ -386,7 +386,8 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 
 std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid, const QVector<FieldDef>& fields,
-                                         io::FaultInjector* faults, int tableLevel) {
+                                         io::FaultInjector* faults, int tableLevel,
+                                         const io::Folder& folder) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -395,7 +396,7 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
   d.tableName = tableBaseName.toUpper().left(16);
-  if (const int error = d.file.open(path, io::File::Mode::Create, faults))
+  if (const int error = d.file.open(path, io::File::Mode::Create, faults, folder))
     throw errors::io(errors::IoStep::Create, path, error);
   d.hdr = QByteArray(kHeaderSize, '\0');
   d.entryLen = tableLevel == 7 ? kTagEntry7 : kTagEntry;
@@ -420,7 +421,8 @@ std::unique_ptr<MdxFile> MdxFile::create(const QString& path, const QString& tab
 
 std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
-                                       io::FaultInjector* faults, Guard* guard) {
+                                       io::FaultInjector* faults, Guard* guard,
+                                       const io::Folder& folder) {
   std::unique_ptr<MdxFile> f(new MdxFile());
   Impl& d = *f->d;
   d.path = path;
@@ -431,7 +433,7 @@ std::unique_ptr<MdxFile> MdxFile::open(const QString& path, const QVector<FieldD
   d.codePage = codePageForLdid(ldid);
   d.fields = fields;
   if (const int error = d.file.open(
-          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults)) {
+          path, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, faults, folder)) {
     if (error == ENOENT) throw errors::indexNotFound(path);
     throw errors::io(errors::IoStep::Open, path, error);
   }

@@ -11,15 +11,13 @@
 #include <functional>
 #include <memory>
 
+#include "dbf/DbfIo.h"
 #include "dbf/Types.h"
 
 namespace tav::dbf {
 
 class KeyExpression;  // KeyExpression.h
 class Collation;      // Collation.h
-namespace io {
-class FaultInjector;  // DbfIo.h
-}
 
 struct TagInfo {
   TagDef def;
@@ -44,7 +42,8 @@ class MdxFile {
   // A file of either layout is read and maintained whatever the table's level.
   static std::unique_ptr<MdxFile> create(const QString& path, const QString& tableBaseName,
                                          std::uint8_t ldid, const QVector<FieldDef>& fields,
-                                         io::FaultInjector* faults = nullptr, int tableLevel = 4);
+                                         io::FaultInjector* faults = nullptr, int tableLevel = 4,
+                                         const io::Folder& folder = {});
   class Guard;  // below
   // `exclusive`: the caller holds the table exclusively, so pages may be cached between calls.
   // A layout this engine does not know throws StaleIndex ("formato de índice no admitido"): the
@@ -53,8 +52,8 @@ class MdxFile {
   // that the open waits for a writer at work instead of reading its change half made.
   static std::unique_ptr<MdxFile> open(const QString& path, const QVector<FieldDef>& fields,
                                        std::uint8_t ldid, bool writable, bool exclusive,
-                                       io::FaultInjector* faults = nullptr,
-                                       Guard* guard = nullptr);
+                                       io::FaultInjector* faults = nullptr, Guard* guard = nullptr,
+                                       const io::Folder& folder = {});
 
   int formatVersion() const;  // byte 0: 2, or 3 for the level-7 layout
   int tagCount() const;

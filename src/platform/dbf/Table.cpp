@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "core/PlainFolder.h"
 #include "dbf/Coding.h"
 #include "dbf/ReadOnlyHold.h"
 #include "dbf/TableImpl.h"
@@ -25,10 +26,10 @@ QString dbfPathFor(const QString& path) {
   return hasDbfSuffix(path) ? path : path + QStringLiteral(".DBF");
 }
 
-QString companionPath(const QString& dbfPath, const char* upperExt) {
+QString companionPath(const QString& dbfPath, const char* upperExt, const io::Folder& folder) {
   const QString base = dbfPath.left(dbfPath.size() - 4);
   const QString ext = QString::fromLatin1(upperExt);
-  const QString found = io::findNoCase(base + ext);
+  const QString found = io::findNoCase(base + ext, folder);
   if (!found.isEmpty()) return found;
   const bool lower = dbfPath.right(3) == QLatin1String("dbf");
   return base + (lower ? ext.toLower() : ext);
@@ -61,7 +62,7 @@ void Table::Impl::requireExclusive() const {
 
 void Table::Impl::openIndex(bool exclusiveOpen) {
   mdx = MdxFile::open(mdxPath, fields, ldid, mode != OpenMode::ReadOnly, exclusiveOpen, faults,
-                      exclusiveOpen ? nullptr : &indexGuard);
+                      exclusiveOpen ? nullptr : &indexGuard, folder);
   mdx->setDeletedTest([this](std::uint32_t recno) { return deletedOnDisk(recno); });
   // A unique tag that loses the entry of a key looks for the next record holding it.
   mdx->setRecordSource([this] { return count(); }, source());
@@ -93,11 +94,25 @@ void Table::remove(const QString& path) {
 // ---------------------------------------------------------------------------------------------
 // Opening
 
+namespace {
+// The folder of the table at `path` opened name by name below `base` and held, when a base is
+// given (files in memory have no folder to hold). A folder missing on the way: no such table.
+io::Folder holdFolderOf(const QString& path, const QString& base) {
+  if (base.isEmpty() || io::memory::isMounted(path)) return nullptr;
+  std::optional<core::HeldFolder> folder =
+      core::HeldFolder::openIfThere(QFileInfo(path).absolutePath(), base);
+  if (!folder) throw errors::tableNotFound(baseNameOf(path));
+  return std::make_shared<const core::HeldFolder>(std::move(*folder));
+}
+}  // namespace
+
 std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
-  const QString dbf = io::findNoCase(dbfPathFor(path));
+  const io::Folder folder = holdFolderOf(dbfPathFor(path), options.base);
+  const QString dbf = io::findNoCase(dbfPathFor(path), folder);
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
 
-  Impl::settlePack(dbf, false, options.faults);  // a pack killed in its swap is finished first
+  // A pack killed in its swap is finished first.
+  Impl::settlePack(dbf, false, options.faults, folder);
 
   std::unique_ptr<Table> t(new Table());
   Impl& d = *t->d;
@@ -106,13 +121,15 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   d.mode = options.mode;
   d.noDriverCodePage = options.noDriverCodePage;
   d.faults = options.faults;
+  d.folder = folder;
   const bool writable = options.mode != OpenMode::ReadOnly;
 
   // The open marker: read-locked by every open, write-locked by an exclusive one. A pack replaces
   // the file under its name, so make sure the locked file is still the one the name points at.
   for (int attempt = 0;; ++attempt) {
-    if (const int error = d.file.open(
-            dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly, d.faults)) {
+    if (const int error =
+            d.file.open(dbf, writable ? io::File::Mode::ReadWrite : io::File::Mode::ReadOnly,
+                        d.faults, d.folder)) {
       if (error == ENOENT) throw errors::tableNotFound(d.name);
       if (error == EACCES && writable) throw errors::tableReadOnly(d.name);
       throw errors::io(errors::IoStep::Open, dbf, error);
@@ -145,7 +162,7 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   if (writable && d.foreign) throw errors::foreignTable(d.name);
   if (writable && h.at(15) == 1) throw errors::encryptedTable(d.name);
   if (writable) {
-    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, false, d.faults);
+    d.journal.open(io::Journal::pathFor(dbf), d.recordLength, false, d.faults, d.folder);
     // A writer killed in the middle of a rewrite left its record's old image.
     if (d.journal.pending()) {
       if (d.exclusive()) d.replayJournal();
@@ -157,21 +174,22 @@ std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
   }
 
   if (d.hasMemoFields) {
-    d.dbtPath = companionPath(dbf, ".DBT");
-    if (io::exists(d.dbtPath))
+    d.dbtPath = companionPath(dbf, ".DBT", d.folder);
+    if (io::exists(d.dbtPath, d.folder))
       d.dbt.open(d.dbtPath, d.version == 0x83 ? DbtFile::Layout::DBase3 : DbtFile::Layout::DBase4,
-                 writable, d.faults);
+                 writable, d.faults, d.folder);
   }
 
-  d.mdxPath = companionPath(dbf, ".MDX");
+  d.mdxPath = companionPath(dbf, ".MDX", d.folder);
   if ((h.at(28) & 0x01) && !options.withoutIndex) {
-    if (!io::exists(d.mdxPath)) throw errors::indexMissing(d.name);
+    if (!io::exists(d.mdxPath, d.folder)) throw errors::indexMissing(d.name);
     // Marked with no writer at work: somebody died half-way through a write. A live writer
     // clears its mark before it lets go of the table-write lock, so a mark seen is looked at
     // again under a read lock of the table, where no writer can be at work.
     const QString journalPath = io::Journal::pathFor(dbf);
     auto markSet = [&] {
-      return writable ? d.journal.indexWriteMarked() : io::Journal::indexWriteMarkedIn(journalPath);
+      return writable ? d.journal.indexWriteMarked()
+                      : io::Journal::indexWriteMarkedIn(journalPath, d.folder);
     };
     bool marked = markSet();
     if (marked) {
@@ -274,7 +292,7 @@ QStringList Table::tagNames() const {
 void Table::addTag(const TagDef& def) {
   d->requireExclusive();
   if (!d->mdx) {
-    MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults, d->level).reset();
+    MdxFile::create(d->mdxPath, d->name, d->ldid, {}, d->faults, d->level, d->folder).reset();
     d->openIndex(true);
     d->writeIndexFlag(true);
   }
@@ -302,8 +320,8 @@ void Table::dropIndex() {
   d->mdx.reset();
   d->writeIndexFlag(false);
   if (d->journal.isOpen()) d->journal.markIndexWrite(false);
-  const QString found = io::findNoCase(d->mdxPath);
-  if (!found.isEmpty()) io::removeIfThere(found);
+  const QString found = io::findNoCase(d->mdxPath, d->folder);
+  if (!found.isEmpty()) io::removeIfThere(found, d->folder);
   d->refreshFieldFlags();
   d->indexBroken = false;
 }

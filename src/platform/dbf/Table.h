@@ -43,6 +43,14 @@ struct OpenOptions {
   // Tests only: every write of this open (table, memo and index files) asks it first, and every
   // read tells it.
   io::FaultInjector* faults = nullptr;
+  // The folder of the installation the table lies in or below (the data folder, for a table of
+  // its photographs' folder), below which no name is followed. Given, every folder from it down
+  // to the table's is opened name by name without following a link (core::HeldFolder), and every
+  // file of the table (memos, index, journal, what a pack or a rebuild of the index makes) is
+  // then reached only through the folder so opened: a folder on the way exchanged for a link
+  // meanwhile is refused (core::NotAPlainFolderError), never followed. Empty: the path is taken
+  // as it is, only a link at a file's own name refused.
+  QString base = {};
 };
 
 // One record image with typed access. Values above the engine: QString for C and M (text in the

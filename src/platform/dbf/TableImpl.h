@@ -30,7 +30,7 @@ QString baseNameOf(const QString& path);
 QString dbfPathFor(const QString& path);
 // Companion file (.DBT, .MDX) of a table: an existing one in any case, else a new name whose
 // extension follows the case of the table's own extension.
-QString companionPath(const QString& dbfPath, const char* upperExt);
+QString companionPath(const QString& dbfPath, const char* upperExt, const io::Folder& folder = {});
 
 // Header bytes.
 bool isFoxVersion(std::uint8_t v);      // FoxBASE / FoxPro: other encodings under the same letters
@@ -56,6 +56,9 @@ struct Table::Impl {
   core::CodePage cp = core::CodePage::Cp1252;
   core::CodePage noDriverCodePage = core::CodePage::Cp1252;
   io::FaultInjector* faults = nullptr;  // tests only
+  // The folder of the table's files, held when it was opened below a base (OpenOptions::base):
+  // every file of the table is reached through it.
+  io::Folder folder;
   QVector<FieldDef> fields;
   QHash<QString, int> byName;  // upper-case name -> first field of that name
   // The same for names of 1 to 16 ASCII characters (every name a program asks for), packed into
@@ -306,7 +309,8 @@ struct Table::Impl {
   void writeIndex(const QString& to, std::uint32_t records, const RecordSource& rows);
   // Finishes the swap of a pack that committed, or (`removeLeftovers`) removes the files of one
   // that did not; true when there was one. Takes the table exclusively for the span.
-  static bool settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults);
+  static bool settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults,
+                         const io::Folder& folder = {});
   // Replaces the production index by a fresh one holding the same tags, built from the table as
   // it is now. The old file stays (marked dirty) until the new one is complete.
   void rebuildIndex();

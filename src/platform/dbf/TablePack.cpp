@@ -28,19 +28,20 @@ const QString kMarkerSuffix = QStringLiteral(".swap");
 // Files written beside the table's own, removed again unless the operation completes.
 struct Scratch {
   QStringList paths;
+  io::Folder folder;
   bool kept = false;
   ~Scratch() {
     if (!kept)
-      for (const QString& p : paths) io::removeIfThere(p);
+      for (const QString& p : paths) io::removeIfThere(p, folder);
   }
 };
 
 QString markerPathFor(const QString& dbfPath) { return dbfPath + kMarkerSuffix; }
 
 // The renames a marker lists, as (from, to) names in the table's folder.
-QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
+QVector<std::pair<QString, QString>> readMarker(const QString& marker, const io::Folder& folder) {
   io::File f;
-  if (const int error = f.open(marker, io::File::Mode::ReadOnly))
+  if (const int error = f.open(marker, io::File::Mode::ReadOnly, nullptr, folder))
     throw errors::io(errors::IoStep::Read, marker, error);
   QByteArray text(qsizetype(f.size()), '\0');
   text.resize(qsizetype(f.readAt(text.data(), text.size(), 0)));
@@ -55,19 +56,19 @@ QVector<std::pair<QString, QString>> readMarker(const QString& marker) {
 
 // Makes the renames a marker lists that are still to make, the table's own file last, and then
 // removes the marker. Renaming is idempotent here: a name already moved is simply gone.
-void finishSwap(const QString& marker, io::FaultInjector* faults) {
+void finishSwap(const QString& marker, io::FaultInjector* faults, const io::Folder& folder) {
   const QDir dir = QFileInfo(marker).dir();
-  for (const auto& [from, to] : readMarker(marker))
-    if (io::exists(dir.filePath(from)))
-      io::rename(dir.filePath(from), dir.filePath(to), faults);
-  io::syncFolder(dir.path());
-  io::remove(marker, faults);
+  for (const auto& [from, to] : readMarker(marker, folder))
+    if (io::exists(dir.filePath(from), folder))
+      io::rename(dir.filePath(from), dir.filePath(to), faults, folder);
+  io::syncFolder(dir.path(), folder);
+  io::remove(marker, faults, folder);
 }
 
 // Writes the marker under a scratch name and renames it into place: it is there whole or not
 // at all.
 void commitSwap(const QString& marker, const QVector<std::pair<QString, QString>>& renames,
-                io::FaultInjector* faults) {
+                io::FaultInjector* faults, const io::Folder& folder) {
   QByteArray text;
   for (const auto& [from, to] : renames)
     text += QFile::encodeName(QFileInfo(from).fileName()) + '\t' +
@@ -75,18 +76,18 @@ void commitSwap(const QString& marker, const QVector<std::pair<QString, QString>
   const QString scratch = marker + QStringLiteral(".tmp");
   {
     io::File f;
-    if (const int error = f.open(scratch, io::File::Mode::Create, faults))
+    if (const int error = f.open(scratch, io::File::Mode::Create, faults, folder))
       throw errors::io(errors::IoStep::Create, scratch, error);
     f.writeAt(text.constData(), text.size(), 0);
     f.sync();
   }
-  io::rename(scratch, marker, faults);
-  io::syncFolder(QFileInfo(marker).path());
+  io::rename(scratch, marker, faults, folder);
+  io::syncFolder(QFileInfo(marker).path(), folder);
 }
 
-void syncFile(const QString& path, io::FaultInjector* faults) {
+void syncFile(const QString& path, io::FaultInjector* faults, const io::Folder& folder) {
   io::File f;
-  if (const int error = f.open(path, io::File::Mode::ReadWrite, faults))
+  if (const int error = f.open(path, io::File::Mode::ReadWrite, faults, folder))
     throw errors::io(errors::IoStep::Open, path, error);
   f.sync();
 }
@@ -102,21 +103,22 @@ bool Table::recoverInterruptedPack(const QString& path) {
   return Impl::settlePack(dbf, true, nullptr);
 }
 
-bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults) {
+bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::FaultInjector* faults,
+                             const io::Folder& folder) {
   const QString marker = markerPathFor(dbf);
   QStringList leftovers;
   if (removeLeftovers)
-    for (const QString& p : {dbf + kScratchSuffix, companionPath(dbf, ".DBT") + kScratchSuffix,
-                             companionPath(dbf, ".MDX") + kScratchSuffix,
-                             marker + QStringLiteral(".tmp")})
-      if (io::exists(p)) leftovers << p;
-  if (leftovers.isEmpty() && !io::exists(marker)) return false;
+    for (const QString& p :
+         {dbf + kScratchSuffix, companionPath(dbf, ".DBT", folder) + kScratchSuffix,
+          companionPath(dbf, ".MDX", folder) + kScratchSuffix, marker + QStringLiteral(".tmp")})
+      if (io::exists(p, folder)) leftovers << p;
+  if (leftovers.isEmpty() && !io::exists(marker, folder)) return false;
 
   // Only with the table to ourselves: a pack at work holds it exclusively, both its old file
   // and the new one that takes its name.
   io::File lock;
   for (int attempt = 0;; ++attempt) {
-    if (const int error = lock.open(dbf, io::File::Mode::ReadWrite))
+    if (const int error = lock.open(dbf, io::File::Mode::ReadWrite, nullptr, folder))
       throw errors::io(errors::IoStep::Open, dbf, error);
     if (!lock.lockWithRetry(io::LockType::Write, io::kOpenMarker, 1, kRecoveryLockTimeoutMs) ||
         !lock.lockWithRetry(io::LockType::Write, io::kFileLockStart, io::kFileLockLength,
@@ -125,12 +127,12 @@ bool Table::Impl::settlePack(const QString& dbf, bool removeLeftovers, io::Fault
     if (lock.isStillNamed()) break;
     if (attempt > 20) throw errors::tableInUse(baseNameOf(dbf));
   }
-  if (io::exists(marker)) {
-    finishSwap(marker, faults);
+  if (io::exists(marker, folder)) {
+    finishSwap(marker, faults, folder);
     return true;
   }
   // No marker: the pack never committed, its files are leftovers.
-  for (const QString& p : leftovers) io::removeIfThere(p);
+  for (const QString& p : leftovers) io::removeIfThere(p, folder);
   return true;
 }
 
@@ -142,9 +144,9 @@ PackResult Table::pack() {
   d->countHeld();  // the file is read as it is from here on
   PackResult result;
   const QString newDbf = d->path + kScratchSuffix;
-  Scratch scratch{{newDbf}};
+  Scratch scratch{{newDbf}, d->folder};
   io::File out;
-  if (const int error = out.open(newDbf, io::File::Mode::Create, d->faults))
+  if (const int error = out.open(newDbf, io::File::Mode::Create, d->faults, d->folder))
     throw errors::io(errors::IoStep::Create, newDbf, error);
   // The new file carries the exclusive locks before it takes the table's name.
   out.tryLock(io::LockType::Write, io::kOpenMarker, 1);
@@ -158,8 +160,8 @@ PackResult Table::pack() {
   const bool memos = d->hasMemoFields && d->dbt.isOpen();
   if (memos) {
     scratch.paths << tmpDbt;
-    DbtFile::create(tmpDbt, d->dbt.layout(), d->name, d->dbt.blockSize(), d->faults);
-    newDbt.open(tmpDbt, d->dbt.layout(), true, d->faults);
+    DbtFile::create(tmpDbt, d->dbt.layout(), d->name, d->dbt.blockSize(), d->faults, d->folder);
+    newDbt.open(tmpDbt, d->dbt.layout(), true, d->faults, d->folder);
   }
 
   // Rows past the header's count: an append killed after its record and before the count.
@@ -232,24 +234,24 @@ PackResult Table::pack() {
       out.readAt(raw.data(), raw.size(), d->recordOffset(recno));
       return raw;
     });
-    syncFile(tmpMdx, d->faults);
+    syncFile(tmpMdx, d->faults, d->folder);
     renames.append({tmpMdx, d->mdxPath});
   }
   renames.append({newDbf, d->path});
 
   const QString marker = markerPathFor(d->path);
   scratch.paths << marker + QStringLiteral(".tmp");
-  commitSwap(marker, renames, d->faults);
+  commitSwap(marker, renames, d->faults, d->folder);
   // Committed: from here on the new set is the table, and a failure leaves the marker for the
   // next open to finish with.
   scratch.kept = true;
-  finishSwap(marker, d->faults);
+  finishSwap(marker, d->faults, d->folder);
 
   d->unmap();
   d->grown = false;
   d->fileLength = -1;
   d->file = std::move(out);
-  if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true, d->faults);
+  if (memos) d->dbt.open(d->dbtPath, newDbt.layout(), true, d->faults, d->folder);
   if (d->mdx) {
     d->openIndex(true);
     d->indexBroken = false;
@@ -280,8 +282,8 @@ void Table::zap() {
 void Table::Impl::writeIndex(const QString& to, std::uint32_t records, const RecordSource& rows) {
   QVector<TagDef> defs;
   for (int t = 0; t < mdx->tagCount(); ++t) defs.append(mdx->tag(t).def);
-  MdxFile::create(to, name, ldid, {}, faults, level).reset();
-  auto fresh = MdxFile::open(to, fields, ldid, true, true, faults);
+  MdxFile::create(to, name, ldid, {}, faults, level, folder).reset();
+  auto fresh = MdxFile::open(to, fields, ldid, true, true, faults, nullptr, folder);
   fresh->setDeletedTest([&rows](std::uint32_t recno) { return rows(recno).at(0) == '*'; });
   fresh->markDirty();
   for (const TagDef& def : defs) fresh->addTag(def, records, rows);
@@ -316,7 +318,8 @@ void Table::Impl::repairStaleAlone() {
     }
   } comparte{*this};
   // The row a killed rewrite left half-written is put back before its key is read.
-  if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
+  if (!journal.isOpen())
+    journal.open(io::Journal::pathFor(path), recordLength, false, faults, folder);
   if (journal.isOpen() && journal.pending()) replayJournal();
   replaceIndex(exclusive());
   if (journal.isOpen()) journal.markIndexWrite(false);
@@ -332,10 +335,10 @@ void Table::Impl::rebuildIndex() {
 
 void Table::Impl::replaceIndex(bool exclusiveOpen) {
   const QString tmp = mdxPath + QStringLiteral(".tmp");
-  Scratch scratch{{tmp}};
+  Scratch scratch{{tmp}, folder};
   writeIndex(tmp, count(), source());
   mdx.reset();
-  io::rename(tmp, mdxPath, faults);
+  io::rename(tmp, mdxPath, faults, folder);
   scratch.kept = true;
   openIndex(exclusiveOpen);
   indexBroken = false;

@@ -119,7 +119,7 @@ bool Record::isNull(int field) const {
 void Table::Impl::lookForPendingImage() const {
   pendingAt = -1;
   if (!io::Journal::pendingImageIn(io::Journal::pathFor(path), recordLength, pendingAt,
-                                   pendingImage) ||
+                                   pendingImage, folder) ||
       !io::Journal::fitsTable(pendingAt, recordLength, recordLength, headerLength, file.size())) {
     pendingAt = -1;
     pendingImage.clear();
@@ -330,7 +330,8 @@ void Table::Impl::lockTable() {
     readHead(head, kHeadBytes);
     writeLocked = true;
     // Another writer may have made the journal since this open looked for it.
-    if (!journal.isOpen()) journal.open(io::Journal::pathFor(path), recordLength, false, faults);
+    if (!journal.isOpen())
+      journal.open(io::Journal::pathFor(path), recordLength, false, faults, folder);
     if (journal.pending() || journal.indexWriteMarked()) [[unlikely]] {
       const std::uint64_t before = serial;
       replayJournal();
@@ -436,8 +437,8 @@ void Table::Impl::keepIndexStale() {
 void Table::Impl::needJournal() {
   if (journal.isOpen()) return;
   const QString jnl = io::Journal::pathFor(path);
-  const bool made = !io::exists(jnl);
-  journal.open(jnl, recordLength, true, faults);
+  const bool made = !io::exists(jnl, folder);
+  journal.open(jnl, recordLength, true, faults, folder);
   // It keeps old images of the table's records: whoever may read the table may read it, and
   // nobody else (a table its owner keeps to himself stays his alone).
   if (made) journal.takePermissionsOf(file);

@@ -14,6 +14,7 @@
 #include <iostream>
 #include <map>
 
+#include "core/PlainFolder.h"
 #include "dbf/Table.h"
 
 using namespace tav::dbf;
@@ -157,5 +158,75 @@ TEST(PlantedLinks, AJournalTakesThePermissionsOfItsTable) {
     struct stat st;
     ASSERT_EQ(::stat(QFile::encodeName(datos.filePath("ALUMNOS.JNL")).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, mode);
+  }
+}
+
+// A table of a folder inside the data folder (the photographs' Fotos), opened below the data
+// folder: the folders on the way are opened name by name, so a link at the folder's name is
+// refused, and whatever the table does once open (a journal made, a pack's new files and their
+// renames, an index made or dropped) goes into the folder it opened, whatever is at the folder's
+// name by then: never into somebody else's table of that name elsewhere.
+TEST(PlantedLinks, ATableOpenedBelowItsBaseKeepsToTheFolderItOpened) {
+  const TableDef conIndice{{FieldDef::C("K", 4), FieldDef::M("OBS")}, {TagDef::on("K")}};
+  const TableDef sinIndice{{FieldDef::C("K", 4), FieldDef::M("OBS")}, {}};
+  struct Step {
+    const char* what;
+    const TableDef& def;
+    OpenMode mode;
+    std::function<void(Table&)> action;
+    std::function<bool(const QDir& opened)> done;  // looked at in the folder opened
+  };
+  const std::vector<Step> steps = {
+      {"a row written, its journal made", conIndice, OpenMode::Shared,
+       [](Table& t) {
+         Record r = t.blank();
+         r.setValue("K", QStringLiteral("B2"));
+         t.append(r);
+       },
+       [](const QDir& d) { return d.exists("FOTOS.JNL"); }},
+      {"a pack", conIndice, OpenMode::Exclusive,
+       [](Table& t) {
+         t.setDeleted(1, true);
+         t.pack();
+       },
+       [](const QDir& d) {
+         return Table::open(d.filePath("FOTOS"), {OpenMode::ReadOnly})->recordCount() == 0;
+       }},
+      {"an index made", sinIndice, OpenMode::Exclusive, [](Table& t) { t.addTag(TagDef::on("K")); },
+       [](const QDir& d) { return d.exists("FOTOS.MDX"); }},
+      {"the index dropped", conIndice, OpenMode::Exclusive, [](Table& t) { t.dropIndex(); },
+       [](const QDir& d) { return !d.exists("FOTOS.MDX"); }},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    QTemporaryDir datosDir, fueraDir;
+    const QDir datos(datosDir.path()), fuera(fueraDir.path());
+    ASSERT_TRUE(datos.mkdir("Fotos"));
+    const QDir fotos(datos.filePath("Fotos")), movida(datos.filePath("Fotos.movida"));
+    Table::create(fotos.filePath("FOTOS"), s.def);
+    {
+      auto t = Table::open(fotos.filePath("FOTOS"), {OpenMode::Exclusive});
+      Record r = t->blank();
+      r.setValue("K", QStringLiteral("A1"));
+      r.setValue("OBS", QStringLiteral("una nota"));
+      t->append(r);
+    }
+    // Somebody else's table of that name outside, where a link at Fotos leads.
+    for (const QString& f : fotos.entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(fotos.filePath(f), fuera.filePath(f)));
+    const auto outsideBefore = contentsOf(fuera);
+    const OpenOptions options{.mode = s.mode, .base = datos.path()};
+
+    auto t = Table::open(fotos.filePath("FOTOS"), options);
+    ASSERT_TRUE(QDir().rename(fotos.path(), movida.path()));
+    ASSERT_TRUE(QFile::link(fuera.path(), datos.filePath("Fotos")));
+    EXPECT_THROW(Table::open(datos.filePath("Fotos/FOTOS"), options),
+                 tav::core::NotAPlainFolderError);
+    EXPECT_NO_THROW(s.action(*t));
+    t.reset();
+
+    EXPECT_EQ(contentsOf(fuera), outsideBefore);
+    EXPECT_TRUE(s.done(movida));
+    EXPECT_TRUE(movida.entryList({"*.tmp", "*.swap"}, QDir::Files).isEmpty());
   }
 }
