@@ -17,6 +17,7 @@
 #include <QUndoStack>
 
 #include "../platform/design/DesignTestUtil.h"
+#include "BuildFolders.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "design/GridDialog.h"
@@ -990,7 +991,7 @@ TEST_F(TQRInformTest, ABandBecomesAGroupBandOfTheExpressionTheUserGives) {
 // same file, byte for byte, and its report-card grid prints the same cells.
 TEST_F(TQRInformTest, AnOlderModelReadsAndSavesUnchanged) {
   const QString origen =
-      QStringLiteral(TAV_SOURCE_DIR) + QStringLiteral("/tests/designer/datos/BOLETIN_ANTIGUO.TBN");
+      tavtest::sourceDir() + QStringLiteral("/tests/designer/datos/BOLETIN_ANTIGUO.TBN");
   QFile f(origen);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray antes = f.readAll();

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
@@ -409,7 +410,7 @@ TEST_F(HojasFotos, LaHojaImpresaEnPdfSeLeeIgual) {
       QImage(dir.filePath(QStringLiteral("fotos.png"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(impresa.width(), 827);  // A4 at 100 dpi
   pegarFotos(impresa, *d, 0, {0, 1, 2, 3, 4, 5, 6});
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString capturas = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(capturas);
   QFile::remove(capturas + QStringLiteral("/hoja-fotos.pdf"));
   QFile::copy(pdf, capturas + QStringLiteral("/hoja-fotos.pdf"));

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "UiTestSupport.h"
 #include "reader/CabeceraNotas.h"
@@ -54,7 +55,7 @@ Hoja hojaFija() {
 }
 
 QString carpetaCapturas() {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   return dir;
 }
@@ -179,7 +180,8 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
     total.anotar(h, l, tachadas, nombre);
     if (total.erroneos != erroneosAntes)
       MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas())
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/lectura-erronea-%1.png").arg(i));
+          .save(tavtest::binaryDir() +
+                QStringLiteral("/screenshots/lectura-erronea-%1.png").arg(i));
     const QString clase = QStringLiteral("%1 dpi%2%3%4%5%6")
                               .arg(dpi)
                               .arg(std::abs(d.giro) > 0.5 ? QStringLiteral(" giro>0,5°") : QString())

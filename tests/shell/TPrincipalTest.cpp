@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
 #include "core/Formats.h"
@@ -1089,7 +1090,7 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   // The window with the menu open over it, as the user sees them together.
   QPixmap junto = w->grab();
   QPainter(&junto).drawPixmap(w->mapFromGlobal(w->Cabecera("M")->pos()), w->Cabecera("M")->grab());
-  junto.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/principal_con_menu.png"));
+  junto.save(tavtest::binaryDir() + "/screenshots/principal_con_menu.png");
   w->Cabecera("M")->hide();
 }
 
