@@ -781,8 +781,9 @@ TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
   for (QToolButton* b : v->findChildren<QToolButton*>()) {
     const QString t = b->toolTip();
     if (t.isEmpty()) continue;
-    if (b->objectName() != QLatin1String("GridSpeedButton"))
+    if (b->objectName() != QLatin1String("GridSpeedButton")) {
       EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
+    }
     EXPECT_FALSE(t.contains(QStringLiteral("add new"))) << t.toStdString();
   }
 }

@@ -704,10 +704,11 @@ TEST_F(ListadosDemo, TheSubjectCountAgreesWithACountDoneHere) {
       for (int g = 0; g < ordenGrupos.size(); ++g) {
         const int n = esperado[nombre].value(ordenGrupos[g]);
         const QVariant celda = r[QString("G%1").arg(g + 1)];
-        if (n == 0)
+        if (n == 0) {
           EXPECT_TRUE(celda.isNull());
-        else
+        } else {
           EXPECT_EQ(celda.toInt(), n);
+        }
         total += n;
       }
       EXPECT_EQ(r["TOTAL"].toInt(), total);

@@ -225,7 +225,9 @@ class HojasFotos : public ::testing::Test, public lectortest::InstalacionLumio {
       const double propia = diferencia(cortada, originales[size_t(k)]);
       EXPECT_LT(propia, 22) << "caja " << k;
       for (int o = 0; o < int(originales.size()); ++o)
-        if (o != k) EXPECT_GT(diferencia(cortada, originales[size_t(o)]), propia + 10) << o;
+        if (o != k) {
+          EXPECT_GT(diferencia(cortada, originales[size_t(o)]), propia + 10) << o;
+        }
     }
   }
 

@@ -417,10 +417,11 @@ TEST_F(Lumio32pTest, LasPreguntasDeUnaLecturaNoSalenSobreUnaVentanaVacia) {
     ASSERT_GE(preguntas.size(), c.primeras);
     for (int i = 0; i < preguntas.size(); ++i) {
       SCOPED_TRACE(preguntas[i].que.toStdString());
-      if (i < c.primeras)
+      if (i < c.primeras) {
         EXPECT_FALSE(preguntas[i].ventana);
-      else
+      } else {
         EXPECT_TRUE(preguntas[i].pagina);
+      }
     }
   }
   // The page that could not be read was asked about over the window showing it.

@@ -256,10 +256,11 @@ TEST(MotorLectura, EleccionesDeMarcas) {
     MotorLectura motor(ajustesPrueba());
     enPrimeraFila(motor, unBit(img));
     const int eleccion = motor.ReadMarkChoice(kColUnica, 6, c.doble);
-    if (c.eleccion == kUnaDeLas)
+    if (c.eleccion == kUnaDeLas) {
       EXPECT_TRUE(eleccion == 1 || eleccion == 3 || eleccion == 4 || eleccion == 5 || eleccion == 7) << eleccion;
-    else
+    } else {
       EXPECT_EQ(eleccion, c.eleccion);
+    }
     EXPECT_EQ(motor.ReadMarkChecked(kColUnica, 6, c.doble), c.comprobada);
     const std::vector<int> relleno = motor.MeasureCellFill(kColUnica, 6);
     for (int i = 0; i < 6; ++i) {
@@ -411,10 +412,11 @@ TEST(MotorLectura, PaginaTorcida) {
     MotorLectura motor(ajustesPrueba());
     const Lectura l = leer(motor, escanear(h, 200, d), int(h.filas.size()));
     ASSERT_EQ(l.resultadoCabecera, 0) << giro;
-    if (std::abs(giro) < 0.1)
+    if (std::abs(giro) < 0.1) {
       EXPECT_EQ(motor.giro(), 0);
-    else
+    } else {
       EXPECT_NEAR(motor.giro(), giro, 0.1);
+    }
     EXPECT_EQ(l.cabecera, h.cabecera);
     for (size_t j = 0; j < h.filas.size(); ++j) {
       EXPECT_EQ(l.filas[j].expediente, h.filas[j].expediente) << giro << " " << j;

@@ -497,11 +497,12 @@ TEST_F(Principal, EveryMenuItemThatOpensNothingIsDisabledAndSaysSo) {
         ++items;
         const Entrada* e = w->EntradaDe(a);
         ASSERT_NE(e, nullptr) << a->text().toStdString();
-        if (a->isEnabled())
+        if (a->isEnabled()) {
           EXPECT_NE(e->tipo, Entrada::Tipo::Nada) << cuando << ": " << a->text().toStdString();
-        else
+        } else {
           EXPECT_TRUE(a->toolTip().endsWith("No disponible en esta versión"))
               << cuando << ": " << a->text().toStdString();
+        }
       }
     }
     EXPECT_GT(items, 200) << cuando;
