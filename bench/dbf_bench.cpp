@@ -34,6 +34,7 @@
 
 #include "BenchFigures.h"
 #include "BenchRows.h"
+#include "BuildFolders.h"
 #include "SqlitePeer.h"
 #include "XbasePeer.h"
 #include "core/CodePage.h"
@@ -235,7 +236,7 @@ bool pythonPeer(const QString& dir, const QVector<BenchRow>& rows, int times, Ru
   for (int i = 0; i < times; ++i) {
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(TAV_BENCH_DIR "/python_dbf_peer.py"), rowsFile.fileName(),
+             {tavtest::sourceDir() + "/bench/python_dbf_peer.py", rowsFile.fileName(),
               dir + "/PYPEER.DBF"});
     const bool finished = py.waitForFinished(-1);
     const QList<QByteArray> out = py.readAllStandardOutput().trimmed().split(' ');

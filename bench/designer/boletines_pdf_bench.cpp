@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "../BenchFigures.h"
+#include "BuildFolders.h"
 #include "DemoInstalacion.h"
 #include "common/ClavesAlumno.h"
 #include "common/ContextoPrincipal.h"
@@ -116,7 +117,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
   const int alumnos = Ampliar(demo.carpetaDatos, kAlumnosEscuela);
   tav::common::ContextoPrincipal p(raiz);

@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildFolders.h"
 #include "EscuelaGenerada.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -139,7 +140,7 @@ int main(int argc, char** argv) {
   p.PathDatos = dir.path() + QStringLiteral("/datos");
   p.Ano = 2025;
   for (const QString& d : {p.PathPrograma, p.PathTerminal, p.PathDatos}) QDir().mkpath(d);
-  QFile::copy(QStringLiteral(TAV_PROGRAMA_DIR "/Actilla.TSE"), p.PathPrograma + "Actilla.TSE");
+  QFile::copy(tavtest::binaryDir() + "/programa/Actilla.TSE", p.PathPrograma + "Actilla.TSE");
   p.ApuntarBases();
   escribirCurso(p.PathDatos);
   std::printf("Evaluation minutes of a course: %d groups x %d pupils x %d subjects, 3 evaluations "

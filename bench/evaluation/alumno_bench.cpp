@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../BenchFigures.h"
+#include "BuildFolders.h"
 #include "DemoInstalacion.h"
 #include "common/ContextoPrincipal.h"
 #include "data/TableDataset.h"
@@ -53,7 +54,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
   tav::common::ContextoPrincipal p(raiz);
   p.PathPrograma = raiz.programFolder() + QLatin1Char('/');

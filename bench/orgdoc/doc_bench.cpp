@@ -15,6 +15,7 @@
 #include <exception>
 
 #include "BenchFigures.h"
+#include "BuildFolders.h"
 #include "EscuelaGenerada.h"
 #include "common/Listados.h"
 #include "core/IniFile.h"
@@ -111,8 +112,9 @@ int main(int argc, char** argv) {
     }
   }
   // The templates of the build.
-  for (const QString& f : QDir(QStringLiteral(TAV_PROGRAMA_DIR)).entryList({"DOC*.TDO"}, QDir::Files))
-    QFile::copy(QStringLiteral(TAV_PROGRAMA_DIR "/") + f, p.PathPrograma + f);
+  for (const QString& f :
+       QDir(tavtest::binaryDir() + "/programa").entryList({"DOC*.TDO"}, QDir::Files))
+    QFile::copy(tavtest::binaryDir() + "/programa/" + f, p.PathPrograma + f);
 
   // The window's settings and variables, as "&Elaborar" has them.
   tav::orgdoc::TDocForm ventana(p);

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "BuildFolders.h"
 #include "DemoAnosAnteriores.h"
 #include "DemoInstalacion.h"
 #include "common/ContextoPrincipal.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
   const QString terminal = raiz.hostPath(tav::demo::kRutaTerminal);
   tav::demo::EscribirAnosAnteriores(raiz, terminal, raiz.programFolder() + "/dbrefer",

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "../BenchFigures.h"
+#include "BuildFolders.h"
 #include "report/DataSource.h"
 #include "report/Layout.h"
 #include "report/PageFile.h"
@@ -204,7 +205,7 @@ int runs(int argc, char** argv) { return argc > 1 ? std::max(1, std::atoi(argv[1
 
 int againstReportlab(int n) {
   const QString python = qEnvironmentVariable("TAV_PYTHON", QStringLiteral("/usr/bin/python3"));
-  const QString peer = QStringLiteral(TAV_BENCH_DIR "/reportlab_peer.py");
+  const QString peer = tavtest::sourceDir() + "/bench/report/reportlab_peer.py";
   // The font the engine's "Arial" comes to here.
   QProcess match;
   match.start(QStringLiteral("fc-match"),

@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "../BenchFigures.h"
+#include "BuildFolders.h"
 #include "DemoInstalacion.h"
 #include "Subsistemas.h"
 #include "shell/Clave.h"
@@ -142,7 +143,7 @@ int main(int argc, char** argv) {
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const auto demo = tav::demo::InstalarDemo(raiz, opciones);
   const QString usuario = demo.usuarios.at(0).nombre;
   const QString secreto = demo.usuarios.at(0).clave;

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "absences/Disciplina.h"
@@ -269,8 +270,8 @@ class Documentos : public Disciplina {
   QString texto(const QString& plantilla) {
     const QString ruta = tavtest::kProgramaConstruido + "/" + plantilla;
     const auto doc = tav::common::GeneraInforme(p, ruta);
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-    tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/screenshots/") + plantilla + ".pdf");
+    QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+    tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/" + plantilla + ".pdf");
     return informetest::textoPdf(doc);
   }
 };

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QProcess>
 
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "absences/NucleoFaltas.h"
 
@@ -23,7 +24,7 @@ class Puesto {
  public:
   Puesto(const QString& raiz, const QString& datos, const QString& terminal) {
     proceso_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    proceso_.start(QStringLiteral(TAV_PUESTO_FALTAS), {raiz, datos, terminal});
+    proceso_.start(tavtest::binaryDir() + "/" TAV_PUESTO_FALTAS, {raiz, datos, terminal});
   }
   ~Puesto() {
     envia(QStringLiteral("FIN"));

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "TablasFaltasFixture.h"
 #include "absences/Absences.h"
@@ -378,7 +379,7 @@ TEST_F(EstadisticasDemo, TheFiveTemplatesPrintAndTheFormsArePictured) {
     f->BotonImprimir->click();
     const QString plantilla = MiembroEstFalDe(c.miembro).plantilla;
     const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + plantilla);
-    const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    const QString dir = tavtest::binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc), c.textos));

@@ -108,10 +108,11 @@ TEST(CodigosFalta, LoadMappingsOfTheGroupAndPeriodGrids) {
     const FilaFalta fila{c.falta, c.r, c.e, c.j};
     EXPECT_EQ(CodigoGrupo(fila), c.grupo);
     const auto periodo = CodigoPeriodo(fila);
-    if (c.periodo)
+    if (c.periodo) {
       EXPECT_EQ(periodo.value_or("<ninguno>"), c.periodo);
-    else
+    } else {
       EXPECT_FALSE(periodo.has_value());
+    }
   }
 }
 

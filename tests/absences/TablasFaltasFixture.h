@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
@@ -136,7 +137,7 @@ class EscuelaFaltas : public tavtest::Instalacion {
   // <build>/screenshots/<name>.pdf for looking at, and its text as pdftotext reads it.
   QString imprimir(const QString& plantilla) const {
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
-    const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    const QString dir = tavtest::binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
     return informetest::textoPdf(doc);

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
@@ -67,10 +68,10 @@ class ListadosTest : public tavtest::Instalacion {
   // The template laid out, with a picture of its first page under the build's screenshots.
   Document informe(const QString& nombre) const {
     Document doc = GeneraInforme(ctx, plantilla(nombre));
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+    QDir().mkpath(tavtest::binaryDir() + "/screenshots");
     if (doc.pageCount() > 0)
       tav::report::renderPageImage(doc, 0, 90)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(nombre));
+          .save(tavtest::binaryDir() + QStringLiteral("/screenshots/%1.png").arg(nombre));
     return doc;
   }
 

@@ -18,6 +18,7 @@
 #include <QToolButton>
 #include <QTranslator>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
@@ -125,7 +126,7 @@ TEST_F(VentanaListados, VistaPreviaOpensAPreviewThatOutlivesTheWindow) {
     EXPECT_TRUE(textos.contains("MARROQUÍ"));
     uitest::saveScreenshot(vista, "VistaPrevia_PAISES");
     tav::report::renderPageImage(vista->pages(), 0, 110)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/PAISES_pagina1.png"));
+        .save(tavtest::binaryDir() + "/screenshots/PAISES_pagina1.png");
     vista->close();
     EXPECT_TRUE(uitest::waitFor([] { return vistas().isEmpty(); }));
   }

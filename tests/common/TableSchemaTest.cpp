@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "UiTestSupport.h"
 #include "common/TableSchema.h"
 #include "dbf/Cursor.h"
@@ -21,8 +22,8 @@ using tav::dbf::Table;
 
 namespace {
 
-const QString kSchema = QStringLiteral(TAV_SOURCE_DIR "/resources/schema");
-const QString kSeed = QStringLiteral(TAV_SOURCE_DIR "/resources/seed");
+const QString kSchema = tavtest::sourceDir() + "/resources/schema";
+const QString kSeed = tavtest::sourceDir() + "/resources/seed";
 
 // The generated template folder, made once for the whole suite.
 class TemplateFolder : public ::testing::Test {

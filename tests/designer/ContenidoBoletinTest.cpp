@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "BuildFolders.h"
 #include "EscuelaBoletin.h"
 #include "designer/ContenidoBoletin.h"
 #include "designer/TQRDesignGridBolet.h"
@@ -115,7 +116,7 @@ TEST_F(ContenidoBoletinTest, GradesGridOfFiveEvaluationsWithAreasExemptionAndPen
     r.title->elements.push_back(e[i]);
   }
   r.title->elements.back().chartHorizontal = true;
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(tav::report::renderPageImage(tav::report::layoutReport(r, {}), 0, 80)
                   .save(dir + "/boletin-rejillas.png"));
@@ -468,7 +469,7 @@ TEST_F(ContenidoBoletinTest, ANarrowGridKeepsOneSizeAtItsFloorAndSeparatesTheEva
   modelo.title->add(Element::custom(e[1].plugin, QRectF(5, 5, caja.width(), caja.height())));
   const tav::report::DataSources ninguna;
   const tav::report::Document doc = tav::report::layoutReport(modelo, ninguna);
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 200)
                   .copy(0, 0, 1000, 600)
@@ -574,7 +575,7 @@ TEST_F(ContenidoBoletinTest, AGridTooNarrowForTheAbbreviationsKeepsEachGradeWhol
         EXPECT_LE(medida.widthMm(t->font, linea), t->rect.width() + 1e-6) << linea.toStdString();
       }
 
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   for (const auto& [i, nombre] : {std::pair{&estrecho, "estrecha"}, {&ancho, "ensanchada"}}) {
     tav::report::Report modelo;

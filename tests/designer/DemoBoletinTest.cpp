@@ -2,6 +2,7 @@
 // are the ones the rest of the program writes them with.
 #include <QSet>
 
+#include "BuildFolders.h"
 #include "designer/AbrirInforme.h"
 #include "EscuelaDemo.h"
 #include "designer/ContenidoBoletin.h"
@@ -78,7 +79,7 @@ TEST_F(DemoBoletin, AFirstYearPupilsCardShowsHisSubjectsGradesAndGroupAverages) 
   r.title = tav::report::Band(tav::report::BandKind::Title, 275);
   r.title->elements = banda;
   const auto doc = tav::report::layoutReport(r, {});
-  const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
+  const QString dir = tavtest::binaryDir() + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   EXPECT_TRUE(tav::report::renderPageImage(doc, 0, 80).save(dir + "/boletin-demo.png"));
 }

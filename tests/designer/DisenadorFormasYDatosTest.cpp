@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "design/ReportDesigner.h"
@@ -138,7 +139,7 @@ TEST_F(DisenadorFormasYDatosTest, ListsHoldTheShapesAndSystemValuesAndAModelWith
     EXPECT_EQ(textos[4 * etiqueta + 3], QStringLiteral("Etiquetas con hora"));
   }
   const QImage pagina = report::renderPageImage(proveedor.ultimo, 0, 100);
-  pagina.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/etiquetas-vista-previa.png"));
+  pagina.save(tavtest::binaryDir() + "/screenshots/etiquetas-vista-previa.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QRegularExpression>
 #include <variant>
 
+#include "BuildFolders.h"
 #include "EjecucionTestSupport.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
@@ -29,7 +30,7 @@ QString Texto(const QVariantMap& fila, const char* campo) {
 // The PDF is kept under the build folder's screenshots, to be looked at; the text is read from it
 // page by page.
 QStringList PaginasPdf(const report::Document& doc, const QString& nombre) {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   const QString pdf = dir + QLatin1Char('/') + nombre + QStringLiteral(".pdf");
   QString error;

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "UiTestSupport.h"
 #include "data/Rows.h"
@@ -425,7 +426,7 @@ TEST_F(ListadosUsuario, APupilListingOnPaperForReview) {
   motor.PonerSeleccion(s);
   const auto doc = motor.Generar(clave);
   ASSERT_TRUE(doc);
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/revision");
+  const QString dir = tavtest::binaryDir() + "/revision";
   QDir().mkpath(dir);
   ASSERT_TRUE(tav::report::exportPdf(*doc, dir + "/listado-alumnos.pdf"));
   tav::report::renderPageImage(*doc, 0, 60).save(dir + "/listado-alumnos.png");

@@ -7,6 +7,7 @@
 #include <QSet>
 #include <variant>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "designer/AbrirInforme.h"
 #include "designer/CamposAlumno.h"
@@ -87,7 +88,7 @@ TEST_F(RejillaDibujada, PrintsEveryTextWholeInsideItsBox) {
     modelo.detail->add(report::Element::custom(g, caja));
     const report::Document doc = e.Preparar(modelo);
     ASSERT_GT(doc.pageCount(), 0);
-    const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    const QString dir = tavtest::binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     EXPECT_TRUE(report::renderPageImage(doc, 0, 110).save(
         dir + QStringLiteral("/rejilla-dibujada-%1mm.png").arg(int(ancho))));

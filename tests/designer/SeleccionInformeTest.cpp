@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BuildFolders.h"
 #include "EjecucionTestSupport.h"
 #include "FormTestSupport.h"
 #include "data/Databases.h"
@@ -258,9 +259,9 @@ TEST_F(SeleccionDemo, LaSeleccionSeAbreEnMedioDeLaListaDeModelos) {
       dialogo = d.frameGeometry();
       if (QString::fromLatin1(tipo) == "TBN") {  // the screen, with the list behind the dialog
         QApplication::processEvents();
-        QDir().mkpath(QStringLiteral(TAV_BINARY_DIR "/screenshots"));
-        d.screen()->grabWindow(0).save(
-            QStringLiteral(TAV_BINARY_DIR "/screenshots/boletines-seleccion-sobre-la-lista.png"));
+        QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+        d.screen()->grabWindow(0).save(tavtest::binaryDir() +
+                                       "/screenshots/boletines-seleccion-sobre-la-lista.png");
       }
       d.reject();
     });

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QProcess>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
 #include "designer/TQRDesignGridBolet.h"
@@ -278,7 +279,7 @@ TEST(RejillaBoletinImpresion, UnBoletinConSuRejillaDeNotasEnPdf) {
                                            QStringLiteral("Evaluación final ordinaria")}));
   EXPECT_TRUE(texto.contains(QStringLiteral("-Álgebra")));
 
-  const QString carpeta = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString carpeta = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(carpeta);
   const QString pdf = carpeta + QStringLiteral("/rejilla_notas.pdf");
   ASSERT_TRUE(report::exportPdf(doc, pdf));

@@ -17,6 +17,7 @@
 #include <QUndoStack>
 
 #include "../platform/design/DesignTestUtil.h"
+#include "BuildFolders.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
 #include "design/GridDialog.h"
@@ -780,8 +781,9 @@ TEST_F(TQRInformTest, TheSelectedElementsKindAndNameAreShownInSpanish) {
   for (QToolButton* b : v->findChildren<QToolButton*>()) {
     const QString t = b->toolTip();
     if (t.isEmpty()) continue;
-    if (b->objectName() != QLatin1String("GridSpeedButton"))
+    if (b->objectName() != QLatin1String("GridSpeedButton")) {
       EXPECT_TRUE(t.front().isUpper()) << t.toStdString();
+    }
     EXPECT_FALSE(t.contains(QStringLiteral("add new"))) << t.toStdString();
   }
 }
@@ -990,7 +992,7 @@ TEST_F(TQRInformTest, ABandBecomesAGroupBandOfTheExpressionTheUserGives) {
 // same file, byte for byte, and its report-card grid prints the same cells.
 TEST_F(TQRInformTest, AnOlderModelReadsAndSavesUnchanged) {
   const QString origen =
-      QStringLiteral(TAV_SOURCE_DIR) + QStringLiteral("/tests/designer/datos/BOLETIN_ANTIGUO.TBN");
+      tavtest::sourceDir() + QStringLiteral("/tests/designer/datos/BOLETIN_ANTIGUO.TBN");
   QFile f(origen);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray antes = f.readAll();

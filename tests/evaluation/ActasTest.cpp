@@ -15,6 +15,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 
 #include "FormTestSupport.h"
@@ -127,8 +128,8 @@ class Actas : public tavtest::Instalacion {
     QFile::remove(p.PathPrograma + plantilla);
     EXPECT_TRUE(QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, p.PathPrograma + plantilla));
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-    tav::report::exportPdf(doc, TAV_BINARY_DIR "/screenshots/" + plantilla + ".pdf");
+    QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+    tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/" + plantilla + ".pdf");
     return informetest::textoPdf(doc);
   }
 };
@@ -392,7 +393,7 @@ TEST(ActasDemo, TheCountsOfAGroupMatchItsStoredGrades) {
   tav::ui::MessageSink sink;
   QTemporaryDir dir;
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const tav::core::InstallRoot raiz(dir.path());
   const QString datos = tavtest::instalarDemo(raiz, opciones).carpetaDatos;
   tav::common::ContextoPrincipal p(raiz);

@@ -114,11 +114,12 @@ TEST_F(MediasCursoAnterior, StoredAveragesMatchTheHandComputation) {
     const QVariantMap& f = filas[e.exped];
     for (auto [campo, valor] :
          {std::pair{"NUM6", e.num6}, {"NUM7", e.num7}, {"NUM8", e.num8}}) {
-      if (valor.isNull())
+      if (valor.isNull()) {
         EXPECT_TRUE(f.value(campo).isNull()) << e.exped << " " << campo << " "
                                              << f.value(campo).toString().toStdString();
-      else
+      } else {
         EXPECT_DOUBLE_EQ(f.value(campo).toDouble(), valor.toDouble()) << e.exped << " " << campo;
+      }
     }
   }
 

@@ -484,10 +484,11 @@ TEST_F(EvaluacionGrupo, ACodeTypedKeyByKeyIsStoredAsTypedOrRefusedNeverAnotherCo
     SCOPED_TRACE(std::string(c.exped) + " " + c.asig);
     const QStringList filas = notas("ALUMNOT", c.exped, "1");
     const QString esperada = QString::fromLatin1(c.asig) + "=" + c.guardado;
-    if (QString::fromLatin1(c.guardado).isEmpty())
+    if (QString::fromLatin1(c.guardado).isEmpty()) {
       EXPECT_FALSE(filas.contains(esperada)) << filas.join(",").toStdString();
-    else
+    } else {
       EXPECT_TRUE(filas.contains(esperada)) << filas.join(",").toStdString();
+    }
   }
 }
 

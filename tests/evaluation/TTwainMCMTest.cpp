@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "../platform/scan/SanePrueba.h"
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "common/TestigoLumio.h"
 #include "core/IniFile.h"
@@ -374,7 +375,7 @@ TEST_F(TTwainMCMTest, TestScanWritesTheFirstPageOnlyAndStartsNothing) {
 // from the waiting window once it has begun.
 TEST_F(TTwainMCMTest, TheRealCompanionTakesThePassAndReadsTheAbsencePage) {
   if (saltarSinSane()) GTEST_SKIP() << motivo.toStdString();
-  const QString real = QStringLiteral(TAV_BINARY_DIR "/apps/tav32/Lumio32p");
+  const QString real = tavtest::binaryDir() + "/apps/tav32/Lumio32p";
   if (!QFileInfo(real).isExecutable()) GTEST_SKIP() << "Lumio32p is not built";
   SaneDePrueba sane;
   // A school year with its pupils and absence tables, for Lumio32p to find its data.

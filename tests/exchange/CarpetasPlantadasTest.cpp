@@ -182,7 +182,9 @@ TEST_F(CarpetasPlantadas, TheStagingFoldersOfARestoreAreNeverFollowed) {
                          p.Raiz.shownPath(enlace));
     } else {
       cortada();
-      if (QString(caso.enlace) == "nuevos") ASSERT_TRUE(QDir(enlace).removeRecursively());
+      if (QString(caso.enlace) == "nuevos") {
+        ASSERT_TRUE(QDir(enlace).removeRecursively());
+      }
       ASSERT_TRUE(QFile::link(fuera.path(), enlace));
       diceQueEstaEnMedio([&] { CompletaRecuperacionInterrumpida(p); }, p.Raiz.shownPath(enlace));
     }

@@ -1110,12 +1110,13 @@ TEST_F(CopiaSeguridad, ADocIniThatIsNotAFileIsLeftOutAndTheBackupStillMade) {
     const QString otro = QDir(fuera.path()).filePath("DOC.INI");
     escribir(otro, ajeno);
     const QString doc = datos.filePath("DOC.INI");
-    if (tipo == "tubería")
+    if (tipo == "tubería") {
       ASSERT_EQ(::mkfifo(QFile::encodeName(doc).constData(), 0600), 0);
-    else if (tipo == "enlace")
+    } else if (tipo == "enlace") {
       ASSERT_TRUE(QFile::link(otro, doc));
-    else
+    } else {
       ASSERT_TRUE(datos.mkdir("DOC.INI"));
+    }
     const auto antes = todo(datos.path());
 
     tav::exchange::ResultadoCopia r;

@@ -222,12 +222,13 @@ TEST_F(GeneradorGrupos, ImportMatchesWholeNamesOnlyAndRebuildsTheKeys) {
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.nombre);
     const QString nombre = u(c.nombre);
-    if (QByteArray(c.resultado) == "-")
+    if (QByteArray(c.resultado) == "-") {
       EXPECT_TRUE(plan.SinCoincidencia.contains(nombre));
-    else if (QByteArray(c.resultado) == "?")
+    } else if (QByteArray(c.resultado) == "?") {
       EXPECT_TRUE(plan.Ambiguos.contains(nombre));
-    else
+    } else {
       EXPECT_TRUE(cambiados.contains(u(c.resultado)));
+    }
   }
   EXPECT_EQ(cambiados.size(), 4);
   const QString resumen = ResumenDtg(plan);

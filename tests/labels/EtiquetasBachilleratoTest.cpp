@@ -4,6 +4,7 @@
 
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaEtiquetas.h"
 #include "InformeTestSupport.h"
 #include "dbf/Table.h"
@@ -97,7 +98,7 @@ TEST_F(EtiquetasBachillerato, BupSheetAsPdf) {
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(enOrden(texto, {"bup-T1 BUP", "IES Cervantes", "bup-T5 Gema", "S01", "Suf", "S12",
                               "bup-T14"}));
-  tav::report::renderPageImage(doc, 0, 60).save(QStringLiteral(TAV_BINARY_DIR "/etiqueta_bup.png"));
+  tav::report::renderPageImage(doc, 0, 60).save(tavtest::binaryDir() + "/etiqueta_bup.png");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QSpinBox>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "ServiciosGrabados.h"
@@ -83,7 +84,7 @@ TEST_F(EtiquetasDemo, OneSheetOfEachFamilyPrintsEveryPupilOfTheGroup) {
     EXPECT_GE(texto.count(QString::fromUtf8(c.asignatura)), 3) << texto.toStdString();
     EXPECT_TRUE(form->NotasDesconocidas().isEmpty()) << form->NotasDesconocidas().join(", ").toStdString();
     tav::report::renderPageImage(hoja, 0, 60)
-        .save(QStringLiteral(TAV_BINARY_DIR "/etiquetas_demo_%1.png").arg(c.tipo));
+        .save(tavtest::binaryDir() + QStringLiteral("/etiquetas_demo_%1.png").arg(c.tipo));
   }
 }
 

@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
@@ -50,7 +51,7 @@ class ListadosDemo : public ::testing::Test {
     uitest::ensureApplication();
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    opciones.programa = tavtest::binaryDir() + "/programa";
     const QString datos =
         tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
     for (const auto& r : tavtest::rowsOf(QDir(datos).filePath("ALUMASG")))
@@ -367,7 +368,8 @@ TEST_F(ListadosDemo, EachListingWritesOneRowPerPupilOfItsSelectionAndPrintsThem)
     ASSERT_GT(doc.pageCount(), 0);
     if (!paginaVista)
       tav::report::renderPageImage(doc, 0, 90)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+          .save(tavtest::binaryDir() +
+                QStringLiteral("/screenshots/listados_%1.png").arg(c.plantilla));
     vistas << clase << c.plantilla;
     const QString texto = informetest::textoPdf(doc);
     EXPECT_TRUE(informetest::enOrden(texto, QStringList{"IES Miguel de Cervantes"} + c.cabecera +
@@ -541,7 +543,7 @@ TEST_F(ListadosDemo, TheActivityListingShowsItsEnrolledPupils) {
   EXPECT_FALSE(titulo["PROF"].toString().isEmpty());
   const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "InfAlxAc.TLA");
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_InfAlxAc.TLA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/listados_InfAlxAc.TLA.png");
   EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                    {"Alumnos por Actividades", "TEATRO", "Del 01/10/2026",
                                     "Nivel: ESO", esperados.first()}));
@@ -588,7 +590,7 @@ TEST_F(ListadosDemo, ThePhotoSheetPrintsOnlyTheTickedPupils) {
   const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "Inf_Fot.TLA");
   ASSERT_GT(doc.pageCount(), 0);
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_Inf_Fot.TLA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/listados_Inf_Fot.TLA.png");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(texto, {"Hoja de Fotografías", "ESO 1 - B"}));
 }
@@ -702,10 +704,11 @@ TEST_F(ListadosDemo, TheSubjectCountAgreesWithACountDoneHere) {
       for (int g = 0; g < ordenGrupos.size(); ++g) {
         const int n = esperado[nombre].value(ordenGrupos[g]);
         const QVariant celda = r[QString("G%1").arg(g + 1)];
-        if (n == 0)
+        if (n == 0) {
           EXPECT_TRUE(celda.isNull());
-        else
+        } else {
           EXPECT_EQ(celda.toInt(), n);
+        }
         total += n;
       }
       EXPECT_EQ(r["TOTAL"].toInt(), total);
@@ -725,7 +728,7 @@ TEST_F(ListadosDemo, TheSubjectCountAgreesWithACountDoneHere) {
       const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "CONTASIG.TSM");
       ASSERT_GT(doc.pageCount(), 0);
       tav::report::renderPageImage(doc, 0, 90)
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_CONTASIG.TSM.png"));
+          .save(tavtest::binaryDir() + "/screenshots/listados_CONTASIG.TSM.png");
       const QString texto = informetest::textoPdf(doc);
       EXPECT_TRUE(informetest::enOrden(
           texto, {"Nº de alumnos por Asignaturas", "Nivel: BACH", "Sexo: Mujeres", "Total",
@@ -815,7 +818,8 @@ TEST_F(ListadosDemo, TheLevelCountsAgreeWithACountDoneHere) {
     const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
     ASSERT_GT(doc.pageCount(), 0);
     tav::report::renderPageImage(doc, 0, 90)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+        .save(tavtest::binaryDir() +
+              QStringLiteral("/screenshots/listados_%1.png").arg(c.plantilla));
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                      {"IES Miguel de Cervantes", c.titulo, "Nivel: ESO", "ESO-1",
                                       "TOTALES"}));
@@ -1019,7 +1023,8 @@ TEST_F(ListadosDemo, TheConditionCountsAgreeWithACountDoneHere) {
     const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + c.plantilla);
     ASSERT_GT(doc.pageCount(), 0);
     tav::report::renderPageImage(doc, 0, 90)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(c.plantilla));
+        .save(tavtest::binaryDir() +
+              QStringLiteral("/screenshots/listados_%1.png").arg(c.plantilla));
     EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                      {"IES Miguel de Cervantes", c.titulo, "Total"}));
   }
@@ -1048,7 +1053,7 @@ TEST_F(ListadosDemo, TheRegisterBookStartsAfterLastYearOrListsEveryRecordFromZer
   const auto doc = tav::common::GeneraInforme(*p, p->PathPrograma + "Gral_Exp.TLA");
   ASSERT_GT(doc.pageCount(), 0);
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_Gral_Exp.TLA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/listados_Gral_Exp.TLA.png");
   EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                    {"Libro de Registro de Expedientes", "1001", "1002", "1003"}));
 }

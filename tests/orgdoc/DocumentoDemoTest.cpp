@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -99,8 +100,8 @@ TEST_F(DocumentoDemo, TodasLasPaginasSeImprimenEnUnPdf) {
   }
   EXPECT_TRUE(sinCentro.isEmpty()) << sinCentro.join(' ').toStdString();
   EXPECT_TRUE(sinCurso.isEmpty()) << sinCurso.join(' ').toStdString();
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  const QString aVer = QStringLiteral(TAV_BINARY_DIR "/screenshots/DocumentoOrganizacionDemo.pdf");
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+  const QString aVer = tavtest::binaryDir() + "/screenshots/DocumentoOrganizacionDemo.pdf";
   const QString copia = aVer + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
   if (QFile::copy(documento, copia) && ::rename(QFile::encodeName(copia), QFile::encodeName(aVer)) != 0)
     QFile::remove(copia);

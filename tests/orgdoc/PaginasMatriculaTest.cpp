@@ -12,6 +12,7 @@
 #include "../support/EscuelaDemo.h"
 #include "../support/InformeTestSupport.h"
 #include "../support/Instalacion.h"
+#include "BuildFolders.h"
 #include "common/DocIni.h"
 #include "common/Listados.h"
 #include "orgdoc/ContextoDoc.h"
@@ -479,8 +480,8 @@ class PaginasMatriculaDemo : public tavtest::EscuelaDemoTest {
     copia.write(fuente.readAll().replace("CURSOAC", "'2026/2027'"));
     copia.close();
     const auto documento = tav::common::GeneraInforme(c, plantilla);
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-    tav::report::exportPdf(documento, TAV_BINARY_DIR "/screenshots/DOC" + pagina + ".pdf");
+    QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+    tav::report::exportPdf(documento, tavtest::binaryDir() + "/screenshots/DOC" + pagina + ".pdf");
     return informetest::textoPdf(documento);
   }
 };

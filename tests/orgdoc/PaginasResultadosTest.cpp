@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <map>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
@@ -247,8 +248,8 @@ QString imprime(const AnoAnterior& a, const QString& codigo) {
       QFile::copy(tavtest::kProgramaConstruido + '/' + plantilla, a.p.PathPrograma + plantilla));
   const auto cursos = tav::orgdoc::VariablesDelDoc(a.p.Ano);
   const auto doc = tav::common::GeneraInforme(a.p, a.p.PathPrograma + plantilla);
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  tav::report::exportPdf(doc, TAV_BINARY_DIR "/screenshots/" + plantilla + ".pdf");
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+  tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/" + plantilla + ".pdf");
   return informetest::textoPdf(doc);
 }
 

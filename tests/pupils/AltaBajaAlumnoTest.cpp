@@ -203,13 +203,14 @@ TEST(GuardaAlumnoNuevo, SavesTheRowWithItsKeysAndPhotographRowAndUpdatesTheStore
     EXPECT_EQ(f["AAN"], "Ruiz Añón Sofía");
     EXPECT_EQ(f["TNCGAAN"], "MESO2BRuizAñónSofía");
     EXPECT_EQ(k.column("FOTOS", "EXPED", FolderKind::Photos), QStringList{c.guardado});
-    if (QLatin1String(c.guardado) == QLatin1String(c.tecleado))
+    if (QLatin1String(c.guardado) == QLatin1String(c.tecleado)) {
       EXPECT_EQ(a.Aviso, "");
-    else
+    } else {
       EXPECT_EQ(a.Aviso,
                 QStringLiteral("El nº de expediente %1 acaba de asignarse a otro alumno desde otro "
                                "puesto.\nEste alumno se ha guardado con el nº de expediente %2.")
                     .arg(c.tecleado, c.guardado));
+    }
   }
 }
 

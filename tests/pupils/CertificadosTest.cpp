@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <cmath>
 
+#include "BuildFolders.h"
 #include "DemoAnosAnteriores.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
@@ -312,7 +313,8 @@ TEST_F(AnosDemo, EveryCertificateKindWithItsRowsAveragesAndPages) {
                                            "2023/2024", "2024/2025", "2025/2026", "INGLÉS",
                                            "INSUFICIENTE", "SUFICIENTE", "Nota media sin Religión: 7,10",
                                            "Vº Bº El Director/a", "El Secretario/a"}));
-  tav::report::renderPageImage(doc, 0, 90).save(TAV_BINARY_DIR "/screenshots/certificado_academico.png");
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(tavtest::binaryDir() + "/screenshots/certificado_academico.png");
 
   // "Calificaciones" of the year in the box (the current one has no final grades yet): 2025.
   servicios->informes.clear();
@@ -330,8 +332,9 @@ TEST_F(AnosDemo, EveryCertificateKindWithItsRowsAveragesAndPages) {
   const QString calif = informetest::textoPdf(tav::common::GeneraInforme(*p, p->PathPrograma + "Certif_1.TCE"));
   EXPECT_TRUE(informetest::enOrden(calif, {"CERTIFICADO DE CALIFICACIONES", "2025/2026", "Exención",
                                            "FÍSICA Y QUÍMICA", "NOTABLE", "Nota media con Religión: 7,06"}));
-  tav::report::renderPageImage(tav::common::GeneraInforme(*p, p->PathPrograma + "Certif_1.TCE"), 0, 90)
-      .save(TAV_BINARY_DIR "/screenshots/certificado_calificaciones.png");
+  tav::report::renderPageImage(tav::common::GeneraInforme(*p, p->PathPrograma + "Certif_1.TCE"), 0,
+                               90)
+      .save(tavtest::binaryDir() + "/screenshots/certificado_calificaciones.png");
 
   // The four certificates of enrolment and insurance, on the year in the box.
   struct Simple {

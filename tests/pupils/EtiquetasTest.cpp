@@ -10,6 +10,7 @@
 #include <QSpinBox>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -313,7 +314,7 @@ TEST_F(EtiquetasTest, SelectedLabelsStartOnTheChosenLabelOfThePartUsedSheet) {
       << texto.toStdString();
   EXPECT_FALSE(texto.contains("Familia Soto"));
   tav::report::renderPageImage(doc, 0, 60)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/pupils_EtqGrupS.TEA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/pupils_EtqGrupS.TEA.png");
 
   // With no paper given the first pupil takes the first label, whatever the start.
   f.PapelFilasEdit->setValue(0);
@@ -373,7 +374,7 @@ TEST_F(EtiquetasTest, CoversAndCardsPrintThePhotographAndTheSchoolYear) {
     const QString texto = informetest::textoPdf(doc);
     for (const QString& t : c.textos) EXPECT_TRUE(texto.contains(t)) << t.toStdString();
     tav::report::renderPageImage(doc, 0, 60)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/pupils_") + c.plantilla + ".png");
+        .save(tavtest::binaryDir() + "/screenshots/pupils_" + c.plantilla + ".png");
   }
 }
 

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "BuildFolders.h"
 #include "DemoSegundoCentro.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -164,8 +165,8 @@ TEST(TraspasoAlumnos, RefusesANumberClashCopiesTheRestAndPrintsTheRun) {
   f->BotonImprimirGrupoClick();
   EXPECT_EQ(k.servicios.informes, QStringList{"Inf_AluTrasp.TLA"});
   const auto doc = tav::common::GeneraInforme(k.p, k.p.PathPrograma + "Inf_AluTrasp.TLA");
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/screenshots/Inf_AluTrasp.TLA.pdf"));
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+  tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/Inf_AluTrasp.TLA.pdf");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(
       texto, {"IES Miguel de Cervantes", "Alumnos traspasados a otro Centro",

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QPushButton>
 
+#include "BuildFolders.h"
 #include "DemoAnosAnteriores.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
@@ -195,7 +196,8 @@ TEST(PaginaNotasAnoDemo, YearsGradesDecisionsAndThePrintedPage) {
                                            "EXENTA", "OPTATIVA/S", "RELIGIÓN", "PENDIENTES/S",
                                            "INGLÉS (2º)", "SUFICIENTE", "DECISIÓN DE PROMOCIÓN",
                                            "[X] Promociona", "Madrid", "Junio", "Vº Bº El Director,"}));
-  tav::report::renderPageImage(doc, 0, 90).save(TAV_BINARY_DIR "/screenshots/libro_notas_ano.png");
+  tav::report::renderPageImage(doc, 0, 90)
+      .save(tavtest::binaryDir() + "/screenshots/libro_notas_ano.png");
   uitest::saveScreenshot(&pagina, "pagina_notas_ano");
 }
 

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QFile>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -186,7 +187,7 @@ TEST_F(SolicitudesTest, GradeBookFormRefusesAnIncompleteChoiceAndPrintsBothLette
   SolicitudLibros(p, EtapaLibro::Bachillerato, AccionLibro::PeticionCentro, f.Claves);
   const auto carta = tav::common::GeneraInforme(p, p.PathPrograma + "CarLibro.TLA");
   tav::report::renderPageImage(carta, 0, 60)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/pupils_CarLibro.TLA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/pupils_CarLibro.TLA.png");
   const QString texto = informetest::textoPdf(carta);
   EXPECT_TRUE(informetest::enOrden(texto, {"Ramón Gil", "IES TOLETUM", "45004 TOLEDO (TOLEDO)",
                                            "Petición del Libro de Calificaciones de Bachillerato",

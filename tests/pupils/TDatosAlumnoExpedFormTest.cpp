@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/Accesos.h"
@@ -440,7 +441,7 @@ class ExpedienteInformeTest : public ExpedienteTest {
         QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla))
         << plantilla.toStdString();
     // Kept beside the pictures of the forms, to be looked at.
-    const QString carpeta = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    const QString carpeta = tavtest::binaryDir() + "/screenshots";
     QDir().mkpath(carpeta);
     const QString fichero = carpeta + "/" + QString(plantilla).replace(".TLA", ".pdf");
     QString error;

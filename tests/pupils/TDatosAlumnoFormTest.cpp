@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
@@ -259,7 +260,7 @@ TEST_F(DatosAlumnoTest, NewPupilIsOfTheYearOpenAndHisCardPrintsYearAndCountryInW
                                            "Curso escolar", "2026-2027", "CALLE MAYOR 3"}));
   for (const char* codigo : {"724", "011", "Curso /", "CL MAYOR"})
     EXPECT_FALSE(texto.contains(QString::fromUtf8(codigo))) << codigo;
-  const QString png = QStringLiteral(TAV_BINARY_DIR "/screenshots/ficha-alumno-nuevo.png");
+  const QString png = tavtest::binaryDir() + "/screenshots/ficha-alumno-nuevo.png";
   QDir().mkpath(QFileInfo(png).absolutePath());
   EXPECT_TRUE(tav::report::renderPageImage(ficha, 0, 110).save(png));
 }

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <map>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
@@ -224,7 +225,9 @@ class HojasFotos : public ::testing::Test, public lectortest::InstalacionLumio {
       const double propia = diferencia(cortada, originales[size_t(k)]);
       EXPECT_LT(propia, 22) << "caja " << k;
       for (int o = 0; o < int(originales.size()); ++o)
-        if (o != k) EXPECT_GT(diferencia(cortada, originales[size_t(o)]), propia + 10) << o;
+        if (o != k) {
+          EXPECT_GT(diferencia(cortada, originales[size_t(o)]), propia + 10) << o;
+        }
     }
   }
 
@@ -409,7 +412,7 @@ TEST_F(HojasFotos, LaHojaImpresaEnPdfSeLeeIgual) {
       QImage(dir.filePath(QStringLiteral("fotos.png"))).convertToFormat(QImage::Format_RGB32);
   ASSERT_EQ(impresa.width(), 827);  // A4 at 100 dpi
   pegarFotos(impresa, *d, 0, {0, 1, 2, 3, 4, 5, 6});
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString capturas = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(capturas);
   QFile::remove(capturas + QStringLiteral("/hoja-fotos.pdf"));
   QFile::copy(pdf, capturas + QStringLiteral("/hoja-fotos.pdf"));

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
 #include "reader/AjustesLumio.h"
@@ -123,7 +124,7 @@ TEST_F(HojasImpresas, ConLosAjustesDeFabricaSeLeenATodaResolucion) {
       {"faltas quincenal letras", std::nullopt, ModeloFaltas::Letras},
       {"faltas quincenal números", std::nullopt, ModeloFaltas::Numerico},
   };
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots/hojas-impresas");
+  const QString capturas = tavtest::binaryDir() + "/screenshots/hojas-impresas";
   QDir().mkpath(capturas);
   QTemporaryDir dir;
   for (const Clase& clase : clases) {

@@ -15,6 +15,7 @@
 #include <unistd.h>
 #include <map>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
 #include "UiTestSupport.h"
@@ -774,7 +775,7 @@ TEST_F(HojasNotas, LaHojaEnPdfSeLeeDeNuevo) {
   ASSERT_TRUE(proceso.waitForFinished(60000));
   const QImage impresa(dir.filePath(QStringLiteral("notas.png")));
   ASSERT_FALSE(impresa.isNull());
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString capturas = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(capturas);
   impresa.save(capturas + QStringLiteral("/hoja-notas-pdf-200dpi.png"));
   MotorLectura motor(ajustes(*d));

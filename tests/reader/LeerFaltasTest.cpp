@@ -10,6 +10,7 @@
 #include <QStatusBar>
 #include <functional>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "LectorTestSupport.h"
 #include "common/CalendarioLectivo.h"
@@ -394,7 +395,7 @@ TEST_F(LeerFaltas, LaVentanaMuestraLaPaginaLeidaConSusSondas) {
   EXPECT_TRUE(principal.StatusLine->currentMessage().isEmpty());
   EXPECT_EQ(principal.LastGoodSheet, QStringLiteral("Primer alumno; Nº de Expediente: 11"));
   EXPECT_GT(principal.Motor.sondas().size(), 100u);
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString capturas = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(capturas);
   EXPECT_TRUE(principal.grab().save(capturas + QStringLiteral("/lumio-faltas-leida.png")));
   principal.StopReading = 0;

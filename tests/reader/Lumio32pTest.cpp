@@ -17,6 +17,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "BuildFolders.h"
 #include "LectorTestSupport.h"
 #include "common/TestigoLumio.h"
 #include "core/FileLock.h"
@@ -292,7 +293,7 @@ TEST_F(Lumio32pTest, ElProgramaDevuelveSuCodigoDeSalida) {
   for (const auto& [palabras, salida] : QList<std::pair<QStringList, int>>{
            {{}, kSalidaCorrecta}, {{QStringLiteral("Desconocida")}, kSalidaError}}) {
     QProcess lumio;
-    lumio.start(QStringLiteral(TAV_LUMIO32P),
+    lumio.start(tavtest::binaryDir() + "/" TAV_LUMIO32P,
                 palabras + QStringList{QStringLiteral("--root"), raiz.path()});
     ASSERT_TRUE(lumio.waitForFinished(30000)) << palabras.join(' ').toStdString();
     EXPECT_EQ(lumio.exitStatus(), QProcess::NormalExit);
@@ -313,7 +314,7 @@ TEST_F(Lumio32pTest, MientrasLumioTrabajaConElCursoNoSePuedeRecuperar) {
   ASSERT_TRUE(p.TomarAnoEnExclusiva());
   p.SostenerAno(nullptr);
   QProcess lumio;
-  lumio.start(QStringLiteral(TAV_LUMIO32P),
+  lumio.start(tavtest::binaryDir() + "/" TAV_LUMIO32P,
               {QStringLiteral("ConfigurarScanner"), QStringLiteral("--root"), raiz.path()});
   ASSERT_TRUE(lumio.waitForStarted());
   const auto retenido = [&] {
@@ -416,10 +417,11 @@ TEST_F(Lumio32pTest, LasPreguntasDeUnaLecturaNoSalenSobreUnaVentanaVacia) {
     ASSERT_GE(preguntas.size(), c.primeras);
     for (int i = 0; i < preguntas.size(); ++i) {
       SCOPED_TRACE(preguntas[i].que.toStdString());
-      if (i < c.primeras)
+      if (i < c.primeras) {
         EXPECT_FALSE(preguntas[i].ventana);
-      else
+      } else {
         EXPECT_TRUE(preguntas[i].pagina);
+      }
     }
   }
   // The page that could not be read was asked about over the window showing it.
@@ -445,9 +447,9 @@ TEST_F(Lumio32pTest, CerrarLaVentanaGuardaLosAjustes) {
 #if defined(TAV_LUMIO32P) && defined(TAV_TAV32)
 // What Tav32 starts is the program beside it, and the companion reads back what Tav32 passed.
 TEST_F(Lumio32pTest, Tav32EncuentraElProgramaASuLadoYLeHablaEnSuLinea) {
-  const QString carpetaTav32 = QFileInfo(QStringLiteral(TAV_TAV32)).absolutePath();
+  const QString carpetaTav32 = QFileInfo(tavtest::binaryDir() + "/" TAV_TAV32).absolutePath();
   EXPECT_EQ(tav::common::ProgramaLumio32p(carpetaTav32),
-            QFileInfo(QStringLiteral(TAV_LUMIO32P)).absoluteFilePath());
+            QFileInfo(tavtest::binaryDir() + "/" TAV_LUMIO32P).absoluteFilePath());
   const QString pase = testigo(QStringLiteral("FotosLeer"));
   const LineaOrdenes l = LeerLineaOrdenes(
       QStringList{QStringLiteral("Lumio32p")} +

@@ -130,8 +130,9 @@ TEST_F(LumioDemo, LaHojaDeLaDemoPreguntaAntesDeSustituirYNoGrabaEnBajas) {
         << resumen.toStdString();
   const auto despues = alumnot();
   for (auto f = despues.begin(); f != despues.end(); ++f)
-    if (dadosDeBaja.count(f.value().value("EXPED").toString().trimmed()))
+    if (dadosDeBaja.count(f.value().value("EXPED").toString().trimmed())) {
       EXPECT_EQ(f.value(), antes.value(f.key())) << f.key().toStdString();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "UiTestSupport.h"
 #include "report/Renderer.h"
@@ -133,7 +134,7 @@ TEST(MarcoHoja, LaHojaEnPdfSeLeeDeNuevo) {
   const QImage impresa(dir.filePath(QStringLiteral("hoja.png")));
   ASSERT_FALSE(impresa.isNull());
   // pictures to look at, under the build folder
-  const QString capturas = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString capturas = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(capturas);
   impresa.save(capturas + QStringLiteral("/hoja-pdf-200dpi.png"));
   impresa.copy(0, 80, 1500, 300).save(capturas + QStringLiteral("/hoja-pdf-200dpi-detalle.png"));

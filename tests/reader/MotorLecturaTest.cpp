@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <map>
 
+#include "BuildFolders.h"
 #include "HojaPrueba.h"
 #include "UiTestSupport.h"
 #include "reader/CabeceraNotas.h"
@@ -54,7 +55,7 @@ Hoja hojaFija() {
 }
 
 QString carpetaCapturas() {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   return dir;
 }
@@ -179,7 +180,8 @@ TEST(MotorLectura, CorpusDistorsionadoSinLecturasErroneas) {
     total.anotar(h, l, tachadas, nombre);
     if (total.erroneos != erroneosAntes)
       MotorLectura::DrawProbes(motor.paginaLeida(), motor.sondas())
-          .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/lectura-erronea-%1.png").arg(i));
+          .save(tavtest::binaryDir() +
+                QStringLiteral("/screenshots/lectura-erronea-%1.png").arg(i));
     const QString clase = QStringLiteral("%1 dpi%2%3%4%5%6")
                               .arg(dpi)
                               .arg(std::abs(d.giro) > 0.5 ? QStringLiteral(" giro>0,5°") : QString())
@@ -254,10 +256,11 @@ TEST(MotorLectura, EleccionesDeMarcas) {
     MotorLectura motor(ajustesPrueba());
     enPrimeraFila(motor, unBit(img));
     const int eleccion = motor.ReadMarkChoice(kColUnica, 6, c.doble);
-    if (c.eleccion == kUnaDeLas)
+    if (c.eleccion == kUnaDeLas) {
       EXPECT_TRUE(eleccion == 1 || eleccion == 3 || eleccion == 4 || eleccion == 5 || eleccion == 7) << eleccion;
-    else
+    } else {
       EXPECT_EQ(eleccion, c.eleccion);
+    }
     EXPECT_EQ(motor.ReadMarkChecked(kColUnica, 6, c.doble), c.comprobada);
     const std::vector<int> relleno = motor.MeasureCellFill(kColUnica, 6);
     for (int i = 0; i < 6; ++i) {
@@ -409,10 +412,11 @@ TEST(MotorLectura, PaginaTorcida) {
     MotorLectura motor(ajustesPrueba());
     const Lectura l = leer(motor, escanear(h, 200, d), int(h.filas.size()));
     ASSERT_EQ(l.resultadoCabecera, 0) << giro;
-    if (std::abs(giro) < 0.1)
+    if (std::abs(giro) < 0.1) {
       EXPECT_EQ(motor.giro(), 0);
-    else
+    } else {
       EXPECT_NEAR(motor.giro(), giro, 0.1);
+    }
     EXPECT_EQ(l.cabecera, h.cabecera);
     for (size_t j = 0; j < h.filas.size(); ++j) {
       EXPECT_EQ(l.filas[j].expediente, h.filas[j].expediente) << giro << " " << j;

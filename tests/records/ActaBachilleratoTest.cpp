@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "InformeTestSupport.h"
 #include "records/ActaBachillerato.h"
@@ -175,8 +176,8 @@ TEST_F(ActaBachilleratoTest, LasActasEnPdfLlevanNotasMediasYPromocion) {
         if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
           EXPECT_LE(t->rect.right(), c.ancho + 1e-6) << t->lines.join("|").toStdString();
         }
-    tav::report::renderPageImage(doc, 0, 100).save(
-        QStringLiteral(TAV_BINARY_DIR "/acta_bach_%1.png").arg(c.tipo));
+    tav::report::renderPageImage(doc, 0, 100)
+        .save(tavtest::binaryDir() + QStringLiteral("/acta_bach_%1.png").arg(c.tipo));
   }
 }
 

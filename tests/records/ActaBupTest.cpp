@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaBupPend.h"
 #include "InformeTestSupport.h"
 #include "records/ActaBup.h"
@@ -324,7 +325,7 @@ TEST_F(ActaBupTest, ElActaEnPdf) {
       if (auto* t = std::get_if<rp::TextItem>(&item)) {
         EXPECT_LE(t->rect.right(), 210 + 1e-6) << t->lines.join("|").toStdString();
       }
-  rp::renderPageImage(doc, 0, 60).save(QStringLiteral(TAV_BINARY_DIR "/acta_bup.png"));
+  rp::renderPageImage(doc, 0, 60).save(tavtest::binaryDir() + "/acta_bup.png");
 }
 
 }  // namespace

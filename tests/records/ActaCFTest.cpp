@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaCouCF.h"
 #include "InformeTestSupport.h"
 #include "records/ActaCF.h"
@@ -304,7 +305,7 @@ TEST_F(ActaCFTest, LasActasEnPdfLlevanSusCeldasYSuCabeceraAlineada) {
               cajas["Medio"].left() + medida.widthMm({.size = 12, .bold = true}, "Medio"));
     EXPECT_NEAR(cajas["2025-2026"].right(), 297 - 15, 1e-6);
     QString error;
-    EXPECT_TRUE(tav::report::exportPdf(doc, TAV_BINARY_DIR "/acta_cf_10.pdf", &error));
+    EXPECT_TRUE(tav::report::exportPdf(doc, tavtest::binaryDir() + "/acta_cf_10.pdf", &error));
   }
   auto m = acta(12);
   ASSERT_TRUE(m);
@@ -329,7 +330,7 @@ TEST_F(ActaCFTest, LasActasEnPdfLlevanSusCeldasYSuCabeceraAlineada) {
         EXPECT_LE(t->rect.bottom(), 210 + 1e-6) << t->lines.join('|').toStdString();
       }
   QString error;
-  EXPECT_TRUE(tav::report::exportPdf(doc, TAV_BINARY_DIR "/acta_cf_12.pdf", &error));
+  EXPECT_TRUE(tav::report::exportPdf(doc, tavtest::binaryDir() + "/acta_cf_12.pdf", &error));
 }
 
 // From the dialog: a refused record shows why, once, and nothing is previewed or printed.

@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include "BuildFolders.h"
 #include "EscuelaCouCF.h"
 #include "InformeTestSupport.h"
 #include "common/AjustesPrograma.h"
@@ -326,7 +327,7 @@ TEST_F(ActaCouTest, ElActaEnPdfLlevaCadaColumnaYLasFirmas) {
       EXPECT_LE(t.caja.bottom(), 210 + 1e-6) << t.texto.toStdString();
     }
   QString error;
-  EXPECT_TRUE(tav::report::exportPdf(doc, TAV_BINARY_DIR "/acta_cou.pdf", &error));
+  EXPECT_TRUE(tav::report::exportPdf(doc, tavtest::binaryDir() + "/acta_cou.pdf", &error));
 }
 
 // Twenty-six subjects: the signatures go on in further rows of five below the fifth, inside the

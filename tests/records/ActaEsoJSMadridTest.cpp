@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaMadrid.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -491,7 +492,7 @@ TEST_F(ActaMadridTest, SegundoYCuartoEnPdf) {
         "HIS"},
        "madrid_cuarto"},
   };
-  const QString fotos = QStringLiteral(TAV_BINARY_DIR);
+  const QString fotos = tavtest::binaryDir();
   for (const Caso& c : casos) {
     SCOPED_TRACE(c.tipo);
     const auto m = imprimir(preparar(c.tipo, c.curso));

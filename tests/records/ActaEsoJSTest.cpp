@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "InformeTestSupport.h"
 #include "records/ActaEsoJS.h"
@@ -95,7 +96,7 @@ TEST_F(ActaEsoJSTest, ElActaYSuComplementariaEnPdf) {
       if (auto* t = std::get_if<tav::report::TextItem>(&item)) {
         EXPECT_LE(t->rect.right(), 297 + 1e-6) << t->lines.join("|").toStdString();
       }
-  tav::report::renderPageImage(doc, 0, 100).save(QStringLiteral(TAV_BINARY_DIR "/acta_esojs.png"));
+  tav::report::renderPageImage(doc, 0, 100).save(tavtest::binaryDir() + "/acta_esojs.png");
 
   // The complementary record lists the pupils who take one of the record's subjects, with the
   // texts of the ESO records.

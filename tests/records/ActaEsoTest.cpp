@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "InformeTestSupport.h"
 #include "common/AjustesPrograma.h"
@@ -134,8 +135,8 @@ TEST_F(ActaEsoTest, ElActaEnPdfLlevaSusCeldasYTodoCabeDentroDelPapel) {
                   : "línea");
       EXPECT_LE(r.bottom(), c.alto + 1e-6);
     }
-    tav::report::renderPageImage(doc, 0, 100).save(
-        QStringLiteral(TAV_BINARY_DIR "/acta_eso_%1.png").arg(c.tipo));
+    tav::report::renderPageImage(doc, 0, 100)
+        .save(tavtest::binaryDir() + QStringLiteral("/acta_eso_%1.png").arg(c.tipo));
   }
 }
 

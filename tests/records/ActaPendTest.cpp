@@ -5,6 +5,7 @@
 
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaBupPend.h"
 #include "InformeTestSupport.h"
 #include "dbf/Table.h"
@@ -249,7 +250,7 @@ TEST_F(ActaPendTest, ElActaEnPdf) {
       if (auto* t = std::get_if<rp::TextItem>(&item)) {
         EXPECT_LE(t->rect.right(), 297 + 1e-6) << t->lines.join("|").toStdString();
       }
-  rp::renderPageImage(doc, 0, 60).save(QStringLiteral(TAV_BINARY_DIR "/acta_pend.png"));
+  rp::renderPageImage(doc, 0, 60).save(tavtest::binaryDir() + "/acta_pend.png");
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QStandardPaths>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "records/ActasImpresas.h"
@@ -74,7 +75,7 @@ TEST_F(ActasDemo, ElActaDeJunioDeUnGrupoDeEsoYDeUnoDeBachilleratoSeImprimeEntera
     for (const QString& n : nombres) EXPECT_TRUE(texto.contains(n)) << n.toStdString();
     EXPECT_FALSE(texto.contains("ATENCIÓN: esta acta"));
     tav::report::renderPageImage(acta->Paginas(), 0, 100)
-        .save(QStringLiteral(TAV_BINARY_DIR "/acta_demo_%1.png").arg(c.tipo));
+        .save(tavtest::binaryDir() + QStringLiteral("/acta_demo_%1.png").arg(c.tipo));
   }
 }
 
@@ -141,7 +142,7 @@ TEST_F(ActasDemo, ElActaDeLaPrimeraEvaluacionSeLeeEntera) {
   }
   for (int i = 0; i < doc.pageCount(); ++i)
     tav::report::renderPageImage(doc, i, 110)
-        .save(QStringLiteral(TAV_BINARY_DIR "/acta_demo_1eval_p%1.png").arg(i + 1));
+        .save(tavtest::binaryDir() + QStringLiteral("/acta_demo_1eval_p%1.png").arg(i + 1));
 }
 
 }  // namespace

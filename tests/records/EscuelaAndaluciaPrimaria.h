@@ -24,6 +24,7 @@
 //   0302 Hierro Sol, Inés   LEN N.M., CMED N.M., no MAT; not promoted; council 2
 //   0303 Iglesias Mar, Jon  LEN P.A.; no promotion written; council 9 (not in the table)
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "report/Page.h"
 #include "report/Renderer.h"
@@ -199,9 +200,8 @@ inline QStringList Solapes(const tav::report::Document& doc, double anchoPapel, 
 
 // The record as a PDF and a picture of its first page in the build folder, to look at.
 inline void GuardarActa(const tav::report::Document& doc, const QString& nombre) {
-  tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/") + nombre + ".pdf");
-  tav::report::renderPageImage(doc, 0, 100).save(QStringLiteral(TAV_BINARY_DIR "/") + nombre +
-                                                 ".png");
+  tav::report::exportPdf(doc, tavtest::binaryDir() + "/" + nombre + ".pdf");
+  tav::report::renderPageImage(doc, 0, 100).save(tavtest::binaryDir() + "/" + nombre + ".png");
 }
 
 }  // namespace actastest

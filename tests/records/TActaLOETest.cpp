@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -36,7 +37,7 @@ using namespace tav::records;
 using actastest::EscuelaActas;
 using tav::common::FolderKind;
 
-const QString kShots = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+const QString kShots = tavtest::binaryDir() + "/screenshots";
 
 QStringList nombres(const QList<PlantillaActa>& plantillas) {
   QStringList out;
@@ -455,7 +456,8 @@ TEST(SemillasActaLOE, CadaTipoDeCadaComunidadNombraUnActaQueSeEscribe) {
   QVector<tav::common::TableSchema> tablas;
   for (const char* t : {"COMUNIDADESACTAS", "TIPOSACTAS", "ASIGNATURASACTAS"})
     tablas << tav::common::loadTableSchema(t, FolderKind::Program);
-  tav::common::writeTemplateFolder(tablas, TAV_SOURCE_DIR "/resources/seed/program", out.path());
+  tav::common::writeTemplateFolder(tablas, tavtest::sourceDir() + "/resources/seed/program",
+                                   out.path());
   const auto filas = [&](const char* tabla) {
     QList<QVariantMap> out2;
     for (const QVariantMap& f : tavtest::rowsOf(out.filePath(QString("programa/") + tabla + ".DBF"))) {

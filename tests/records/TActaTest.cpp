@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <functional>
 
+#include "BuildFolders.h"
 #include "EscuelaActas.h"
 #include "FormTestSupport.h"
 #include "common/AjustesPrograma.h"
@@ -359,7 +360,7 @@ namespace {
 TEST(TiposDeActa, CadaElementoDeLasListasTieneSuActa) {
   for (int tipo = 1; tipo <= tav::records::TiposComunes().size(); ++tipo)
     EXPECT_TRUE(tav::records::TieneActaImpresa(tipo)) << tipo;
-  const QDir programa(QStringLiteral(TAV_BINARY_DIR "/programa"));
+  const QDir programa(tavtest::binaryDir() + "/programa");
   for (const char* nombre : {"Cantabria", "Madrid"}) {
     const QString comunidad = QString::fromLatin1(nombre);
     const int base = comunidad == QLatin1String("Madrid") ? 200 : 100;

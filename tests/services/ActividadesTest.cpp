@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/Actividades.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +146,7 @@ TEST_F(Actividades, TheFormsShowTheirViewsAndPrint) {
   EXPECT_EQ(servicios.informes.last(), "InfAcPrL.TLA");
   const auto texto = [&](const char* plantilla) {
     return informetest::textoPdf(tav::common::GeneraInforme(
-        p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/") + QString::fromLatin1(plantilla)));
+        p, tavtest::sourceDir() + "/resources/programa/" + QString::fromLatin1(plantilla)));
   };
   EXPECT_TRUE(informetest::enOrden(texto("InfAcPrL.TLA"),
                                    {"Actividades Programadas en Periodo Lectivo",

@@ -8,6 +8,7 @@
 #include <set>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -159,8 +160,8 @@ TEST_F(Comedor, ElMenuImpresoMuestraLaSemanaConSusPlatosYCalorias) {
 
   const auto doc =
       tav::common::GeneraInforme(p, tavtest::kProgramaConstruido + QStringLiteral("/Menu1.TLD"));
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/screenshots/Menu1.TLD.pdf"));
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+  tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/Menu1.TLD.pdf");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(
       texto, {"IES Miguel de Cervantes", QString::fromUtf8("Comedor Escolar. Menú semanal"),

@@ -28,12 +28,13 @@ TEST(CuentasBancarias, DigitosDeControlDeLaCuenta) {
     const CuentaBancaria cuenta{QString::fromUtf8(c.entidad), QString::fromUtf8(c.oficina),
                                 QString::fromUtf8(c.control), QString::fromUtf8(c.cuenta)};
     const QString error = ErrorCuenta(cuenta);
-    if (*c.error == 0)
+    if (*c.error == 0) {
       EXPECT_TRUE(error.isEmpty()) << cuenta.TextoConGuiones().toStdString() << ": "
                                    << error.toStdString();
-    else
+    } else {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error)))
           << cuenta.TextoConGuiones().toStdString() << ": " << error.toStdString();
+    }
   }
   EXPECT_EQ(CuentaBancaria({"2100", "0418", "45", "0200051332"}).TextoConGuiones(),
             QStringLiteral("2100-0418-45-0200051332"));
@@ -58,11 +59,12 @@ TEST(CuentasBancarias, Iban) {
   };
   for (const Caso& c : casos) {
     const QString error = ErrorIban(QString::fromUtf8(c.iban));
-    if (*c.error == 0)
+    if (*c.error == 0) {
       EXPECT_TRUE(error.isEmpty()) << c.iban << ": " << error.toStdString();
-    else
+    } else {
       EXPECT_TRUE(error.contains(QString::fromUtf8(c.error))) << c.iban << ": "
                                                               << error.toStdString();
+    }
   }
 }
 

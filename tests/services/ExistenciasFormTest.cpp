@@ -3,6 +3,7 @@
 
 #include <QComboBox>
 
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -76,8 +77,8 @@ TEST_F(ExistenciasLibros, ListadoDeExistencias) {
             (QStringList{"ANAYA", "SM"}));
   create("CENTRO");
   row("CENTRO", {{"NOMBRE", "COLEGIO PRUEBA"}});
-  const QString texto = informetest::textoPdf(tav::common::GeneraInforme(
-      p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ExistEd.TLD")));
+  const QString texto = informetest::textoPdf(
+      tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/ExistEd.TLD"));
   EXPECT_TRUE(informetest::enOrden(texto, {"COLEGIO PRUEBA", "Existencias de Libros de Texto",
                                            "Editorial: ANAYA", "MATES", "3", "LENGUA", "0",
                                            "Editorial: SM", "INGLES", "4"}));
@@ -103,20 +104,20 @@ TEST_F(ExistenciasLibros, MaterialPorProveedor) {
   EXPECT_EQ(column("TempMExi", "NUMERO", FolderKind::Workstation), QStringList{"-3"});
   EXPECT_EQ(servicios.informes, QStringList{"ExistPr.TLD"});
   create("CENTRO");
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ExistPr.TLD"))),
-      {"Proveedor: PAPELERIA", "CUADERNO", "-3"}));
+  EXPECT_TRUE(
+      informetest::enOrden(informetest::textoPdf(tav::common::GeneraInforme(
+                               p, tavtest::sourceDir() + "/resources/programa/ExistPr.TLD")),
+                           {"Proveedor: PAPELERIA", "CUADERNO", "-3"}));
   // The price list of the catalogue, amounts in the Spanish way.
   row("MESCOLAR", {{"NUMERO", 8}, {"MATERIAL", "ESTUCHE"}, {"PROVEEDOR", "PAPELERIA"},
                    {"IMPORTE", 1234.5}});
   TMEscolarForm m(p);
   m.Imprimir(2);
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/LMescolar.TLD"))),
-      {"Material Escolar. Lista de precios", "7", "CUADERNO", "8", "ESTUCHE", "PAPELERIA",
-       "1.234,50", "Total de artículos: 2"}));
+  EXPECT_TRUE(
+      informetest::enOrden(informetest::textoPdf(tav::common::GeneraInforme(
+                               p, tavtest::sourceDir() + "/resources/programa/LMescolar.TLD")),
+                           {"Material Escolar. Lista de precios", "7", "CUADERNO", "8", "ESTUCHE",
+                            "PAPELERIA", "1.234,50", "Total de artículos: 2"}));
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/InformeFacturacion.h"
 
 #include <gtest/gtest.h>
@@ -129,8 +130,8 @@ TEST_F(Informe, UnpaidAfterARemittanceReportsOnlyWhatWasNotRemitted) {
   pet.Mes = 3;
   pet.Cobrados = Cobro::Todos;
   EXPECT_EQ(PreparaInformeFacturacion(pet).Lineas, 0);
-  const QString vacio = informetest::textoPdf(tav::common::GeneraInforme(
-      p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Inf_Fact_Res.TLA")));
+  const QString vacio = informetest::textoPdf(
+      tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/Inf_Fact_Res.TLA"));
   EXPECT_TRUE(vacio.contains("Informe de Facturación: Marzo 2026"));
 }
 
@@ -140,7 +141,7 @@ TEST_F(Informe, TheThreeReportsPrint) {
   PreparaInformeFacturacion(pet);
   const auto texto = [&](const char* plantilla) {
     return informetest::textoPdf(tav::common::GeneraInforme(
-        p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/") + QString::fromLatin1(plantilla)));
+        p, tavtest::sourceDir() + "/resources/programa/" + QString::fromLatin1(plantilla)));
   };
   EXPECT_TRUE(informetest::enOrden(
       texto("Inf_Fact_Det.TLA"),

@@ -2,6 +2,7 @@
 // rooms, articles, stock rows and history and must show them as they stand.
 #include <gtest/gtest.h>
 
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -54,7 +55,7 @@ TEST_F(InformesInventario, CadaPlantillaMuestraLasTablasDelAno) {
   };
   for (const auto& [plantilla, esperado] : casos) {
     const QString texto = informetest::textoPdf(tav::common::GeneraInforme(
-        p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/") + QString::fromLatin1(plantilla)));
+        p, tavtest::sourceDir() + "/resources/programa/" + QString::fromLatin1(plantilla)));
     EXPECT_TRUE(informetest::enOrden(texto, esperado)) << plantilla << "\n"
                                                         << texto.toStdString();
   }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QPushButton>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "Instalacion.h"
 #include "common/Listados.h"
@@ -69,7 +70,7 @@ class ListadosLibros : public tavtest::Instalacion {
     QFile::copy(tavtest::kProgramaConstruido + u'/' + nombre, p.PathPrograma + nombre);
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + nombre);
     tav::report::renderPageImage(doc, 0, 60)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/libros_") + nombre + ".png");
+        .save(tavtest::binaryDir() + "/screenshots/libros_" + nombre + ".png");
     return informetest::textoPdf(doc);
   }
 };
@@ -165,7 +166,7 @@ class AlumnosYLibros : public tavtest::Instalacion {
     QFile::copy(tavtest::kProgramaConstruido + u'/' + nombre, p.PathPrograma + nombre);
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + nombre);
     tav::report::renderPageImage(doc, 0, 60)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/libros_") + nombre + ".png");
+        .save(tavtest::binaryDir() + "/screenshots/libros_" + nombre + ".png");
     return informetest::textoPdf(doc);
   }
 };

@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/Recibos.h"
 
 #include <gtest/gtest.h>
@@ -148,8 +149,8 @@ TEST_F(RecibosTablas, ReceiptsOfOnePupilIncludePaidMonths) {
 
 TEST_F(RecibosTablas, TheCashReceiptAndThePupilsReceiptPrint) {
   ASSERT_EQ(PreparaRecibosCaja(peticion(10)), 1);
-  const QString avisos = informetest::textoPdf(tav::common::GeneraInforme(
-      p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Inf_Avis.TLA")));
+  const QString avisos = informetest::textoPdf(
+      tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/Inf_Avis.TLA"));
   EXPECT_TRUE(informetest::enOrden(
       avisos, {"IES MIGUEL DE CERVANTES", "AVISO DE PAGO - OCTUBRE", "Srta. GARCIA LOPEZ, ANA",
                "PEDRO GARCIA", "Periodicidad: MENSUAL", "COMEDOR MEDIODIA", "60,00", "AJEDREZ",
@@ -157,8 +158,8 @@ TEST_F(RecibosTablas, TheCashReceiptAndThePupilsReceiptPrint) {
                "RECIBÍ"}));
 
   ASSERT_EQ(PreparaRecibosAlumno(p.PathDatos, p.PathTerminal, "101", 11), 2);
-  const QString recibos = informetest::textoPdf(tav::common::GeneraInforme(
-      p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Inf_Fact.TLA")));
+  const QString recibos = informetest::textoPdf(
+      tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/Inf_Fact.TLA"));
   EXPECT_TRUE(informetest::enOrden(recibos, {"RECIBO - NOVIEMBRE", "TOTAL", "RECIBO - NOVIEMBRE",
                                              "TOTAL"}));
   EXPECT_TRUE(recibos.contains("MARIA LOPEZ"));

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -216,7 +217,7 @@ TEST_F(AsignacionForm, LasListasDeAlumnosConElServicio) {
             QStringList({"10", "13", "14"}));
   const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + "Inf_AlSe.TLA");
   tav::report::renderPageImage(doc, 0, 60)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/servicios_Inf_AlSe.TLA.png"));
+      .save(tavtest::binaryDir() + "/screenshots/servicios_Inf_AlSe.TLA.png");
   EXPECT_TRUE(informetest::enOrden(
       informetest::textoPdf(doc),
       {"Alumnos y Servicios", "COMEDOR", "Nivel: ESO", "RUIZ , ANA", "COMEDOR MEDIODIA",

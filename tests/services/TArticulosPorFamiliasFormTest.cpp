@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/TArticulosPorFamiliasForm.h"
 
 #include <gtest/gtest.h>
@@ -84,10 +85,10 @@ TEST_F(ArticulosPorFamilias, CadaRecuentoTomaLasFilasDeExistenciasDeLoElegido) {
   f.ImprimirClick();
   EXPECT_EQ(servicios.informes, QStringList{"ArtFam.TLI"});
   EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/ArtFam.TLI"))),
-      {"Inventario. Artículos y Familias", "Subfamilia: ORDENADORES", "Departamento: Todos",
-       "PC", "ORDENADOR", "A AULA A", "1", "CIEN", "Total de unidades: 1"}));
+      informetest::textoPdf(
+          tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/ArtFam.TLI")),
+      {"Inventario. Artículos y Familias", "Subfamilia: ORDENADORES", "Departamento: Todos", "PC",
+       "ORDENADOR", "A AULA A", "1", "CIEN", "Total de unidades: 1"}));
 }
 
 // A double click on a line opens the articles form on that line's article.

@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/TInventarioArticulosForm.h"
 
 #include <gtest/gtest.h>
@@ -306,8 +307,8 @@ TEST_F(InventarioArticulosForm, LaFichaDelArticuloLlevaSuFamiliaYSusLocales) {
   EXPECT_EQ(ficha[0]["FAMILIA"].toString().trimmed(), "MOBILIARIO");
   EXPECT_EQ(ficha[0]["SUBFAMILIA"].toString(), "MESAS DE ALUMNO BIPE");  // cut to 20
   EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/UnArtic.TLI"))),
+      informetest::textoPdf(
+          tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/UnArtic.TLI")),
       {"Ficha de Artículo", "M2 - A MESA DOBLE", "Familia: MOBILIARIO", "Marca: ROBLE", "A",
        "AULA A", "6"}));
 }
@@ -351,10 +352,10 @@ TEST_F(InventarioArticulosForm, FamiliasNumeradasYBorradasSinDejarReferencias) {
   create(QStringLiteral("CENTRO"));
   f.BotonImprimir->click();
   EXPECT_EQ(servicios.informes, QStringList{"FAMILIAS.TLI"});
-  EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/FAMILIAS.TLI"))),
-      {"Familias y Subfamilias", "001 F001", "003", "S003", "012", "S012"}));
+  EXPECT_TRUE(
+      informetest::enOrden(informetest::textoPdf(tav::common::GeneraInforme(
+                               p, tavtest::sourceDir() + "/resources/programa/FAMILIAS.TLI")),
+                           {"Familias y Subfamilias", "001 F001", "003", "S003", "012", "S012"}));
 }
 
 }  // namespace

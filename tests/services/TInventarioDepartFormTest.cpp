@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/TInventarioDepartForm.h"
 
 #include <gtest/gtest.h>
@@ -70,8 +71,8 @@ TEST_F(InventarioDepartForm, UnaFilaNuevaLlevaElDepartamentoYSeImprime) {
   f.ImprimirClick();
   EXPECT_EQ(servicios.informes, QStringList{"Depart.TLI"});
   EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Depart.TLI"))),
+      informetest::textoPdf(
+          tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/Depart.TLI")),
       {"LEN", "DPTO MAT", "DPTO MATE", "MESA", "MESA ALUMNO", "A AULA A", "4", "MESA", "2"}));
 }
 

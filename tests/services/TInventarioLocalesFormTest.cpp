@@ -1,3 +1,4 @@
+#include "BuildFolders.h"
 #include "services/TInventarioLocalesForm.h"
 
 #include <gtest/gtest.h>
@@ -208,8 +209,8 @@ TEST_F(InventarioLocalesForm, LaFichaDelLocalLlevaSusArticulosConFamiliaYElTipoI
             QStringList({"MOBILIARIO", ""}));  // the unknown article keeps empty details
   EXPECT_EQ(column("TempLoc1", "SUBFAMILIA", FolderKind::Workstation), QStringList({"MESAS", ""}));
   EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/UnLocal.TLI"))),
+      informetest::textoPdf(
+          tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/UnLocal.TLI")),
       {"Inventario. Ficha del Local", "AULA A", "2. LABORATORIOS", "1.234,50", "MESA",
        "MESA ALUMNO", "MOBILIARIO", "ACME", "5", "PROY", "2", "Total de unidades: 7"}));
 

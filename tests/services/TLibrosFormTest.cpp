@@ -1,4 +1,5 @@
 // The textbook catalogue of one level and course.
+#include "BuildFolders.h"
 #include "services/TLibrosForm.h"
 
 #include <gtest/gtest.h>
@@ -167,10 +168,10 @@ TEST_F(Libros, CatalogoImpreso) {
             (QStringList{"", "SECUNDARIA"}));  // BACH is not in NIVELES
   EXPECT_EQ(servicios.informes, (QStringList{"LTexto.TLD", "LTexto.TLD", "LTexto.TLD"}));
   EXPECT_TRUE(informetest::enOrden(
-      informetest::textoPdf(tav::common::GeneraInforme(
-          p, QStringLiteral(TAV_SOURCE_DIR "/resources/programa/LTexto.TLD"))),
-      {"Libros de texto", "Nivel: BACH", "FILOSOFIA", "Nivel: ESO - SECUNDARIA Curso: 1",
-       "MATES 1", "23,50", "Sustituye a: MATES VIEJO", "Curso: 2", "MATES 2"}));
+      informetest::textoPdf(
+          tav::common::GeneraInforme(p, tavtest::sourceDir() + "/resources/programa/LTexto.TLD")),
+      {"Libros de texto", "Nivel: BACH", "FILOSOFIA", "Nivel: ESO - SECUNDARIA Curso: 1", "MATES 1",
+       "23,50", "Sustituye a: MATES VIEJO", "Curso: 2", "MATES 2"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <QDir>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -15,8 +16,8 @@ class TransporteDemo : public tavtest::EscuelaDemoTest {};
 TEST_F(TransporteDemo, CadaRutaSaleConSusParadasEnOrden) {
   auto c = contexto();
   const auto doc = tav::common::GeneraInforme(*c, c->PathPrograma + QStringLiteral("PARADAS.TLD"));
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
-  tav::report::exportPdf(doc, QStringLiteral(TAV_BINARY_DIR "/screenshots/PARADAS.TLD.pdf"));
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+  tav::report::exportPdf(doc, tavtest::binaryDir() + "/screenshots/PARADAS.TLD.pdf");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(
       texto, {"Rutas y Paradas", QString::fromUtf8("Ruta 1: RUTA 1: VICÁLVARO - CENTRO"),

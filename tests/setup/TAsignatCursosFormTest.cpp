@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/Accesos.h"
@@ -307,7 +308,7 @@ TEST_F(PlanEstudios, ThePrintListsTheWholeStudyPlanWithRoundedHours) {
 
   const auto doc = GeneraInforme(p, p.PathPrograma + "ASIGCUR.TLD");
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/ASIGCUR.TLD.png"));
+      .save(tavtest::binaryDir() + "/screenshots/ASIGCUR.TLD.png");
   EXPECT_TRUE(informetest::enOrden(informetest::textoPdf(doc),
                                    {"IES Río Duero",
                                     "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),

@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/Listados.h"
@@ -229,8 +230,8 @@ TEST_F(AsignaturasTest, SubjectsAndAreasPrint) {
     SCOPED_TRACE(c.plantilla);
     const auto doc = GeneraInforme(p, p.PathPrograma + c.plantilla);
     tav::report::renderPageImage(doc, 0, 90)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png")
-                  .arg(QString::fromLatin1(c.plantilla)));
+        .save(tavtest::binaryDir() +
+              QStringLiteral("/screenshots/%1.png").arg(QString::fromLatin1(c.plantilla)));
     QStringList esperado = {"IES Río Duero",
                             "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy")};
     esperado << c.textos << "Página 1 de 1";

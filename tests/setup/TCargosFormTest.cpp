@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
@@ -42,7 +43,7 @@ class PersonalCargosTest : public ::testing::Test {
     ctx.PathTerminal = raiz.filePath("c/TAV32P-puesto");
     ctx.PathPrograma = raiz.filePath("programa") + "/";
     for (const QString& d : {ctx.PathDatos, ctx.PathTerminal, ctx.PathPrograma}) QDir().mkpath(d);
-    const QString construido = QStringLiteral(TAV_BINARY_DIR "/programa/");
+    const QString construido = tavtest::binaryDir() + "/programa/";
     for (const QString& f : QDir(construido).entryList({"*.TLD"}, QDir::Files))
       QFile::copy(construido + f, ctx.PathPrograma + f);
     ctx.ApuntarBases();
@@ -245,9 +246,9 @@ TEST_F(PersonalCargosTest, EachPagePrintsItsOwnListInCodeOrder) {
     const QString plantilla = lanzadas.last();
     EXPECT_EQ(plantilla, TCargosForm::PlantillaDe(c.pagina));
     const auto doc = GeneraInforme(ctx, ctx.PathPrograma + plantilla);
-    QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+    QDir().mkpath(tavtest::binaryDir() + "/screenshots");
     tav::report::renderPageImage(doc, 0, 90)
-        .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/%1.png").arg(plantilla));
+        .save(tavtest::binaryDir() + QStringLiteral("/screenshots/%1.png").arg(plantilla));
     QStringList esperado = {"IES Castillo de Peñafiel",
                             "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),
                             QString::fromUtf8(c.titulo)};

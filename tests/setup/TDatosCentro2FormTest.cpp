@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "UiTestSupport.h"
@@ -329,9 +330,9 @@ TEST_F(CentroDatosTest, SummaryTakesTheFirstTenTeachersAndPrintsTheSchool) {
   EXPECT_TRUE(r.value("CE_NODOC").isNull());
 
   const auto doc = GeneraInforme(p, p.PathPrograma + "Centro.TLD");
-  QDir().mkpath(TAV_BINARY_DIR "/screenshots");
+  QDir().mkpath(tavtest::binaryDir() + "/screenshots");
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/Centro.TLD.png"));
+      .save(tavtest::binaryDir() + "/screenshots/Centro.TLD.png");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(texto, {"IES Castillo de Peñafiel",
                                            "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),

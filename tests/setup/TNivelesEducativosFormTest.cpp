@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "common/Accesos.h"
@@ -399,7 +400,7 @@ TEST_F(NivelesTest, ThePrintListsEachLevelWithItsCoursesAndModalities) {
                 {"NIVCUROPC", "BACH1B"}});
   const auto doc = GeneraInforme(p, p.PathPrograma + "NIVELES.TLD");
   tav::report::renderPageImage(doc, 0, 90)
-      .save(QStringLiteral(TAV_BINARY_DIR "/screenshots/NIVELES.TLD.png"));
+      .save(tavtest::binaryDir() + "/screenshots/NIVELES.TLD.png");
   const QString texto = informetest::textoPdf(doc);
   EXPECT_TRUE(informetest::enOrden(texto, {"IES Río Duero",
                                            "Fecha: " + QDate::currentDate().toString("dd/MM/yyyy"),

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "CapturaMensaje.h"
 #include "ClaveTestSupport.h"
 #include "EnProcesoConPlazo.h"
@@ -191,7 +192,7 @@ TEST(ArranqueDemo, AFailedLoginEndsTheProgram) {
   QTemporaryDir vacia;
   const tav::core::InstallRoot demoRaiz(vacia.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  opciones.programa = tavtest::binaryDir() + "/programa";
   tavtest::instalarDemo(demoRaiz, opciones);
   TPrincipal w{demoRaiz};
   clavetest::Usuario usuario(

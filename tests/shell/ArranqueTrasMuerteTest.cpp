@@ -15,6 +15,7 @@
 #include <map>
 #include <random>
 
+#include "BuildFolders.h"
 #include "ClaveTestSupport.h"
 #include "DemoInstalacion.h"
 #include "EscuelaDemo.h"
@@ -132,7 +133,7 @@ class ArranqueTrasMuerte : public ::testing::Test {
     tav::ui::MessageSink sink;
     modelo_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    opciones.programa = tavtest::binaryDir() + "/programa";
     // Copied from the test program's model: each test runs in a process of its own.
     const auto demo = tavtest::instalarDemo(InstallRoot(modelo_->path()), opciones);
     usuario_ = new tav::demo::UsuarioDemo(demo.usuarios.at(0));

@@ -61,9 +61,10 @@ TEST(CarpetasPlantadas, TheStartSaysWhichFolderIsInTheWayAndOpensTheYear) {
     EXPECT_TRUE(QDir(fuera.path()).isEmpty());
     EXPECT_EQ(huella(fuera.path()), antes);
     // The photographs stay unavailable while the link is there.
-    if (QString(caso.carpeta) == "Fotos")
+    if (QString(caso.carpeta) == "Fotos") {
       EXPECT_THROW(tav::data::openTable(w.Bases, tav::data::kTavFotos, "FOTOS"),
                    tav::core::NotAPlainFolderError);
+    }
   }
 }
 

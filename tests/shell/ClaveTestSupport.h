@@ -63,8 +63,9 @@ class Carpeta : public tavtest::InstalacionTemporal {
     const QByteArray c = clave.toUtf8();
     char hash[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str_alg(hash, c.constData(), c.size(), pasadas, memoria,
-                              crypto_pwhash_ALG_ARGON2ID13) != 0)
+                              crypto_pwhash_ALG_ARGON2ID13) != 0) {
       ADD_FAILURE() << "cannot hash";
+    }
     fila(QStringLiteral("ACCESOS"),
          {{"NOMBRE", nombre}, {"CLAVEHASH", QString::fromLatin1(hash)}});
   }
@@ -156,9 +157,9 @@ inline Usuario::Respuesta cierraTras(const QString& nombre, const QString& clave
     if (auto* c = qobject_cast<TClaveDialog*>(&d)) {
       c->UsuarioCombo->setCurrentIndex(c->UsuarioCombo->findText(nombre));
       c->ClaveEdit->setText(clave);
-    }
-    else
+    } else {
       ADD_FAILURE() << "expected the password dialog";
+    }
     d.close();
   };
 }

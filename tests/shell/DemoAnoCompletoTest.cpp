@@ -7,6 +7,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "DemoAnosAnteriores.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
@@ -20,7 +21,7 @@ class DemoAnoCompleto : public ::testing::Test {
   static void SetUpTestSuite() {
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    opciones.programa = tavtest::binaryDir() + "/programa";
     datos_ = tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos;
   }
   static void TearDownTestSuite() { delete dir_; }

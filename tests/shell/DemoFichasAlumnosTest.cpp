@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "Instalacion.h"
 #include "UiTestSupport.h"
@@ -29,7 +30,7 @@ class DemoFichas : public ::testing::Test {
     uitest::ensureApplication();
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    opciones.programa = tavtest::binaryDir() + "/programa";
     datos_ = new QString(
         tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
   }

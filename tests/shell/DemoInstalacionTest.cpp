@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "DemoInstalacion.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
@@ -46,7 +47,7 @@ TEST(Demo, WritesASchoolTheProgramCanOpen) {
   QTemporaryDir dir;
   const tav::core::InstallRoot raiz(dir.path());
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  opciones.programa = tavtest::binaryDir() + "/programa";
   const tav::demo::ResultadoDemo r = tav::demo::InstalarDemo(raiz, opciones);
 
   // The start-up finds the year as the main window does.

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <functional>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "common/Listados.h"
 #include "core/Files.h"
@@ -42,7 +43,7 @@ TEST(PlantillasDelMenu, EveryTemplateTheMenuRunsShipsAndReads) {
   const QStringList plantillas = plantillasDelMenu();
   ASSERT_TRUE(plantillas.contains("Gral_Alu.TLA") && plantillas.contains("Gral_Pad.TLA"))
       << plantillas.join(' ').toStdString();
-  const QDir programa(QStringLiteral(TAV_SOURCE_DIR "/resources/programa"));
+  const QDir programa(tavtest::sourceDir() + "/resources/programa");
   for (const QString& p : plantillas) {
     const QString fichero = tav::core::findFileNoCase(programa.filePath(p));
     ASSERT_FALSE(fichero.isEmpty()) << "no se entrega: " << p.toStdString();
@@ -78,8 +79,9 @@ class ListadosGenerales : public tavtest::EscuelaDemoTest {
     EXPECT_GT(doc.pageCount(), 1);
     if (doc.pageCount() > 0) {
       const QImage pagina = tav::report::renderPageImage(doc, 0, 90);
-      QDir().mkpath(QStringLiteral(TAV_BINARY_DIR "/screenshots"));
-      pagina.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/listados_%1.png").arg(plantilla));
+      QDir().mkpath(tavtest::binaryDir() + "/screenshots");
+      pagina.save(tavtest::binaryDir() +
+                  QStringLiteral("/screenshots/listados_%1.png").arg(plantilla));
     }
     return doc;
   }

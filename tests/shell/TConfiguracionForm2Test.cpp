@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "BuildFolders.h"
 #include "ClaveTestSupport.h"
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
@@ -40,7 +41,7 @@ namespace {
 
 using tav::data::TableDataset;
 
-const QString kDbrefer = QStringLiteral(TAV_BINARY_DIR "/programa/dbrefer");
+const QString kDbrefer = tavtest::binaryDir() + "/programa/dbrefer";
 
 // Every production index of a folder agrees with its table.
 QStringList indicesRotos(const QString& carpeta) {

@@ -20,6 +20,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
 #include "core/Formats.h"
@@ -496,11 +497,12 @@ TEST_F(Principal, EveryMenuItemThatOpensNothingIsDisabledAndSaysSo) {
         ++items;
         const Entrada* e = w->EntradaDe(a);
         ASSERT_NE(e, nullptr) << a->text().toStdString();
-        if (a->isEnabled())
+        if (a->isEnabled()) {
           EXPECT_NE(e->tipo, Entrada::Tipo::Nada) << cuando << ": " << a->text().toStdString();
-        else
+        } else {
           EXPECT_TRUE(a->toolTip().endsWith("No disponible en esta versión"))
               << cuando << ": " << a->text().toStdString();
+        }
       }
     }
     EXPECT_GT(items, 200) << cuando;
@@ -1089,7 +1091,7 @@ TEST_F(Principal, LooksLikeATidyLauncher) {
   // The window with the menu open over it, as the user sees them together.
   QPixmap junto = w->grab();
   QPainter(&junto).drawPixmap(w->mapFromGlobal(w->Cabecera("M")->pos()), w->Cabecera("M")->grab());
-  junto.save(QStringLiteral(TAV_BINARY_DIR "/screenshots/principal_con_menu.png"));
+  junto.save(tavtest::binaryDir() + "/screenshots/principal_con_menu.png");
   w->Cabecera("M")->hide();
 }
 

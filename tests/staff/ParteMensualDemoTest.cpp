@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "common/ServiciosQt.h"
 #include "common/TListadosForm.h"
@@ -99,7 +100,7 @@ TEST_F(ParteMensualDemo, ThePreviewOfBothSheetsOutlivesTheFormThatAskedForIt) {
       while (!asentado.hasExpired()) QApplication::processEvents(QEventLoop::AllEvents, 20);
       if (QGuiApplication::platformName() == QLatin1String("xcb"))
         QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QStringLiteral(TAV_BINARY_DIR "/screenshots/ParteMensualFaltasNoviembre-pantalla.png"));
+            tavtest::binaryDir() + "/screenshots/ParteMensualFaltasNoviembre-pantalla.png");
     }
     delete v;
   }

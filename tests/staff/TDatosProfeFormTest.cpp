@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -566,7 +567,7 @@ class DemoProfesores : public ::testing::Test {
     uitest::ensureApplication();
     dir_ = new QTemporaryDir;
     tav::demo::OpcionesDemo opciones;
-    opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+    opciones.programa = tavtest::binaryDir() + "/programa";
     datos_ = new QString(
         tavtest::instalarDemo(tav::core::InstallRoot(dir_->path()), opciones).carpetaDatos);
   }

@@ -29,10 +29,11 @@ TEST(ReglasPorcentaje, CountOverBaseRoundedToOneDecimalAndEmptyForZero) {
   };
   for (const Caso& c : casos) {
     const auto r = Porcentaje(c.cuenta, c.base);
-    if (std::isnan(c.esperado))
+    if (std::isnan(c.esperado)) {
       EXPECT_FALSE(r.has_value()) << c.cuenta << "/" << c.base;
-    else
+    } else {
       EXPECT_DOUBLE_EQ(r.value_or(-1), c.esperado) << c.cuenta << "/" << c.base;
+    }
   }
 }
 

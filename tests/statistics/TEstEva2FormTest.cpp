@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QPushButton>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "TEstEva2y3Escuela.h"
 #include "TEstEva2y3Demo.h"
@@ -30,7 +31,7 @@ const QStringList kCampos = {"GRUPO", "TNCGASIG", "ASIG", "NOT1",  "NOT2",
 // The template laid out over the scratch tables, kept as a PDF beside the pictures, as text.
 QString textoPdf(const tav::common::ContextoPrincipal& p, const QString& plantilla) {
   const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
   return informetest::textoPdf(doc);

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "TEstEva2y3Demo.h"
 #include "TEstEva2y3Escuela.h"
@@ -29,7 +30,7 @@ const QStringList kCampos = {"GRUPO", "TNCGASIG", "NOT1",  "NOT2",  "NOT3", "NOT
 // The template laid out over the scratch tables, kept as a PDF beside the pictures, as text.
 QString textoPdf(const tav::common::ContextoPrincipal& p, const QString& plantilla) {
   const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
   return informetest::textoPdf(doc);

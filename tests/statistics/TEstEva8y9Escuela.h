@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <utility>
 
+#include "BuildFolders.h"
 #include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "Instalacion.h"
@@ -39,7 +40,7 @@ inline QString linea(const QVariantMap& fila, const QStringList& campos) {
 
 // A copy of a printed report beside the pictures of the forms, for looking at.
 inline void guardaPdf(const tav::report::Document& doc, const QString& plantilla) {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
 }

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include "BuildFolders.h"
 #include "InformeTestSupport.h"
 #include "TListEvaFixture.h"
 #include "common/Listados.h"
@@ -65,7 +66,7 @@ class Listas : public listastest::EscuelaListas {
     QFile::remove(p.PathPrograma + plantilla);
     EXPECT_TRUE(QFile::copy(tavtest::kProgramaConstruido + "/" + plantilla, p.PathPrograma + plantilla));
     const auto doc = tav::common::GeneraInforme(p, p.PathPrograma + plantilla);
-    const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+    const QString dir = tavtest::binaryDir() + "/screenshots";
     QDir().mkpath(dir);
     tav::report::exportPdf(doc, dir + '/' + QFileInfo(plantilla).completeBaseName() + ".pdf");
     return informetest::textoPdf(doc);

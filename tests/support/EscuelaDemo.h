@@ -17,6 +17,7 @@
 #include <memory>
 #include <system_error>
 
+#include "BuildFolders.h"
 #include "DemoInstalacion.h"
 #include "Instalacion.h"
 #include "ServiciosGrabados.h"
@@ -62,7 +63,7 @@ inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz,
                                              const tav::demo::OpcionesDemo& opciones) {
   if (tav::demo::HayInstalacion(raiz)) return tav::demo::InstalarDemo(raiz, opciones);
   const QFileInfo programa(QCoreApplication::applicationFilePath());
-  const QString modelos = QStringLiteral(TAV_BINARY_DIR "/demo-modelos");
+  const QString modelos = tavtest::binaryDir() + "/demo-modelos";
   const QString prefijo = programa.fileName() + QLatin1Char('-');
   const QString modelo =
       modelos + QLatin1Char('/') + prefijo +
@@ -111,7 +112,7 @@ inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz,
 // The demonstration school with the templates of this build's program folder.
 inline tav::demo::ResultadoDemo instalarDemo(const tav::core::InstallRoot& raiz) {
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_BINARY_DIR "/programa");
+  opciones.programa = tavtest::binaryDir() + "/programa";
   return instalarDemo(raiz, opciones);
 }
 

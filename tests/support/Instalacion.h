@@ -15,6 +15,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "ServiciosGrabados.h"
 #include "UiTestSupport.h"
 #include "common/ContextoPrincipal.h"
@@ -25,7 +26,7 @@
 namespace tavtest {
 
 // What the build leaves in its program folder: the report templates and the folder `dbrefer`.
-inline const QString kProgramaConstruido = QStringLiteral(TAV_BINARY_DIR "/programa");
+inline const QString kProgramaConstruido = tavtest::binaryDir() + "/programa";
 
 // Copies every file of `origen`, its subfolders included, into `destino`.
 inline void copiarCarpeta(const QString& origen, const QString& destino) {

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "BuildFolders.h"
+
 namespace tavtest {
 
 class PythonTestServer {
@@ -30,7 +32,7 @@ class PythonTestServer {
       return;
     }
     process_.setProgram(QStringLiteral("/usr/bin/python3"));
-    process_.setArguments(QStringList{QStringLiteral(TAV_SOURCE_DIR "/tests/support/") + script} +
+    process_.setArguments(QStringList{tavtest::sourceDir() + "/tests/support/" + script} +
                           arguments);
     process_.start();
     // Waits for the line that says it listens (a module missing: the process ends instead).

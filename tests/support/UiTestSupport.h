@@ -16,6 +16,8 @@
 #include <optional>
 #include <ostream>
 
+#include "BuildFolders.h"
+
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace uitest {
@@ -84,7 +86,7 @@ inline QByteArray encodedPicture(const QColor& color, const char* format, QSize 
 
 // Saves a picture of the window as <build>/screenshots/<name>.png; returns the file's path.
 inline QString saveScreenshot(QWidget* w, const QString& name) {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
   w->grab().save(path);

@@ -4,6 +4,7 @@
 // The root is --root, else $TAV32_ROOT, else ~/.local/share/tav32. --programa names the built
 // program folder (with dbrefer); by default the one of this build. Exit status 3: the root
 // already holds an installation and --force was not given.
+#include <QDir>
 #include <QGuiApplication>
 #include <QStringList>
 #include <cstdio>
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
   QGuiApplication app(argc, argv);
   const QStringList args = app.arguments();
   tav::demo::OpcionesDemo opciones;
-  opciones.programa = QStringLiteral(TAV_PROGRAMA_DIR);
+  opciones.programa =
+      QDir::cleanPath(QCoreApplication::applicationDirPath() + "/" TAV_PROGRAMA_DESDE_AQUI);
   for (int i = 1; i < args.size(); ++i) {
     if (args[i] == QLatin1String("--force"))
       opciones.forzar = true;

@@ -3,8 +3,10 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <functional>
 
+#include "BuildFolders.h"
 #include "core/LazyLibrary.h"
 #include "core/UserError.h"
 
@@ -31,7 +33,8 @@ QString errorDe(const std::function<void()>& llamada) {
 }  // namespace
 
 TEST(LazyLibrary, IsLoadedByTheFirstCallNotBefore) {
-  const char* fichero = TAV_FIXTURE_LAZY_LIBRARY;
+  const QByteArray ruta = QFile::encodeName(tavtest::binaryDir() + "/" TAV_FIXTURE_LAZY_LIBRARY);
+  const char* fichero = ruta.constData();
   ASSERT_FALSE(cargada(fichero));
   LazyLibrary biblioteca(fichero, QStringLiteral("la prueba"));
   EXPECT_FALSE(cargada(fichero));

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStringList>
 
+#include "BuildFolders.h"
 #include "core/CodePage.h"
 #include "dbf/Collation.h"
 #include "dbf/Types.h"
@@ -83,8 +84,8 @@ TEST(Collation, EveryTableIsAPermutationSoEqualityIsByteEquality) {
 // The compiled tables must be the ones in the reviewed text files.
 TEST(Collation, CompiledTablesMatchTheDataFiles) {
   for (std::uint8_t ldid : {0x14, 0x18, 0x59}) {
-    QFile f(QStringLiteral(TAV_SOURCE_DIR "/src/platform/dbf/collation/ldid%1.txt")
-                .arg(ldid, 2, 16, QLatin1Char('0')));
+    const QString name = QStringLiteral("ldid%1.txt").arg(ldid, 2, 16, QLatin1Char('0'));
+    QFile f(tavtest::sourceDir() + "/src/platform/dbf/collation/" + name);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << f.fileName().toStdString();
     int weight = 0;
     const Collation c = Collation::forLdid(ldid);

@@ -159,10 +159,11 @@ TEST(ConcurrencyTest, FourWritersLoseNothing) {
         << "torn record " << recno;
     ASSERT_FALSE(codes.contains(code)) << "row " << code.toStdString() << " stored twice";
     codes << code;
-    if (owner == 0)
+    if (owner == 0) {
       increments += counter;
-    else
+    } else {
       EXPECT_EQ(code, ownCode(owner, seq));
+    }
   }
   for (int owner = 1; owner <= kProcesses; ++owner)
     for (int seq = 0; seq < kRowsEach; ++seq)

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cstring>
 
+#include "BuildFolders.h"
 #include "dbf/Cursor.h"
 #include "dbf/DbfIo.h"
 #include "dbf/DbfRecordCodec.h"
@@ -284,7 +285,7 @@ TEST_F(TableTest, LevelSevenHeaderShorterThanItsFixedPartIsCorrupt) {
   }
   // The file the fuzzer found.
   const QString found =
-      QStringLiteral(TAV_FUZZ_REGRESSIONS_DIR "/dbf-level7-header-shorter-than-64.dbf");
+      tavtest::sourceDir() + "/tests/fuzz/regressions/dbf-level7-header-shorter-than-64.dbf";
   ASSERT_TRUE(QFile::copy(found, path("FUZZ7.DBF")));
   EXPECT_EQ(errorOf([&] { Table::open(path("FUZZ7.DBF"), {OpenMode::ReadOnly}); }).kind(),
             ErrorKind::Corrupt);

@@ -6,11 +6,13 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "BuildFolders.h"
+
 namespace tav::dbf::test {
 
 inline QString testDataDir() {
   const QString fromEnvironment = qEnvironmentVariable("TAV_TESTDATA_DIR");
-  return fromEnvironment.isEmpty() ? QStringLiteral(TAV_DEFAULT_TESTDATA_DIR) : fromEnvironment;
+  return fromEnvironment.isEmpty() ? tavtest::defaultTestdataDir() : fromEnvironment;
 }
 
 // Why the files under `sub` of the test data cannot be read; empty when they are there.

@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include "BuildFolders.h"
 #include "DesignTestUtil.h"
 #include "design/ReportDesigner.h"
 #include "report/TemplateXml.h"
@@ -263,7 +264,7 @@ TEST(ShippedTemplates, OpenAndSaveWithoutChangingWhatTheyPrint) {
   uitest::ensureApplication();
   QTemporaryDir dir;
   int count = 0, printable = 0;
-  QDirIterator it(QStringLiteral(TAV_SOURCE_DIR "/resources/programa"), QDir::Files);
+  QDirIterator it(tavtest::sourceDir() + "/resources/programa", QDir::Files);
   while (it.hasNext()) {
     const QString file = it.next();
     if (file.endsWith(QStringLiteral(".INI"), Qt::CaseInsensitive)) continue;

@@ -2,6 +2,7 @@
 // their texts and lines, and printed to a PDF.
 #include <QProcess>
 
+#include "BuildFolders.h"
 #include "ReportTestUtil.h"
 #include "report/DesignGrid.h"
 #include "report/TemplateXml.h"
@@ -210,7 +211,7 @@ TEST(DesignGrid, PrintsToPdfWithItsTextsLinesAndColours) {
   EXPECT_TRUE(testing::inOrder(
       texto, {QStringLiteral("Alumno"), QStringLiteral("Nota"), QStringLiteral("Faltas"),
               QStringLiteral("Ana Pérez"), QStringLiteral("Notable"), QStringLiteral("2")}));
-  const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
+  const QString dir = tavtest::binaryDir() + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   const QString pdf = dir + QStringLiteral("/rejilla-disenador.pdf");
   ASSERT_TRUE(exportPdf(doc, pdf));
@@ -305,7 +306,7 @@ TEST(DesignGrid, AJoinedFirstRowLaysItsTextAcrossTheRow) {
   DataSources none;
   const Document doc = layoutReport(conRejilla(g), none);
   EXPECT_TRUE(pdfText(doc).contains(titulo));
-  const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
+  const QString dir = tavtest::binaryDir() + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   const QString pdf = dir + QStringLiteral("/rejilla-fila-unida.pdf");
   ASSERT_TRUE(exportPdf(doc, pdf));

@@ -3,6 +3,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 
+#include "BuildFolders.h"
 #include "ReportTestUtil.h"
 #include "report/TemplateXml.h"
 
@@ -137,7 +138,7 @@ TEST(Pdf, SavesAPageForReview) {
   MemoryDataSource s = listingRows(2);
   const Document doc = layoutReport(listing(), {{"Alumnos", &s}});
   const QImage page = renderPageImage(doc, 0, 150);
-  const QString file = QStringLiteral(TAV_BINARY_DIR) + "/report_listing_page1.png";
+  const QString file = tavtest::binaryDir() + "/report_listing_page1.png";
   ASSERT_TRUE(page.save(file));
   // Something was drawn in the title's place and the rest of the paper is white.
   const DeviceMap map(150);

@@ -12,6 +12,7 @@
 #include <QRegularExpression>
 #include <csignal>
 
+#include "BuildFolders.h"
 #include "ProcesosALaVez.h"
 #include "ReportTestUtil.h"
 #include "report/PdfFont.h"
@@ -131,7 +132,7 @@ qint64 ink(const QImage& image) {
 }
 
 QString shotPath(const QString& name) {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR "/screenshots");
+  const QString dir = tavtest::binaryDir() + "/screenshots";
   QDir().mkpath(dir);
   return dir + QLatin1Char('/') + name + QStringLiteral(".png");
 }

@@ -9,6 +9,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BuildFolders.h"
 #include "UiTestSupport.h"  // QString printed as text in failures
 #include "report/DataSource.h"
 #include "report/Layout.h"
@@ -49,7 +50,7 @@ inline int pdfImageCount(const Pages& doc) {
 
 // A page as a picture for review, under <build>/screenshots.
 inline QImage savePage(const Pages& doc, int page, const QString& name, int dpi = 100) {
-  const QString dir = QStringLiteral(TAV_BINARY_DIR) + QStringLiteral("/screenshots");
+  const QString dir = tavtest::binaryDir() + QStringLiteral("/screenshots");
   QDir().mkpath(dir);
   const QImage img = renderPageImage(doc, page, dpi);
   EXPECT_TRUE(img.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));

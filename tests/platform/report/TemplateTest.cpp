@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "BuildFolders.h"
 #include "ReportTestUtil.h"
 #include "report/PageView.h"
 #include "report/PreviewWindow.h"
@@ -426,8 +427,7 @@ TEST(Render, ThePreviewDrawsOnlyThePagesInView) {
 // by the old program behind its 8-byte head.
 TEST(Template, SchoolDataSheetShowsTheLogoFromTheCentresField) {
   QString error;
-  const auto r =
-      readTemplate(QStringLiteral(TAV_SOURCE_DIR "/resources/programa/Centro.TLD"), &error);
+  const auto r = readTemplate(tavtest::sourceDir() + "/resources/programa/Centro.TLD", &error);
   ASSERT_TRUE(r) << error.toStdString();
   QImage logo(160, 120, QImage::Format_RGB32);
   logo.fill(Qt::white);

@@ -651,10 +651,11 @@ TEST_F(DbControlsTest, EscapeTakesBackTheBoxBeingEditedBeforeItClosesTheForm) {
     const QStringList before = f.shown();
     QWidget* w = c.edita(f);
     ASSERT_NE(w, nullptr);
-    if (std::string_view(c.caja) == "open list")
+    if (std::string_view(c.caja) == "open list") {
       ASSERT_TRUE(f.sexo->view()->isVisible());
-    else
+    } else {
       ASSERT_NE(f.shown(), before) << "nothing was typed";
+    }
 
     QTest::keyClick(w, Qt::Key_Escape);
     QApplication::processEvents();

@@ -17,6 +17,7 @@
 #include <QToolButton>
 #include <memory>
 
+#include "BuildFolders.h"
 #include "Subsistemas.h"
 #include "shell/Shell.h"
 #include "shell/TPrincipal.h"
@@ -25,7 +26,7 @@ using namespace tav::shell;
 
 namespace {
 
-const QString kArbol = QStringLiteral(TAV_SOURCE_DIR "/tests/shell/menu/datos/ArbolMenu.txt");
+const QString kArbol = tavtest::sourceDir() + "/tests/shell/menu/datos/ArbolMenu.txt";
 
 QString entrada(const TPrincipal& w, const QObject* c) {
   const Entrada* e = w.EntradaDe(c);
