@@ -465,14 +465,20 @@ QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const c
                 .arg(r.Cargos == 1 ? QStringLiteral("recibo") : QStringLiteral("recibos"),
                      TextoImporte(r.Total));
   lineas << QStringLiteral("Fichero para el banco: %1").arg(nombre(r.Fichero));
+  // What was done to a file already there, in one line: the one asked for kept, and this
+  // remittance written under another name (in place, it may be, of a cancelled remittance's file
+  // there); or the one asked for, a cancelled remittance's, replaced.
   if (Absoluta(r.Fichero) != Absoluta(p.Fichero))
-    lineas << QStringLiteral("El fichero %1 ya existía y se ha conservado: solo se sustituye el de "
-                             "una remesa anulada.")
-                  .arg(nombre(p.Fichero));
-  if (!r.Sustituido.isEmpty())
-    lineas << QStringLiteral(
-        "Se ha sustituido el fichero que había con ese nombre, de una remesa "
-        "anulada.");
+    lineas << QStringLiteral("El fichero %1 ya existía y se ha conservado (solo se sustituye el de "
+                             "una remesa anulada): esta remesa se ha escrito en %2%3.")
+                  .arg(nombre(p.Fichero), nombre(r.Fichero),
+                       r.Sustituido.isEmpty()
+                           ? QString()
+                           : QStringLiteral(", sustituyendo el de una remesa anulada que había "
+                                            "con ese nombre"));
+  else if (!r.Sustituido.isEmpty())
+    lineas << QStringLiteral("Se ha sustituido el fichero %1, que era de una remesa anulada.")
+                  .arg(nombre(r.Sustituido));
   if (!r.Listado.isEmpty())
     lineas << QStringLiteral("Para imprimir el listado de la remesa, pulse «Listado Remesa».");
   return lineas.join(u'\n');
