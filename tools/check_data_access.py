@@ -166,6 +166,7 @@ ALLOWED_ENGINE = {
     "src/services/Inventario.cpp",  # locks the stock rows a movement changes (RecordLocks)
     "src/services/Recibos.cpp",
     "src/services/Remesas.cpp",  # marks the billed lines under RecordLocks, writes with Batch
+    "src/services/PlanRemesa.h",  # the same, for the remittance's plan carried out
     # setup
     "src/setup/TDatosCentro2Form.cpp",
     "src/setup/TNivelesEducativosForm.cpp",

@@ -83,8 +83,10 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p);
 
 // What the office is told once the run `r` of request `p` is over, in Spanish: the bank file
 // (its stored name "C:\..." under `raiz`), the number of receipts and their total in euros, the
-// listing, and the file kept when the one asked for was not replaced; or that nothing was to be
-// charged and no file was made.
+// listing and, in one line, what was done to a file found at the name asked for: kept, naming the
+// file this remittance went to instead (and that it replaced a cancelled remittance's, when one was
+// there), or, being a cancelled remittance's, replaced; or that nothing was to be charged and no
+// file was made.
 QString ResumenRemesa(const PeticionRemesa& p, const ResultadoRemesa& r, const core::InstallRoot& raiz);
 
 // The marks that cancelling the remittances of month `mes` and concept `concepto` (0: all) would

@@ -255,7 +255,8 @@ TEST_F(Remesas, TheSummarySaysWhereTheFileIsHowManyReceiptsAndWhatTotal) {
                         "Remesa nº 2 de octubre (Enseñanza): 1 recibo por un total de 1.234,56 €.\n"
                         "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
                         "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
-                        "conservado: solo se sustituye el de una remesa anulada.\n"
+                        "conservado (solo se sustituye el de una remesa anulada): esta remesa se "
+                        "ha escrito en C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT.\n"
                         "Para imprimir el listado de la remesa, pulse «Listado Remesa»."));
 }
 
@@ -640,28 +641,66 @@ TEST_F(Remesas, ARemittanceCutShortIsFinishedByItsWorkstationAndNeverThroughALin
   EXPECT_EQ(fichero(), ficheroEntero);
 }
 
-// What the office is told about the file names is true: the name asked for kept when it holds a
-// remittance in force, and a cancelled remittance's file, written over, said to be replaced.
-TEST_F(Remesas, TheSummarySaysWhichFileWasKeptAndWhichReplaced) {
-  const auto en = [&](const char* nombre) { return QDir(p.PathDatos).filePath(nombre); };
-  ASSERT_EQ(HazRemesa(peticion(10, 2)).Fichero, en("TAV32n19.TXT"));
-  const QByteArray transporte = fichero();
-  ASSERT_EQ(HazRemesa(peticion(10, 3)).Fichero, en("TAV32n19_2.TXT"));
-  ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 3), 2);
-  const PeticionRemesa pet = peticion(10, 3);
-  const ResultadoRemesa r = HazRemesa(pet);
-  EXPECT_EQ(r.Fichero, en("TAV32n19_2.TXT"));
-  EXPECT_EQ(fichero(), transporte);
-  EXPECT_EQ(
-      ResumenRemesa(pet, r, p.Raiz),
-      QString::fromUtf8("Proceso concluido satisfactoriamente\n\n"
-                        "Remesa nº 3 de octubre (Comedor): 2 recibos por un total de 24,20 €.\n"
-                        "Fichero para el banco: C:\\TAVDATOS\\C2025\\TAV32n19_2.TXT\n"
-                        "El fichero C:\\TAVDATOS\\C2025\\TAV32n19.TXT ya existía y se ha "
-                        "conservado: solo se sustituye el de una remesa anulada.\n"
-                        "Se ha sustituido el fichero que había con ese nombre, de una remesa "
-                        "anulada.\n"
-                        "Para imprimir el listado de la remesa, pulse «Listado Remesa»."));
+// What the office is told of a file found at the name asked for is one line, and true: nothing
+// when no file was there; a cancelled remittance's file replaced, named; a file of a remittance in
+// force kept, naming it and the file written instead; and, when that other name held a cancelled
+// remittance's file, both in the same line. October's canteen is remitted after each case's
+// remittances.
+TEST_F(Remesas, TheSummarySaysInOneLineWhatWasDoneToAFileAlreadyThere) {
+  const QDir datos(p.PathDatos);
+  const QString c = QStringLiteral("C:\\TAVDATOS\\C2025\\");
+  const QString conservado =
+      QString::fromUtf8("El fichero %1TAV32n19.TXT ya existía y se ha conservado (solo se sustituye "
+                        "el de una remesa anulada): esta remesa se ha escrito en %1TAV32n19_2.TXT")
+          .arg(c);
+  const auto remesa = [&](int concepto) { ASSERT_GT(HazRemesa(peticion(10, concepto)).Cargos, 0); };
+  const struct {
+    const char* caso;
+    std::function<void()> antes;
+    const char* fichero;  // where the canteen's remittance goes
+    QStringList dicho;    // what is said of the files
+  } casos[] = {
+      {"ningún fichero", [] {}, "TAV32n19.TXT", {}},
+      {"el de una remesa anulada",
+       [&] {
+         remesa(3);
+         ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 3), 2);
+       },
+       "TAV32n19.TXT",
+       {QString::fromUtf8("Se ha sustituido el fichero %1TAV32n19.TXT, que era de una remesa "
+                          "anulada.")
+            .arg(c)}},
+      {"el de una remesa en vigor", [&] { remesa(2); }, "TAV32n19_2.TXT", {conservado + '.'}},
+      {"el de una remesa en vigor, y con el otro nombre el de una anulada",
+       [&] {
+         remesa(2);
+         remesa(3);
+         ASSERT_EQ(AnulaRemesas(p.PathDatos, 10, 3), 2);
+       },
+       "TAV32n19_2.TXT",
+       {conservado + QString::fromUtf8(", sustituyendo el de una remesa anulada que había con ese "
+                                       "nombre.")}},
+  };
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.caso);
+    caso.antes();
+    ASSERT_FALSE(HasFatalFailure());
+    const PeticionRemesa pet = peticion(10, 3);
+    const ResultadoRemesa r = HazRemesa(pet);
+    ASSERT_EQ(r.Cargos, 2);
+    EXPECT_EQ(r.Fichero, datos.filePath(caso.fichero));
+    // The lines between the bank file's and the listing's.
+    const QStringList lineas = ResumenRemesa(pet, r, p.Raiz).split(u'\n');
+    const qsizetype banco =
+        lineas.indexOf(QStringLiteral("Fichero para el banco: ") + c + caso.fichero);
+    ASSERT_GE(banco, 0) << lineas.join(u'\n').toStdString();
+    ASSERT_TRUE(lineas.last().startsWith("Para imprimir el listado"));
+    EXPECT_EQ(lineas.mid(banco + 1, lineas.size() - banco - 2), caso.dicho);
+    // Back as it was for the next case.
+    ASSERT_GT(AnulaRemesas(p.PathDatos, 10, 0), 0);
+    for (const QString& f : datos.entryList({"TAV32n19*"}, QDir::Files))
+      QFile::remove(datos.filePath(f));
+  }
 }
 
 // Before cancelling, the office is asked naming the month, the concept and each remittance whose
