@@ -28,6 +28,8 @@ constexpr int kNotAPlainFile = -1;
 // with the errno, or kNotAPlainFile, in `error`. O_NONBLOCK lets the open of a pipe return instead
 // of waiting for a writer, so that its type can be looked at; it changes nothing for a plain file.
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error);
+// The same for `name` in the open folder `folder` (a HeldFolder's descriptor), never leaving it.
+int openPlainFileAt(int folder, const QByteArray& name, int flags, mode_t mode, int& error);
 
 // The same for reading a file of the program's own folders, where a link an installation made is
 // followed: what it leads to must still be a plain file, and is never waited on.
@@ -100,6 +102,9 @@ void replacePlainFile(const QString& path, const QByteArray& bytes);
 // the name is free again. Returns the name it now has; an empty text when nothing was at `path`.
 // Throws IoError naming `path` when it cannot be moved.
 QString setAside(const QString& path);
+// The same for `name` in a folder held open (core/PlainFolder.h): renamed in that folder itself,
+// whatever is at its name meanwhile. Returns the new name in that folder.
+QString setAside(const HeldFolder& folder, const QString& name);
 
 // Removes the temporary files that replacements killed half-way left in `folder` and in the
 // folders directly in it (a link to a folder is not followed): those nobody holds the lock of.

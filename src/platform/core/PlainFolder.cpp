@@ -249,6 +249,12 @@ std::optional<HeldFolder> HeldFolder::openIfThere(const QString& path, const QSt
   return folder;
 }
 
+HeldFolder HeldFolder::again() const {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw IoError(QStringLiteral("No se puede abrir la carpeta %1").arg(shown()));
+  return HeldFolder(fd, path_, base_, names_);
+}
+
 QString HeldFolder::filePath(const QString& name) const { return path_ + u'/' + name; }
 
 QString HeldFolder::shown() const { return Names(names_)(path_); }
@@ -279,6 +285,13 @@ QList<HeldFolder::Entry> HeldFolder::entries() const {
   return list;
 }
 
+QString HeldFolder::nameNoCase(const QString& name) const {
+  if (kind(name) != Kind::Missing) return name;
+  for (const Entry& e : entries())
+    if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.name;
+  return {};
+}
+
 std::optional<HeldFolder> HeldFolder::child(const QString& name) const {
   checkName(name, path_);
   const int fd = ::openat(fd_, encoded(name).constData(),
@@ -307,17 +320,7 @@ HeldFolder HeldFolder::makeChild(const QString& name, bool ownerOnly) const {
 
 int HeldFolder::openFile(const QString& name, int flags, mode_t mode, int& error) const {
   checkName(name, path_);
-  const int fd = ::openat(fd_, encoded(name).constData(),
-                          flags | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, mode);
-  if (fd < 0) {
-    error = errno;
-    return -1;
-  }
-  struct stat st = {};
-  error = ::fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : kNotAPlainFile;
-  if (error == 0) return fd;
-  ::close(fd);
-  return -1;
+  return openPlainFileAt(fd_, encoded(name), flags, mode, error);
 }
 
 std::optional<QByteArray> HeldFolder::read(const QString& name, qint64 maxBytes) const {
@@ -392,6 +395,11 @@ void HeldFolder::removeTree(const QString& name) const {
   }
   if (!ok || (::unlinkat(fd_, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT))
     throw IoError(QStringLiteral("No se puede borrar la carpeta %1").arg(shown(name)));
+}
+
+bool HeldFolder::removeEmptyFolder(const QString& name) const {
+  checkName(name, path_);
+  return ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 void HeldFolder::removeContents() const {
