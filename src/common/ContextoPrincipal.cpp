@@ -95,13 +95,39 @@ std::optional<tav::core::HeldFolder> ContextoPrincipal::CarpetaSiHay(const QStri
                                             &Raiz);
 }
 
+namespace {
+
+// The refusal of the photographs' folder, saying what it means.
+[[noreturn]] void sinFotos(const tav::core::NotAPlainFolderError& e) {
+  throw tav::core::NotAPlainFolderError(
+      e.folder(), e.message() + QStringLiteral(" Mientras tanto no se pueden usar las fotos."));
+}
+
+}  // namespace
+
 void ContextoPrincipal::CompruebaFotos(const QString& carpeta) const {
   if (carpeta.isEmpty()) return;
   try {
     (void)HayCarpeta(carpeta);
   } catch (const tav::core::NotAPlainFolderError& e) {
-    throw tav::core::NotAPlainFolderError(
-        e.folder(), e.message() + QStringLiteral(" Mientras tanto no se pueden usar las fotos."));
+    sinFotos(e);
+  }
+}
+
+tav::core::HeldFolder ContextoPrincipal::CarpetaFotosAbierta() const {
+  try {
+    return Carpeta(PathFotos);
+  } catch (const tav::core::NotAPlainFolderError& e) {
+    sinFotos(e);
+  }
+}
+
+std::optional<tav::core::HeldFolder> ContextoPrincipal::CarpetaFotosSiHay() const {
+  if (PathFotos.isEmpty()) return std::nullopt;
+  try {
+    return CarpetaSiHay(PathFotos);
+  } catch (const tav::core::IoError&) {
+    return std::nullopt;
   }
 }
 

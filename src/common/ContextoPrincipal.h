@@ -135,6 +135,13 @@ class ContextoPrincipal {
   // something else is there: no table or picture there is opened or written through it. The
   // database TavFotos looks so before every table it opens.
   QString CarpetaFotos() const;
+  // The photographs' folder opened once and held (made when missing), for a picture put in it or
+  // taken from it through what was opened, whatever is at its name afterwards. Throws as
+  // CarpetaFotos does.
+  tav::core::HeldFolder CarpetaFotosAbierta() const;
+  // The photographs' folder held when it is there and can be used; std::nullopt otherwise, and
+  // nothing is said: a picture is shown from it, or none.
+  std::optional<tav::core::HeldFolder> CarpetaFotosSiHay() const;
   // The same without the text: whether the photographs can be used now (a picture is shown).
   bool FotosUtilizables() const;
   // Points PathFotos and the database TavFotos at `fotos` (the data folder, PathDatos, already

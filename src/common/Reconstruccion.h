@@ -1,9 +1,11 @@
 #pragma once
 // Replacing a table of a folder by a new one without ever putting its rows at risk.
 //
-// The new table is built under the same file names in a staging folder beside the old one
-// ("<TABLE>.NUEVO"), checked, and only then marked complete (a file "LISTO" in the staging
-// folder naming the old and the new files). The swap then moves the old files into
+// The new table is built under the same file names, checked, and copied into a staging folder
+// beside the old one ("<TABLE>.NUEVO"), and only then marked complete (a file "LISTO" in the
+// staging folder naming the old and the new files). The staging folders are opened once and used
+// through what was opened (core::HeldFolder): whatever is put at their names meanwhile has no
+// file moved or removed where it points. The swap then moves the old files into
 // "<TABLE>.ANTIGUO", moves the new ones in, deletes the old ones, then the marker and the
 // staging folder. Every move is a rename inside one file system, so a kill at any moment
 // leaves either the whole old table in place (the staging folder is discarded) or a complete
@@ -23,7 +25,9 @@ namespace tav::common {
 // complete; then one per file moved or deleted). Lets a test stop a run at any step.
 using PasoReconstruccion = std::function<void(int Paso)>;
 
-// Builds the new table: creates it at the given .DBF path (in the staging folder) and fills it.
+// Builds the new table: creates it at the given .DBF path and fills it. The path lies in a
+// temporary folder of this workstation's own, which nobody else can reach (the engine makes a
+// table by its path); every file made there is then copied into the staging folder.
 using ConstruyeTabla = std::function<void(const QString& RutaNueva)>;
 
 // Replaces table Nombre of Carpeta (its .DBF, .MDX and .DBT, matched without regard to case;

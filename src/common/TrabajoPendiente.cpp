@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 #include <QTimer>
@@ -42,18 +41,29 @@ QString bloqueoDe(const QString& fichero) {
 
 const QString kApartado = QStringLiteral(".RECHAZADO");
 
+// The folder of the records, held when it is there as a real folder: everything done with the
+// records afterwards goes through what was opened. Anything else at its name (a link planted by
+// whoever writes the data folder) would take the records and their lock files wherever it
+// points: such a name holds no records.
+std::optional<core::HeldFolder> registros(const QString& Carpeta) {
+  try {
+    return core::HeldFolder::openIfThere(carpetaRegistros(Carpeta), Carpeta);
+  } catch (const core::IoError&) {
+    return std::nullopt;
+  }
+}
+
 // The kind on the first line, one argument on each line after it (LecturaTrabajo.h).
-std::optional<TrabajoRegistrado> lee(const QString& fichero) {
+std::optional<TrabajoRegistrado> lee(const core::HeldFolder& carpeta, const QString& nombre) {
   TrabajoRegistrado t;
-  t.Fichero = fichero;
-  const QFileInfo info(fichero);
-  if (info.isSymLink() || !info.isFile()) {
+  t.Fichero = carpeta.filePath(nombre);
+  if (carpeta.kind(nombre) != core::HeldFolder::Kind::File) {
     t.Rechazo = QStringLiteral("no es un fichero corriente");
     return t;
   }
   std::optional<QByteArray> texto;
   try {
-    texto = core::readPlainFile(fichero, kMaxRegistroTrabajo + 1);
+    texto = carpeta.read(nombre, kMaxRegistroTrabajo + 1);
   } catch (const core::NotAPlainFileError&) {
     t.Rechazo = QStringLiteral("no es un fichero corriente");
     return t;
@@ -68,24 +78,31 @@ std::optional<TrabajoRegistrado> lee(const QString& fichero) {
   return t;
 }
 
-// The record renamed aside, where no start-up looks for work; its name is returned. A link at
+// The record renamed aside, where no start-up looks for work; its path is returned. A link at
 // the name of its lock file (the reason it was set aside, perhaps) goes with it: it is only a name.
-QString aparta(const QString& fichero) {
-  QString destino = fichero.left(fichero.size() - kExtension.size()) + kApartado;
-  for (int n = 2; QFileInfo::exists(destino); ++n)
-    destino = fichero.left(fichero.size() - kExtension.size()) + QStringLiteral("-%1").arg(n) +
-              kApartado;
-  if (QFileInfo(bloqueoDe(fichero)).isSymLink()) QFile::remove(bloqueoDe(fichero));
-  return QFile::rename(fichero, destino) ? destino : fichero;
+QString aparta(const core::HeldFolder& carpeta, const QString& nombre) {
+  const QString base = nombre.left(nombre.size() - kExtension.size());
+  QString destino = base + kApartado;
+  for (int n = 2; carpeta.kind(destino) != core::HeldFolder::Kind::Missing; ++n)
+    destino = base + QStringLiteral("-%1").arg(n) + kApartado;
+  try {
+    if (carpeta.kind(bloqueoDe(nombre)) == core::HeldFolder::Kind::Link)
+      carpeta.remove(bloqueoDe(nombre));
+    carpeta.rename(nombre, carpeta, destino, /*noReplace=*/true);
+    return carpeta.filePath(destino);
+  } catch (const core::IoError&) {
+    return carpeta.filePath(nombre);
+  }
 }
 
 // What is said of a record set aside: which it was, what it would have done and why not.
-QString apartado(const QString& fichero, const QString& descripcion, const QString& motivo) {
+QString apartado(const core::HeldFolder& carpeta, const QString& nombre,
+                 const QString& descripcion, const QString& motivo) {
   return QStringLiteral(
              "No se ha hecho el trabajo pendiente %1 (%2): %3. Se ha apartado como %4 "
              "para que lo revise el responsable de la instalación.")
-      .arg(QFileInfo(fichero).fileName(), descripcion.left(200), motivo,
-           QDir::toNativeSeparators(aparta(fichero)));
+      .arg(nombre, descripcion.left(200), motivo,
+           QDir::toNativeSeparators(aparta(carpeta, nombre)));
 }
 
 QString descripcionDe(const TrabajoRegistrado& t) {
@@ -94,28 +111,24 @@ QString descripcionDe(const TrabajoRegistrado& t) {
 
 const QString kMotivoBloqueo = QStringLiteral("su fichero de bloqueo no es un fichero corriente");
 
-// Whether the folder of the records is there as a real folder. Anything else at its name (a link
-// planted by whoever writes the data folder) would take the records and their lock files
-// wherever it points: such a name holds no records.
-bool hayCarpetaRegistros(const QString& Carpeta) {
-  try {
-    return core::plainFolderExists(carpetaRegistros(Carpeta), Carpeta);
-  } catch (const core::IoError&) {
-    return false;
-  }
-}
-
 // Records set aside while a function ran (nobody was starting the year) are told at the next
 // start too: the lines wait in a file of the records' folder, never written or read through a
 // link.
 const QString kAvisos = QStringLiteral("APARTADOS.TXT");
 constexpr qint64 kMaxAvisos = 64 * 1024;
 
-void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
-  if (!hayCarpetaRegistros(Carpeta)) return;
-  const QByteArray ruta = QFile::encodeName(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos));
+// A record removed once its work is done; one that cannot be removed is done again at the next
+// start, which such work allows.
+void borra(const core::HeldFolder& carpeta, const QString& nombre) {
+  try {
+    carpeta.remove(nombre);
+  } catch (const core::IoError&) {
+  }
+}
+
+void avisaAlArrancar(const core::HeldFolder& carpeta, const QString& linea) {
   int error = 0;
-  const int fd = core::openPlainFile(ruta, O_WRONLY | O_CREAT | O_APPEND, 0600, error);
+  const int fd = carpeta.openFile(kAvisos, O_WRONLY | O_CREAT | O_APPEND, 0600, error);
   if (fd < 0) return;  // the line was still given to whoever set the record aside
   const QByteArray texto = QByteArray(linea.toUtf8()).replace('\n', ' ') + '\n';
   // Bounded, so that a loop of refusals cannot fill the disk; the first lines are the ones told.
@@ -126,61 +139,63 @@ void avisaAlArrancar(const QString& Carpeta, const QString& linea) {
   ::close(fd);
 }
 
-QStringList avisosGuardados(const QString& Carpeta) {
-  if (!hayCarpetaRegistros(Carpeta)) return {};
-  const QString ruta = QDir(carpetaRegistros(Carpeta)).filePath(kAvisos);
+QStringList avisosGuardados(const core::HeldFolder& carpeta) {
   std::optional<QByteArray> texto;
   try {
-    texto = core::readPlainFile(ruta, kMaxAvisos);
+    texto = carpeta.read(kAvisos, kMaxAvisos);
   } catch (const core::IoError&) {
-    if (QFileInfo(ruta).isSymLink()) QFile::remove(ruta);  // planted: only a name, not followed
+    // Planted: only a name, not followed.
+    if (carpeta.kind(kAvisos) == core::HeldFolder::Kind::Link) borra(carpeta, kAvisos);
     return {};
   }
   if (!texto) return {};
-  QFile::remove(ruta);
+  borra(carpeta, kAvisos);
   QStringList out;
   for (const QByteArray& l : texto->split('\n'))
     if (!l.trimmed().isEmpty()) out << QString::fromUtf8(l).left(1000);
   return out;
 }
 
-QStringList ficheros(const QString& Carpeta) {
-  if (!hayCarpetaRegistros(Carpeta)) return {};
-  const QDir d(carpetaRegistros(Carpeta));
+// The names of the records, in name order: the order the work began in. Anything of such a
+// name but a folder is one, to be read or refused as such.
+QStringList ficheros(const core::HeldFolder& carpeta) {
   QStringList out;
-  for (const QString& f : d.entryList({QLatin1Char('*') + kExtension}, QDir::Files, QDir::Name))
-    out << d.filePath(f);
+  for (const core::HeldFolder::Entry& e : carpeta.entries())
+    if (e.kind != core::HeldFolder::Kind::Folder &&
+        e.name.endsWith(kExtension, Qt::CaseInsensitive))
+      out << e.name;
   return out;
 }
 
 }  // namespace
 
 TrabajoPendiente::TrabajoPendiente(const QString& Carpeta, const QString& Tipo,
-                                   const QStringList& Argumentos) {
-  const QString carpeta = carpetaRegistros(Carpeta);
-  core::ensurePlainFolder(carpeta, Carpeta);
-  const QString nombre = QStringLiteral("%1-%2")
-                             .arg(qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                                             std::chrono::system_clock::now().time_since_epoch())
-                                             .count()),
-                                  20, 10, QLatin1Char('0'))
-                             .arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
-  fichero_ = QDir(carpeta).filePath(nombre + kExtension);
+                                   const QStringList& Argumentos, const core::InstallRoot* Nombres)
+    : carpeta_(std::make_unique<core::HeldFolder>(
+          core::HeldFolder::ensure(carpetaRegistros(Carpeta), Carpeta, false, Nombres))) {
+  nombre_ = QStringLiteral("%1-%2")
+                .arg(qint64(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count()),
+                     20, 10, QLatin1Char('0'))
+                .arg(QUuid::createUuid().toString(QUuid::Id128).left(12)) +
+            kExtension;
+  fichero_ = carpeta_->filePath(nombre_);
   // The lock first: from the moment the record can be seen, it is seen as live.
-  bloqueo_ = std::make_unique<core::FileLock>(bloqueoDe(fichero_));
+  bloqueo_ = std::make_unique<core::FileLock>(*carpeta_, bloqueoDe(nombre_));
   if (bloqueo_->tryLock() != core::FileLock::Result::Locked)
     throw core::IoError(
-        QStringLiteral("No se puede bloquear %1").arg(QDir::toNativeSeparators(bloqueo_->path())));
+        QStringLiteral("No se puede bloquear %1").arg(carpeta_->shown(bloqueoDe(nombre_))));
   QString texto = Tipo + u'\n';
   for (const QString& a : Argumentos) texto += a + u'\n';
   // Written under a temporary name and renamed: a kill leaves no record or a whole one.
-  core::replacePlainFile(fichero_, texto.toUtf8());
+  carpeta_->write(nombre_, texto.toUtf8());
 }
 
 TrabajoPendiente::~TrabajoPendiente() = default;
 
 void TrabajoPendiente::Terminado() {
-  QFile::remove(fichero_);
+  borra(*carpeta_, nombre_);
   bloqueo_->unlock();
 }
 
@@ -188,11 +203,13 @@ QString CarpetaTrabajosPendientes(const QString& Carpeta) { return carpetaRegist
 
 QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
   QList<TrabajoRegistrado> out;
-  for (const QString& f : ficheros(Carpeta)) {
-    core::FileLock bloqueo(bloqueoDe(f));
+  const std::optional<core::HeldFolder> carpeta = registros(Carpeta);
+  if (!carpeta) return out;
+  for (const QString& f : ficheros(*carpeta)) {
+    core::FileLock bloqueo(*carpeta, bloqueoDe(f));
     const core::FileLock::Result r = bloqueo.tryLock();
     if (r == core::FileLock::Result::Busy) continue;  // still at work
-    std::optional<TrabajoRegistrado> t = lee(f);
+    std::optional<TrabajoRegistrado> t = lee(*carpeta, f);
     if (!t) continue;
     // A link planted at its lock's name: nobody holds such a lock, so it is nobody's live work.
     if (r == core::FileLock::Result::Error && t->Rechazo.isEmpty()) t->Rechazo = kMotivoBloqueo;
@@ -202,25 +219,27 @@ QList<TrabajoRegistrado> TrabajosAbandonados(const QString& Carpeta) {
 }
 
 bool HayTrabajosPendientes(const QString& Carpeta) {
-  return !TrabajosAbandonados(Carpeta).isEmpty() ||
-         (hayCarpetaRegistros(Carpeta) &&
-          QFileInfo(QDir(carpetaRegistros(Carpeta)).filePath(kAvisos)).isFile());
+  if (!TrabajosAbandonados(Carpeta).isEmpty()) return true;
+  const std::optional<core::HeldFolder> carpeta = registros(Carpeta);
+  return carpeta && carpeta->kind(kAvisos) != core::HeldFolder::Kind::Missing;
 }
 
 bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
                          const std::function<void(const QStringList&)>& completa, Vivos vivos,
                          QStringList* apartados) {
+  const std::optional<core::HeldFolder> carpeta = registros(Carpeta);
+  if (!carpeta) return true;
   const auto aparte = [&](const QString& f, const TrabajoRegistrado& t, const QString& motivo) {
-    const QString linea = apartado(f, descripcionDe(t), motivo);
-    avisaAlArrancar(Carpeta, linea);
+    const QString linea = apartado(*carpeta, f, descripcionDe(t), motivo);
+    avisaAlArrancar(*carpeta, linea);
     if (apartados) *apartados << linea;
   };
-  for (const QString& f : ficheros(Carpeta)) {
+  for (const QString& f : ficheros(*carpeta)) {
     // A record appears whole, so that its kind can be read without its lock; the records of
     // other kinds are not locked, not to keep a start-up from them.
-    const std::optional<TrabajoRegistrado> t = lee(f);
+    const std::optional<TrabajoRegistrado> t = lee(*carpeta, f);
     if (!t || t->Tipo != Tipo) continue;
-    core::FileLock bloqueo(bloqueoDe(f));
+    core::FileLock bloqueo(*carpeta, bloqueoDe(f));
     const core::FileLock::Result r = bloqueo.tryLock();
     if (r == core::FileLock::Result::Error) {
       aparte(f, *t, kMotivoBloqueo);  // waiting on it would wait for good
@@ -230,22 +249,24 @@ bool CompletaAbandonados(const QString& Carpeta, const QString& Tipo,
       if (vivos == Vivos::Siguen) continue;
       return false;
     }
-    if (!QFile::exists(f)) continue;  // finished while it was read
+    if (carpeta->kind(f) == core::HeldFolder::Kind::Missing) continue;  // finished meanwhile
     try {
       completa(t->Argumentos);
     } catch (const TrabajoRechazado& e) {
       aparte(f, *t, e.message());
       continue;
     }
-    QFile::remove(f);
+    borra(*carpeta, f);
   }
   return true;
 }
 
 QList<TrabajoRegistrado> TrabajosRegistrados(const QString& Carpeta, const QString& Tipo) {
   QList<TrabajoRegistrado> out;
-  for (const QString& f : ficheros(Carpeta))
-    if (const std::optional<TrabajoRegistrado> t = lee(f);
+  const std::optional<core::HeldFolder> carpeta = registros(Carpeta);
+  if (!carpeta) return out;
+  for (const QString& f : ficheros(*carpeta))
+    if (const std::optional<TrabajoRegistrado> t = lee(*carpeta, f);
         t && t->Rechazo.isEmpty() && t->Tipo == Tipo)
       out << *t;
   return out;
@@ -253,18 +274,20 @@ QList<TrabajoRegistrado> TrabajosRegistrados(const QString& Carpeta, const QStri
 
 QString ApartaAbandonado(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos,
                          const QString& motivo, const std::function<void()>& antes) {
-  for (const QString& f : ficheros(Carpeta)) {
-    const std::optional<TrabajoRegistrado> t = lee(f);
+  const std::optional<core::HeldFolder> carpeta = registros(Carpeta);
+  if (!carpeta) return {};
+  for (const QString& f : ficheros(*carpeta)) {
+    const std::optional<TrabajoRegistrado> t = lee(*carpeta, f);
     if (!t || t->Tipo != Tipo || t->Argumentos != Argumentos) continue;
-    core::FileLock bloqueo(bloqueoDe(f));
+    core::FileLock bloqueo(*carpeta, bloqueoDe(f));
     const core::FileLock::Result r = bloqueo.tryLock();
     if (r == core::FileLock::Result::Busy)
       throw core::UserError(
           QStringLiteral("Ese trabajo se está haciendo ahora en otro puesto: no se ha apartado."));
-    if (!QFile::exists(f)) return {};
+    if (carpeta->kind(f) == core::HeldFolder::Kind::Missing) return {};
     if (antes) antes();
-    const QString linea = apartado(f, descripcionDe(*t), motivo);
-    avisaAlArrancar(Carpeta, linea);
+    const QString linea = apartado(*carpeta, f, descripcionDe(*t), motivo);
+    avisaAlArrancar(*carpeta, linea);
     return linea;
   }
   return {};
@@ -304,24 +327,26 @@ QString CarpetaDeRegistro(const ContextoPrincipal& p, const QString& registrada)
 QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
   QStringList problemas;
   if (p.PathDatos.isEmpty()) return problemas;
+  const std::optional<core::HeldFolder> carpeta = registros(p.PathDatos);
+  if (!carpeta) return problemas;
   // First what functions set aside since the last start.
-  problemas << avisosGuardados(p.PathDatos);
-  for (const QString& f : ficheros(p.PathDatos)) {
+  problemas << avisosGuardados(*carpeta);
+  for (const QString& f : ficheros(*carpeta)) {
     // Held while the work is finished, so that no other workstation starting now does it too.
-    core::FileLock bloqueo(bloqueoDe(f));
+    core::FileLock bloqueo(*carpeta, bloqueoDe(f));
     const core::FileLock::Result cerrojo = bloqueo.tryLock();
     if (cerrojo == core::FileLock::Result::Busy) continue;
-    const std::optional<TrabajoRegistrado> t = lee(f);
+    const std::optional<TrabajoRegistrado> t = lee(*carpeta, f);
     if (!t) continue;
     const QString descripcion = descripcionDe(*t);
     if (!t->Rechazo.isEmpty()) {
-      problemas << apartado(f, QStringLiteral("ilegible"), t->Rechazo);
+      problemas << apartado(*carpeta, f, QStringLiteral("ilegible"), t->Rechazo);
       continue;
     }
     // Something else than a lock file at its name (a link put there): no live work holds such a
     // lock, and waiting for it would wait for good.
     if (cerrojo == core::FileLock::Result::Error) {
-      problemas << apartado(f, descripcion, kMotivoBloqueo);
+      problemas << apartado(*carpeta, f, descripcion, kMotivoBloqueo);
       continue;
     }
     const RegistroFormularios::Trabajo trabajo = p.Formularios.trabajo(t->Tipo);
@@ -333,14 +358,14 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p) {
     try {
       trabajo(p, t->Argumentos);
     } catch (const TrabajoRechazado& e) {
-      problemas << apartado(f, descripcion, e.message());
+      problemas << apartado(*carpeta, f, descripcion, e.message());
       continue;
     } catch (const core::UserError& e) {
       problemas << QStringLiteral("No se pudo completar el trabajo pendiente %1: %2")
                        .arg(descripcion, e.message());
       continue;
     }
-    QFile::remove(f);
+    borra(*carpeta, f);
   }
   return problemas;
 }

@@ -35,6 +35,8 @@
 
 namespace tav::core {
 class FileLock;
+class HeldFolder;
+class InstallRoot;
 }
 
 namespace tav::common {
@@ -46,10 +48,13 @@ class TrabajoPendiente {
   // Records the work of kind Tipo with its Argumentos in folder Carpeta (the year's data folder)
   // and takes its lock. Throws core::IoError when the record cannot be written, and
   // core::NotAPlainFolderError, naming it, when something else than a folder (a link planted
-  // there) is at the name of the records' folder: nothing has been done yet then. Arguments
-  // name no place outside the folder they are used in (LecturaTrabajo.h): a record that does is
-  // refused when it is read back.
-  TrabajoPendiente(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos);
+  // there) is at the name of the records' folder: nothing has been done yet then. That folder is
+  // opened once: the record and its lock are made, and removed, in what was opened. Nombres, the
+  // installation's root, names it in messages as the school knows it ("C:\..."); its host path
+  // otherwise. Arguments name no place outside the folder they are used in (LecturaTrabajo.h): a
+  // record that does is refused when it is read back.
+  TrabajoPendiente(const QString& Carpeta, const QString& Tipo, const QStringList& Argumentos,
+                   const core::InstallRoot* Nombres = nullptr);
   // Without Terminado (an exception cut the work short) the record stays, to be finished at the
   // next start-up.
   ~TrabajoPendiente();
@@ -62,7 +67,8 @@ class TrabajoPendiente {
   const QString& Fichero() const { return fichero_; }
 
  private:
-  QString fichero_;
+  std::unique_ptr<tav::core::HeldFolder> carpeta_;
+  QString nombre_, fichero_;
   std::unique_ptr<tav::core::FileLock> bloqueo_;
 };
 

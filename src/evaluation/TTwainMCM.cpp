@@ -179,9 +179,11 @@ QString TTwainMCM::VerboLectura() const {
 
 scan::PageFolder& TTwainMCM::Paginas() {
   if (!paginas_)
+    // Made, when missing, by the first page written, below the root and never through a link
+    // at its name.
     paginas_ = std::make_unique<scan::PageFolder>(
-        Principal.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\"), core::InstallRoot::Parents::Create),
-        Principal.Raiz.root());
+        Principal.Raiz.hostPath(QStringLiteral("C:\\TTEMP\\")), Principal.Raiz.root(),
+        &Principal.Raiz);
   return *paginas_;
 }
 
@@ -337,10 +339,7 @@ void TTwainMCM::ScannerImageReady(const QImage& imagen, int n) {
 }
 
 void TTwainMCM::BProbarScannerClick() {
-  const QString primera = Paginas().pagePath(1);
-  if (QFile::exists(primera) && !QFile::remove(primera))
-    throw core::UserError(
-        QStringLiteral("No se puede borrar «%1».").arg(Principal.Raiz.shownPath(primera)));
+  Paginas().remove(1);
   auto scanner = AbrirScanner();
   ScannerNegotiation(*scanner);
   const scan::Page pagina = scanner->acquire();

@@ -268,7 +268,8 @@ int CompletaLibrosBajoBloqueo(common::ContextoPrincipal& p, const QStringList& a
 
 int EjecutaLibros(common::ContextoPrincipal& p, const TrabajoLibros& trabajo,
                   const AvanceLibros& avance) {
-  common::TrabajoPendiente pendiente(p.PathDatos, kTrabajoLibros, trabajo.Argumentos());
+  common::TrabajoPendiente pendiente(p.PathDatos, kTrabajoLibros, trabajo.Argumentos(),
+                                     &p.Raiz);
   const int hechos = CompletaLibros(p, trabajo.Argumentos(), avance);
   pendiente.Terminado();
   return hechos;

@@ -173,7 +173,8 @@ void CompletaAsignacion(common::ContextoPrincipal& p, const QStringList& argumen
 }
 
 void GuardaAsignacion(common::ContextoPrincipal& p, const GuardadoAsignacion& guardado) {
-  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoAsignacion, guardado.Argumentos());
+  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoAsignacion, guardado.Argumentos(),
+                                   &p.Raiz);
   CompletaAsignacion(p, guardado.Argumentos());
   trabajo.Terminado();
 }

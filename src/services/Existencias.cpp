@@ -143,7 +143,8 @@ EntregaAlumno::EntregaAlumno(common::ContextoPrincipal& p, const Almacen& almace
                  fecha.toString(QStringLiteral("yyyyMMdd")),
                  QString::number(LineasDeClave(p.Bases, expedCC.trimmed())),
                  QString::number(SaldoAlumno(*mov, almacen, numero, exped))};
-  trabajo_ = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoEntrega, argumentos_);
+  trabajo_ = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoEntrega, argumentos_,
+                                                         &p.Raiz);
 }
 
 EntregaAlumno::~EntregaAlumno() = default;

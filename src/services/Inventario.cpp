@@ -212,7 +212,7 @@ class Movimiento {
       if (c.value(0) == QLatin1String("E"))
         CompruebaExistencia(*inventex, filas, c.value(1), c.value(2), c.value(3), c.value(4).toInt());
     }
-    common::TrabajoPendiente trabajo(p_.PathDatos, kTrabajoInventario, lineas_);
+    common::TrabajoPendiente trabajo(p_.PathDatos, kTrabajoInventario, lineas_, &p_.Raiz);
     Aplica(p_, lineas_, inventex.get(), true);
     trabajo.Terminado();
   }
@@ -486,7 +486,7 @@ AltaDeArticulo::AltaDeArticulo(common::ContextoPrincipal& p, const QString& arti
                   QString::number(unidades)} {
   if (unidades <= 0) Rechaza(QStringLiteral("Debe indicar el nº de unidades adquiridas"));
   trabajo_ = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoAltaArticulo,
-                                                        argumentos_);
+                                                        argumentos_, &p.Raiz);
 }
 
 AltaDeArticulo::~AltaDeArticulo() = default;

@@ -11,13 +11,14 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
-#include <filesystem>
 
 #include "common/Accesos.h"
 #include "common/Ayuda.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
+#include "core/Files.h"
+#include "core/PlainFolder.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
@@ -580,10 +581,11 @@ void TInventarioArticulosForm::RefrescaImagen() {
   const QString nombre = Articulos->isEmpty()
                              ? QString()
                              : Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
-  const QString fichero = QDir(Principal.PathFotos).filePath(nombre);
   // Nothing is shown through what is planted at the photographs' name; saving a picture says it.
-  if (EsNombreDeImagen(nombre) && Principal.FotosUtilizables() && QFileInfo::exists(fichero))
-    Visor->MuestraGrafico(fichero);
+  const std::optional<core::HeldFolder> fotos =
+      EsNombreDeImagen(nombre) ? Principal.CarpetaFotosSiHay() : std::nullopt;
+  if (fotos && fotos->kind(nombre) != core::HeldFolder::Kind::Missing)
+    Visor->MuestraGrafico(*fotos, nombre);
   else
     Visor->Oculta();
 }
@@ -591,9 +593,11 @@ void TInventarioArticulosForm::RefrescaImagen() {
 void TInventarioArticulosForm::PonFotoClick() {
   GuardarClick();
   if (Articulos->isEmpty()) return;
-  // Never into what is planted at the photographs' name (a link would take the picture out of
-  // the installation): that is said, and nothing is written.
-  Principal.AseguraCarpeta(Principal.CarpetaFotos());
+  // The photographs' folder is opened once, before the file is chosen, and the picture goes
+  // into what was opened: never into what is planted at its name, then or meanwhile (a link
+  // would take the picture out of the installation). Something in the way is said, and nothing
+  // is written.
+  const core::HeldFolder fotos = Principal.CarpetaFotosAbierta();
   const QString origen = common::Clipper::AllTrim(Principal.Servicios().ElegirFichero(
       this, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File "
                            "(*.jpg)|*.jpg|JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp")));
@@ -603,35 +607,34 @@ void TInventarioArticulosForm::PonFotoClick() {
     throw data::ValidationError(
         QString::fromUtf8("Sólo se admiten imágenes JPEG (.jpg, .jpeg) o de mapa de bits (.bmp)"));
   const QString nombre = NombreImagen(data::text(*Articulos, "CODIGO").trimmed(), extension);
-  const QString destino = QDir(Principal.PathFotos).filePath(nombre);
-  if (QFileInfo::exists(destino) &&
+  if (fotos.kind(nombre) != core::HeldFolder::Kind::Missing &&
       ui::messageBox(
           this, QString::fromUtf8("Ya existe una imagen de este artículo\n\r¿Desea reemplazarla?"),
           QStringLiteral("Incorporar imagen"), ui::Icon::Warning,
           ui::Button::Ok | ui::Button::Cancel, ui::Button::Cancel) != ui::Button::Ok) {
-    Visor->MuestraGrafico(destino);
+    Visor->MuestraGrafico(fotos, nombre);
     return;
   }
   // Copied beside the target first and then put in its place in one step: the former picture
   // stays whole until the new one is.
-  const QString temporal = destino + QStringLiteral(".nuevo");
-  QFile::remove(temporal);
-  if (!QFile::copy(origen, temporal))
+  try {
+    core::CopiaFichero(fotos, nombre, origen);
+  } catch (const core::IoError&) {
     throw data::ValidationError(QString::fromUtf8("No se pudo copiar la imagen %1").arg(origen));
-  std::error_code error;
-  std::filesystem::rename(temporal.toStdString(), destino.toStdString(), error);
-  if (error) {
-    QFile::remove(temporal);
-    throw data::ValidationError(QString::fromUtf8("No se pudo guardar la imagen %1").arg(destino));
   }
   const QString anterior = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
   Articulos->edit();
   Articulos->field(QStringLiteral("IMAGEN"))->setValue(nombre);
   Articulos->post();
-  // A picture of another extension would otherwise be left behind under the article's name.
-  if (anterior.compare(nombre, Qt::CaseInsensitive) != 0 && EsNombreDeImagen(anterior))
-    QFile::remove(QDir(Principal.PathFotos).filePath(anterior));
-  Visor->MuestraGrafico(destino);
+  // A picture of another extension would otherwise be left behind under the article's name;
+  // one that cannot be removed harms nothing, the article no longer names it.
+  if (anterior.compare(nombre, Qt::CaseInsensitive) != 0 && EsNombreDeImagen(anterior)) {
+    try {
+      fotos.remove(anterior);
+    } catch (const core::IoError&) {
+    }
+  }
+  Visor->MuestraGrafico(fotos, nombre);
 }
 
 void TInventarioArticulosForm::QuitaFotoClick() {
@@ -643,15 +646,16 @@ void TInventarioArticulosForm::QuitaFotoClick() {
         QString::fromUtf8("La imagen guardada en el artículo, \"%1\", no es un nombre de imagen "
                           "de la carpeta de fotos: no se borra ningún fichero.")
             .arg(nombre));
-  const QString fichero = QDir(Principal.CarpetaFotos()).filePath(nombre);
+  // Removed from the folder opened now, never through what is put at its name meanwhile.
+  const core::HeldFolder fotos = Principal.CarpetaFotosAbierta();
   if (!ui::confirm(this, QString::fromUtf8("¿Está seguro que desea quitar la imagen del Artículo?"),
                    {}, ui::Button::No))
     return;
-  if (!nombre.isEmpty() && QFileInfo(fichero).isFile()) {
+  if (!nombre.isEmpty() && fotos.kind(nombre) == core::HeldFolder::Kind::File) {
     Articulos->edit();
     Articulos->field(QStringLiteral("IMAGEN"))->setValue(QString());
     Articulos->post();
-    QFile::remove(fichero);
+    fotos.remove(nombre);
   }
   RefrescaImagen();
 }

@@ -7,11 +7,13 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "common/Accesos.h"
 #include "common/ContextoPrincipal.h"
 #include "common/Servicios.h"
+#include "core/PlainFolder.h"
 #include "data/Errors.h"
 #include "data/Field.h"
 #include "data/Helpers.h"
@@ -271,14 +273,19 @@ void TInventarioLocalesForm::RefrescaImagen() {
   const QString codigo =
       Existencias->isEmpty() ? QString()
                              : Existencias->field(QStringLiteral("CODARTICUL"))->asString().trimmed();
-  QString fichero;
-  if (!codigo.isEmpty() && Articulos->findKey(codigo)) {
-    const QString nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
-    if (!nombre.isEmpty() && Principal.FotosUtilizables())
-      fichero = QDir(Principal.PathFotos).filePath(nombre);
-  }
-  if (!fichero.isEmpty() && QFileInfo::exists(fichero))
-    Visor->MuestraGrafico(fichero);
+  QString nombre;
+  if (!codigo.isEmpty() && Articulos->findKey(codigo))
+    nombre = Articulos->field(QStringLiteral("IMAGEN"))->asString().trimmed();
+  // Read through the photographs' folder opened now, never through what is planted at its name;
+  // only a file of that folder is shown (a stored name may be anything old data held).
+  const std::optional<core::HeldFolder> fotos =
+      nombre.isEmpty() ? std::nullopt : Principal.CarpetaFotosSiHay();
+  bool hay = false;
+  if (fotos)
+    for (const core::HeldFolder::Entry& e : fotos->entries())
+      hay = hay || (e.name == nombre && e.kind == core::HeldFolder::Kind::File);
+  if (hay)
+    Visor->MuestraGrafico(*fotos, nombre);
   else
     Visor->Oculta();
 }

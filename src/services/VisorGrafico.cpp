@@ -1,5 +1,6 @@
 #include "services/VisorGrafico.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -9,6 +10,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include "core/PlainFolder.h"
 #include "core/UserError.h"
 #include "ui/MessageBox.h"
 
@@ -55,11 +57,31 @@ void VisorGrafico::Oculta() {
 
 void VisorGrafico::MuestraGrafico(const QString& fichero) {
   if (!QFileInfo::exists(fichero)) {
-    Oculta();
-    ui::information(this, QStringLiteral("El gráfico ") + fichero + QStringLiteral(" no existe"));
+    NoExiste(fichero);
     return;
   }
   QImageReader lector(fichero);
+  Muestra(lector, fichero);
+}
+
+void VisorGrafico::MuestraGrafico(const core::HeldFolder& carpeta, const QString& nombre) {
+  const std::optional<QByteArray> bytes = carpeta.read(nombre);
+  if (!bytes) {
+    NoExiste(carpeta.shown(nombre));
+    return;
+  }
+  QBuffer buffer;
+  buffer.setData(*bytes);
+  QImageReader lector(&buffer);
+  Muestra(lector, carpeta.shown(nombre));
+}
+
+void VisorGrafico::NoExiste(const QString& fichero) {
+  Oculta();
+  ui::information(this, QStringLiteral("El gráfico ") + fichero + QStringLiteral(" no existe"));
+}
+
+void VisorGrafico::Muestra(QImageReader& lector, const QString& fichero) {
   const QImage imagen = lector.read();
   if (imagen.isNull())
     throw core::UserError(QStringLiteral("No se puede leer la imagen %1: %2")

@@ -5,9 +5,14 @@
 #include <QPixmap>
 #include <QWidget>
 
+class QImageReader;
 class QLabel;
 class QPushButton;
 class QScrollArea;
+
+namespace tav::core {
+class HeldFolder;
+}
 
 namespace tav::services {
 
@@ -19,6 +24,8 @@ class VisorGrafico : public QWidget {
   // Shows the picture file; a missing file is reported and nothing is shown. Throws
   // core::UserError when the file cannot be read as a picture.
   void MuestraGrafico(const QString& fichero);
+  // The same for the picture `nombre` of a folder held open, read through what was opened.
+  void MuestraGrafico(const core::HeldFolder& carpeta, const QString& nombre);
   // No picture: the buttons and the picture hidden, the box at its empty size.
   void Oculta();
   void ExpandirClick();
@@ -31,6 +38,8 @@ class VisorGrafico : public QWidget {
   QPushButton* BotonContraer;
 
  private:
+  void NoExiste(const QString& fichero);
+  void Muestra(QImageReader& lector, const QString& fichero);
   void Reduce();
   QPixmap imagen_;
   double escala_ = 1;

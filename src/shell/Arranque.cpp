@@ -164,12 +164,12 @@ bool TPrincipal::BuscarCursoActual() {
     if (tav::core::findFileNoCase(ruta).isEmpty()) {
       ui::showMessage(
           this, QStringLiteral("No existe fichero de Configuración, Creeló desde Utilidades"));
-      AseguraCarpeta(PathTerminal, true);
+      const tav::core::HeldFolder puesto = Carpeta(PathTerminal, true);
       const QString dbrefer = CarpetaDbrefer(*this);
       for (const char* plantilla : {"CONFIGUR.DBF", "CONFIGUR.MDX"}) {
         const QString origen =
             tav::core::findFileNoCase(dbrefer + QLatin1Char('/') + QString::fromLatin1(plantilla));
-        if (!origen.isEmpty()) tav::core::CopiaFichero(PathTerminal + QLatin1Char('/'), origen);
+        if (!origen.isEmpty()) tav::core::CopiaFichero(puesto, QFileInfo(origen).fileName(), origen);
       }
     } else if (const auto curso = CursoActual(ruta); !curso) {
       ui::showMessage(

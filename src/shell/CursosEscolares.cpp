@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "common/ContextoPrincipal.h"
 #include "common/Expedientes.h"
@@ -58,19 +59,29 @@ const QStringList kExtensionesFotos = {QStringLiteral(".DBF"), QStringLiteral(".
                                        QStringLiteral(".DBT")};
 
 // The photograph tables of `origen`'s Fotos subfolder into a new Fotos of `destino` (`de`: as
-// for copiarFicheros; a year's Fotos is taken only as the real folder at its name, never where a
-// link planted there points).
+// for copiarFicheros). Both folders are opened once and used through what was opened: the tables
+// never go through what is put at the new folder's name meanwhile, and a year's Fotos is read only
+// as the real folder that was at its name, never where a link planted there points. The
+// program's templates are read by their names: links the installation made there are its own.
 void copiarFotos(const QString& origen, const QString& destino, tav::core::SourceFolder de) {
+  const tav::core::HeldFolder hasta =
+      tav::core::HeldFolder::ensure(QDir(destino).filePath(QStringLiteral("Fotos")), destino);
   const QString desde = enCarpeta(origen, QStringLiteral("fotos"));
-  const QString hasta = QDir(destino).filePath(QStringLiteral("Fotos"));
-  tav::core::ensurePlainFolder(hasta, destino);
-  if (de == tav::core::SourceFolder::Shared &&
-      !tav::core::plainFolderExists(desde, QFileInfo(desde).path()))
-    return;
+  std::optional<tav::core::HeldFolder> delAno;
+  if (de == tav::core::SourceFolder::Shared) {
+    delAno = tav::core::HeldFolder::openIfThere(desde, origen);
+    if (!delAno) return;
+  }
   for (const QString& tabla : kTablasFotos)
     for (const QString& ext : kExtensionesFotos) {
-      const QString fuente = tav::core::findFileNoCase(QDir(desde).filePath(tabla + ext));
-      if (!fuente.isEmpty()) tav::core::CopiaFichero(enCarpeta(hasta, tabla + ext), fuente, de);
+      const QString nombre = tabla + ext;
+      if (delAno) {
+        const QString fuente = delAno->nameNoCase(nombre);
+        if (!fuente.isEmpty()) tav::core::CopiaFichero(hasta, nombre, *delAno, fuente);
+      } else {
+        const QString fuente = tav::core::findFileNoCase(QDir(desde).filePath(nombre));
+        if (!fuente.isEmpty()) tav::core::CopiaFichero(hasta, nombre, fuente, de);
+      }
     }
 }
 

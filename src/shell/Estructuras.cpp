@@ -133,17 +133,14 @@ void copiaPlantillaSiFalta(const ContextoPrincipal& p, const QString& nombre) {
 tav::core::FileLock::Result tomaBloqueo(tav::core::FileLock& lock, int esperaMs,
                                         QString& apartado) {
   const tav::core::FileLock::Result r = lock.tryLock(esperaMs);
-  const QFileInfo hay(lock.path());
-  if (r != tav::core::FileLock::Result::Error || (hay.isFile() && !hay.isSymLink()) ||
-      (!hay.exists() && !hay.isSymLink()))
-    return r;
-  const QString como = tav::core::setAside(lock.path());
-  if (!como.isEmpty())
-    apartado = QStringLiteral(
-                   "En lugar del fichero de bloqueo %1 había una carpeta, un enlace o una tubería, "
-                   "que no dejaba arrancar el programa. Se ha apartado como %2 y el programa ha "
-                   "seguido con normalidad; puede borrarlo.")
-                   .arg(QDir::toNativeSeparators(lock.path()), QDir::toNativeSeparators(como));
+  if (r != tav::core::FileLock::Result::Error) return r;
+  const QString como = lock.setAsideWhatIsInTheWay();
+  if (como.isEmpty()) return r;
+  apartado = QStringLiteral(
+                 "En lugar del fichero de bloqueo %1 había una carpeta, un enlace o una tubería, "
+                 "que no dejaba arrancar el programa. Se ha apartado como %2 y el programa ha "
+                 "seguido con normalidad; puede borrarlo.")
+                 .arg(QDir::toNativeSeparators(lock.path()), QDir::toNativeSeparators(como));
   return lock.tryLock(esperaMs);
 }
 
@@ -245,8 +242,7 @@ std::optional<AnoPreparado> PreparaAno(ContextoPrincipal& p, const QString& Dato
   const QString carpeta = common::CarpetaTrabajosPendientes(Datos);
   std::optional<tav::core::FileLock> apertura;
   try {
-    p.AseguraCarpeta(carpeta, false, Datos);
-    apertura.emplace(QDir(carpeta).filePath(QStringLiteral("ABRIR.LCK")));
+    apertura.emplace(p.Carpeta(carpeta, false, Datos), QStringLiteral("ABRIR.LCK"));
   } catch (const tav::core::NotAPlainFolderError& e) {
     ano.Hecho << e.message() + QStringLiteral(
                                    " Mientras tanto no se puede hacer ni terminar ningún trabajo "
@@ -434,10 +430,10 @@ void CopiaPlantillasTemporales(ContextoPrincipal& p) {
   const QString plantillas =
       tav::core::findFileNoCase(QDir(p.PathPrograma).filePath(QStringLiteral("dbrefer")));
   if (plantillas.isEmpty()) return;
-  p.AseguraCarpeta(p.PathTerminal, true);
+  const tav::core::HeldFolder puesto = p.Carpeta(p.PathTerminal, true);
   for (const QString& f : QDir(plantillas).entryList(QDir::Files | QDir::Hidden | QDir::System))
     if (f.startsWith(QLatin1String("TEMP"), Qt::CaseInsensitive))
-      tav::core::CopiaFichero(QDir(p.PathTerminal).filePath(f), QDir(plantillas).filePath(f));
+      tav::core::CopiaFichero(puesto, f, QDir(plantillas).filePath(f));
 }
 
 void CompruebaAlmacenExpedientes(ContextoPrincipal& p) {

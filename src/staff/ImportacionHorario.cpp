@@ -5,12 +5,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <optional>
 
+#include "common/ContextoPrincipal.h"
 #include "common/Reconstruccion.h"
 #include "common/TrabajoPendiente.h"
+#include "core/Files.h"
 #include "core/PlainFile.h"
 #include "core/PlainFolder.h"
 #include "core/Text.h"
@@ -67,45 +71,61 @@ void avisa(const common::Avance& avance, const QString& texto, int paso, int tot
   if (avance) avance(texto, paso, total);
 }
 
-// Copies the files of table `nombre` from folder `de` to the .DBF path `ruta` (its index beside).
-void copiaTabla(const QString& de, const QString& nombre, const QString& ruta) {
+const QStringList kExtensiones = {QStringLiteral(".DBF"), QStringLiteral(".MDX"),
+                                  QStringLiteral(".DBT")};
+
+// Copies the files of table `nombre` from the folder aside to the .DBF path `ruta` (its index
+// beside), where the swap builds the new table.
+void copiaTabla(const core::HeldFolder& de, const QString& nombre, const QString& ruta) {
   const QString base = ruta.left(ruta.size() - 4);
   const bool minusculas = ruta.endsWith(QLatin1String(".dbf"));
-  for (const QString& ext :
-       {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
-    const QString origen = FicheroEnCarpeta(de, nombre + ext);
+  for (const QString& ext : kExtensiones) {
+    const QString origen = de.nameNoCase(nombre + ext);
     if (origen.isEmpty()) continue;
     const QString destino = base + (minusculas ? ext.toLower() : ext);
-    if (!QFile::copy(origen, destino))
-      throw dbf::DbfError(dbf::ErrorKind::Io,
-                          QStringLiteral("No se puede copiar «%1» en «%2»").arg(origen, destino));
+    try {
+      const std::optional<QByteArray> bytes = de.read(origen);
+      if (!bytes) throw core::IoError(QString());
+      core::replacePlainFile(destino, *bytes);
+    } catch (const core::IoError&) {
+      throw dbf::DbfError(dbf::ErrorKind::Io, QStringLiteral("No se puede copiar «%1» en «%2»")
+                                                  .arg(de.shown(origen), destino));
+    }
   }
 }
 
-void borraApartada(const QString& apartado, const QString& nombre) {
-  for (const QString& ext :
-       {QStringLiteral(".DBF"), QStringLiteral(".MDX"), QStringLiteral(".DBT")}) {
-    const QString f = FicheroEnCarpeta(apartado, nombre + ext);
-    if (!f.isEmpty()) QFile::remove(f);
+void borraApartada(const core::HeldFolder& apartado, const QString& nombre) {
+  for (const QString& ext : kExtensiones)
+    if (const QString f = apartado.nameNoCase(nombre + ext); !f.isEmpty()) apartado.remove(f);
+}
+
+// What is at the name of the folder aside removed, never followed: the folder once it is done
+// with, or left half written.
+void quitaApartado(const core::HeldFolder& datos) {
+  try {
+    datos.removeTree(kApartado);
+  } catch (const core::IoError& e) {
+    throw dbf::DbfError(dbf::ErrorKind::Io, e.message());
   }
 }
 
 // Swaps in every table still waiting in the folder aside, in order; `colocada` lets the caller
 // close its hold on the old table once the new one is in place.
-void sustituyeApartadas(const QString& carpetaDatos, const QString& apartado,
+void sustituyeApartadas(const QString& carpetaDatos, const core::HeldFolder& datos,
+                        const core::HeldFolder& apartado,
                         const std::function<void(const QString&)>& colocada,
                         const PasoImportacion& trasPaso) {
   int paso = 0;
   for (const QString& nombre : kTablas) {
     ++paso;
-    if (FicheroEnCarpeta(apartado, nombre + QStringLiteral(".DBF")).isEmpty()) continue;
+    if (apartado.nameNoCase(nombre + QStringLiteral(".DBF")).isEmpty()) continue;
     common::SustituyeTabla(
         carpetaDatos, nombre, [&](const QString& ruta) { copiaTabla(apartado, nombre, ruta); }, {},
         colocada ? std::function<void()>([&] { colocada(nombre); }) : std::function<void()>());
     borraApartada(apartado, nombre);
     if (trasPaso) trasPaso(paso);
   }
-  QDir(apartado).removeRecursively();
+  quitaApartado(datos);
 }
 
 }  // namespace
@@ -326,19 +346,27 @@ void EscribeProfesores(const QString& ruta, const Table& profesores,
   }
 }
 
-// The three new tables written in the folder aside, then the file that says they are complete.
-// A failure (or a test hook that stops the run at step 0) leaves no folder aside.
-void EscribeApartadas(const QString& apartado, const QHash<QString, std::shared_ptr<Table>>& antiguas,
-                      const Horarios& h, const Profesores& profesores, const Cargas& cargas,
-                      const common::Avance& avance, const PasoImportacion& trasPaso) {
-  // Only the real folder at its name is emptied and filled: a link planted there would have the
-  // files wherever it points removed, and the new tables written there.
-  const QString datos = QFileInfo(apartado).path();
-  if (core::plainFolderExists(apartado, datos)) QDir(apartado).removeRecursively();
-  core::ensurePlainFolder(apartado, datos);
+// The three new tables written in the folder aside, then the file that says they are complete;
+// the folder aside comes back held. It is opened once in the data folder held (`datos`), and
+// everything is done through what was opened: a link put at its name meanwhile has nothing
+// removed where it points, nor the tables written there. The engine makes a table by its path:
+// it makes them in a temporary folder of this workstation's own, which nobody else can reach,
+// and their files are copied into the folder aside. A failure (or a test hook that stops the run
+// at step 0) leaves no folder aside.
+core::HeldFolder EscribeApartadas(const core::HeldFolder& datos,
+                                  const QHash<QString, std::shared_ptr<Table>>& antiguas,
+                                  const Horarios& h, const Profesores& profesores,
+                                  const Cargas& cargas, const common::Avance& avance,
+                                  const PasoImportacion& trasPaso) {
+  core::HeldFolder apartado = datos.makeChild(kApartado);
   try {
+    apartado.removeContents();  // what a run cut short before its swap left
     avisa(avance, QStringLiteral("Guardando"), 0, 0);
-    const QDir dir(apartado);
+    const QTemporaryDir propia;
+    if (!propia.isValid())
+      throw dbf::DbfError(dbf::ErrorKind::Io,
+                          QStringLiteral("No se puede crear una carpeta temporal en este puesto"));
+    const QDir dir(propia.path());
     EscribeCeldas(dir.filePath(kClasprof + QStringLiteral(".DBF")),
                   DefinicionDe(*antiguas.value(kClasprof)), h.celdas);
     EscribeCarga(dir.filePath(kProfasig + QStringLiteral(".DBF")),
@@ -346,23 +374,31 @@ void EscribeApartadas(const QString& apartado, const QHash<QString, std::shared_
     EscribeProfesores(dir.filePath(kProfesor + QStringLiteral(".DBF")),
                       *antiguas.value(kProfesor), profesores.nuevos, cargas);
     try {
-      core::replacePlainFile(dir.filePath(kListo), {});
-    } catch (const core::IoError&) {
-      throw dbf::DbfError(dbf::ErrorKind::Io,
-                          QStringLiteral("No se puede escribir «%1»").arg(dir.filePath(kListo)));
+      for (const QString& nombre : kTablas)
+        for (const QString& ext : kExtensiones)
+          if (QFileInfo(dir.filePath(nombre + ext)).isFile())
+            core::CopiaFichero(apartado, nombre + ext, dir.filePath(nombre + ext));
+      apartado.write(kListo, {});
+    } catch (const core::IoError& e) {
+      throw dbf::DbfError(dbf::ErrorKind::Io, e.message());
     }
     if (trasPaso) trasPaso(0);
   } catch (...) {
-    QDir(apartado).removeRecursively();
+    try {
+      quitaApartado(datos);
+    } catch (const dbf::DbfError&) {
+    }
     throw;
   }
+  return apartado;
 }
 
 }  // namespace
 
-ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvanta& datos,
+ResumenImportacion ImportaHorario(const common::ContextoPrincipal& p, const DatosHorvanta& datos,
                                   const Recreos& recreos, const common::Avance& avance,
                                   const PasoImportacion& trasPaso) {
+  const QString& carpetaDatos = p.PathDatos;
   ResumenImportacion res;
   // The three tables held exclusively from the first read to their swap: nobody else writes to
   // them meanwhile, and a table in use elsewhere stops the import here, before any change.
@@ -380,38 +416,43 @@ ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvan
   ColocaClases(datos, recreos, profesores, actividades, avance, horarios, res);
   const Cargas cargas = CalculaCargas(profesores.claves, horarios.celdas);
 
-  const QString apartado = QDir(carpetaDatos).filePath(kApartado);
-  EscribeApartadas(apartado, antiguas, horarios, profesores, cargas, avance, trasPaso);
+  const core::HeldFolder carpeta = p.Carpeta(carpetaDatos);
+  const core::HeldFolder apartado =
+      EscribeApartadas(carpeta, antiguas, horarios, profesores, cargas, avance, trasPaso);
 
   // The swap: recorded first, so that a kill in the middle is finished at the next start.
-  common::TrabajoPendiente trabajo(carpetaDatos, kTipo, {kApartado});
+  common::TrabajoPendiente trabajo(carpetaDatos, kTipo, {kApartado}, &p.Raiz);
   sustituyeApartadas(
-      carpetaDatos, apartado, [&](const QString& nombre) { antiguas.remove(nombre); }, trasPaso);
+      carpetaDatos, carpeta, apartado, [&](const QString& nombre) { antiguas.remove(nombre); },
+      trasPaso);
   trabajo.Terminado();
   return res;
 }
 
 const QString& TipoImportacionHorario() { return kTipo; }
 
-void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& argumentos) {
+void TerminaImportacionHorario(const common::ContextoPrincipal& p, const QStringList& argumentos) {
   // The record names the folder of the new tables, and it is always the same one of the year.
   if (argumentos.value(0, kApartado) != kApartado)
     throw common::TrabajoRechazado(
         QStringLiteral("la importación de horarios no escribe en «%1»").arg(argumentos.value(0)));
-  const QString apartado = QDir(carpetaDatos).filePath(kApartado);
   // Anything else than a real folder at its name holds no import's tables: nothing is moved in
-  // from where a link points, nor removed there.
+  // from where a link points, nor removed there. The folder is opened once, and its tables are
+  // taken from what was opened.
+  const core::HeldFolder carpeta = p.Carpeta(p.PathDatos);
+  std::optional<core::HeldFolder> apartado;
   try {
-    if (!core::plainFolderExists(apartado, carpetaDatos)) return;
+    apartado = carpeta.child(kApartado);
   } catch (const core::NotAPlainFolderError& e) {
     throw common::TrabajoRechazado(e.message());
   }
-  if (FicheroEnCarpeta(apartado, kListo).isEmpty()) {
+  if (!apartado) return;
+  if (apartado->nameNoCase(kListo).isEmpty()) {
     // Written only in part: nothing was replaced yet.
-    QDir(apartado).removeRecursively();
+    quitaApartado(carpeta);
     return;
   }
-  sustituyeApartadas(carpetaDatos, apartado, {}, {});
+  sustituyeApartadas(p.PathDatos, carpeta, *apartado, {}, {});
 }
 
 QString TextoResumen(const ResumenImportacion& r) {

@@ -42,16 +42,17 @@ struct ResumenImportacion {
 // and with 1, 2, 3 after each table is swapped in.
 using PasoImportacion = std::function<void(int paso)>;
 
-// Replaces CLASPROF, PROFASIG and PROFESOR of `carpetaDatos` from `datos`. Throws before any
-// change when a table is in use elsewhere or cannot be written.
-ResumenImportacion ImportaHorario(const QString& carpetaDatos, const DatosHorvanta& datos,
+// Replaces CLASPROF, PROFASIG and PROFESOR of the year's data folder (p.PathDatos) from `datos`.
+// Throws before any change when a table is in use elsewhere or cannot be written; messages name
+// folders as the school knows them.
+ResumenImportacion ImportaHorario(const common::ContextoPrincipal& p, const DatosHorvanta& datos,
                                   const Recreos& recreos, const common::Avance& avance = {},
                                   const PasoImportacion& trasPaso = {});
 
 // The kind of the recorded work, and its finishing routine after a kill (registered in the
 // folder's registration).
 const QString& TipoImportacionHorario();
-void TerminaImportacionHorario(const QString& carpetaDatos, const QStringList& argumentos);
+void TerminaImportacionHorario(const common::ContextoPrincipal& p, const QStringList& argumentos);
 
 // The message that reports an import.
 QString TextoResumen(const ResumenImportacion& r);

@@ -33,7 +33,7 @@ void registrarFormularios(common::RegistroFormularios& registro) {
   registro.formulario<TImportarProf3>();
   registro.trabajo(TipoImportacionHorario(),
                    [](common::ContextoPrincipal& p, const QStringList& argumentos) {
-                     TerminaImportacionHorario(p.PathDatos, argumentos);
+                     TerminaImportacionHorario(p, argumentos);
                    });
   registro.trabajo(TipoCopiaSustituto(), [](common::ContextoPrincipal& p, const QStringList& a) {
     TerminaCopiaSustituto(p.PathDatos, a);

@@ -212,7 +212,8 @@ void BorraProfesor(ContextoPrincipal& principal, const QString& clave, bool foto
   FilasDeProfesor propias(c, tablasPropias(principal, foto));
   QStringList argumentos{c};
   if (foto) argumentos << kConFoto;
-  common::TrabajoPendiente trabajo(principal.PathDatos, kTrabajoBorraProfesor, argumentos);
+  common::TrabajoPendiente trabajo(principal.PathDatos, kTrabajoBorraProfesor, argumentos,
+                                   &principal.Raiz);
   BorraHorarioYCarga(principal.PathDatos, c);
   propias.borra();
   trabajo.Terminado();

@@ -197,9 +197,8 @@ void TImportarProfBase::Importar() {
   // The breaks as the spin edits show them: 0 is no break.
   for (int n = 0; n < 5; ++n) Recreos_[size_t(n)] = SpinRecreo[n]->value();
   const DatosHorvanta datos = LeeHorvanta(CarpetaMostrada_, Edicion);
-  const QString carpetaDatos = Principal.Bases.folderFor(data::kTavDatos);
   common::EjecutarEnEspera(Principal, [&](common::TWaitForm& espera) {
-    Resumen_ = ImportaHorario(carpetaDatos, datos, Recreos_, espera.Progreso());
+    Resumen_ = ImportaHorario(Principal, datos, Recreos_, espera.Progreso());
   });
 }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -99,6 +100,63 @@ TEST_F(CarpetasPlantadas, NoWorkIsRecordedThroughWhatIsAtThePendingWorkFoldersNa
     EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty());
     EXPECT_EQ(contenido(), antes);
     ASSERT_TRUE(QFile::remove(pendiente));
+  }
+}
+
+// The folder of the pending work exchanged for a link to a folder outside, holding a record of
+// somebody else's, at the moment it has been checked: work is recorded in, and finished from, the
+// folder that was checked; nothing outside is written, done or removed.
+TEST_F(CarpetasPlantadas, PendingWorkGoesOnlyThroughTheFolderThatWasChecked) {
+  QStringList hechos;
+  p.Formularios.trabajo("Cuenta", [&](ContextoPrincipal&, const QStringList& a) {
+    hechos << a.join(u' ');
+  });
+  QFile suyo(fuera.filePath("00000000000000000001-fuera.PND"));
+  ASSERT_TRUE(suyo.open(QIODevice::WriteOnly));
+  suyo.write("Cuenta\nfuera\n");
+  suyo.close();
+  antes = contenido();
+  const QString pendiente = QDir::cleanPath(CarpetaTrabajosPendientes(p.PathDatos));
+  const QString movida = pendiente + ".movida";
+  const auto registros = [&] { return QDir(movida).entryList({"*.PND"}, QDir::Files); };
+  const struct {
+    const char* que;
+    std::function<void()> antesDe, haz;
+    QStringList hechos;
+  } casos[] = {
+      {"work recorded and finished", [] {},
+       [&] {
+         TrabajoPendiente trabajo(p.PathDatos, "Cuenta", {"1"});
+         EXPECT_EQ(registros().size(), 1);
+         EXPECT_EQ(contenido(), antes);
+         trabajo.Terminado();
+       },
+       {}},
+      {"abandoned work finished at the start",
+       [&] { TrabajoPendiente abandonado(p.PathDatos, "Cuenta", {"1"}); },
+       [&] { EXPECT_TRUE(CompletaTrabajosPendientes(p).isEmpty()); }, {"1"}},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    hechos.clear();
+    c.antesDe();
+    bool cambiada = false;
+    tav::core::setFolderCheckedHook([&](const QString& ruta) {
+      if (ruta != pendiente || cambiada) return;
+      cambiada = true;
+      ASSERT_TRUE(QDir().rename(ruta, movida));
+      ASSERT_TRUE(QFile::link(fuera.path(), ruta));
+    });
+    {
+      const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+      c.haz();
+    }
+    ASSERT_TRUE(cambiada);
+    EXPECT_EQ(hechos, c.hechos);
+    EXPECT_TRUE(registros().isEmpty());
+    EXPECT_EQ(contenido(), antes);
+    ASSERT_TRUE(QFile::remove(pendiente));
+    ASSERT_TRUE(QDir().rename(movida, pendiente));
   }
 }
 

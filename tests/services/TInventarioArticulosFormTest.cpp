@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -28,6 +29,7 @@
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PlainFolder.h"
 #include "services/Services.h"
 #include "services/TFamiliasInventarioForm.h"
 #include "services/TInventarioAltasForm.h"
@@ -515,6 +517,54 @@ TEST_F(ImagenArticulo, LaCarpetaDeFotosHechaEnlaceNoRecibeNiPierdeNada) {
   ASSERT_TRUE(despues.open(QIODevice::ReadOnly));
   EXPECT_EQ(despues.readAll(), "ajena");
   EXPECT_EQ(QFileInfo(fuera.path()).permissions(), permisos);
+}
+
+// The photographs folder exchanged for a link to a folder outside, holding a picture of the
+// article's name, at the moment it has been checked: the picture is put into, and taken away
+// from, the folder that was checked, and nothing outside is written or removed.
+TEST_F(ImagenArticulo, LaImagenVaYSeQuitaDeLaCarpetaDeFotosQueSeComprobo) {
+  TInventarioArticulosForm f(p);
+  ASSERT_TRUE(f.Articulos->locate(QStringLiteral("CODIGO"), QStringLiteral("MESA")));
+  QTemporaryDir fuera;
+  QFile ajena(fuera.filePath("MESA.jpg"));
+  ASSERT_TRUE(ajena.open(QIODevice::WriteOnly));
+  ajena.write("ajena");
+  ajena.close();
+  const QString fotos = QDir::cleanPath(p.PathFotos), movida = fotos + ".movida";
+  bool cambiada = false;
+  tav::core::setFolderCheckedHook([&](const QString& ruta) {
+    if (ruta != fotos || cambiada) return;
+    cambiada = true;
+    ASSERT_TRUE(QDir().rename(ruta, movida));
+    ASSERT_TRUE(QFile::link(fuera.path(), ruta));
+  });
+  const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+  const auto devuelve = [&] {
+    cambiada = false;
+    ASSERT_TRUE(QFile::remove(fotos));
+    ASSERT_TRUE(QDir().rename(movida, fotos));
+  };
+  const auto fueraIntacta = [&] {
+    EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"MESA.jpg"});
+    ASSERT_TRUE(ajena.open(QIODevice::ReadOnly));
+    EXPECT_EQ(ajena.readAll(), "ajena");
+    ajena.close();
+  };
+
+  servicios.ficheros = {imagen("buena.jpg")};
+  f.BotonPonFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
+  EXPECT_TRUE(QFileInfo(QDir(movida).filePath("MESA.jpg")).isFile());
+  fueraIntacta();
+  devuelve();
+
+  sink->answers = {Button::Yes};
+  f.BotonQuitaFoto->click();
+  EXPECT_EQ(imagenDe("MESA"), QString());
+  EXPECT_FALSE(QFileInfo::exists(QDir(movida).filePath("MESA.jpg")));
+  fueraIntacta();
+  devuelve();
 }
 
 TEST_F(ImagenArticulo, QuitarUnaImagenGuardadaQueSaleDeLaCarpetaNoBorraNada) {

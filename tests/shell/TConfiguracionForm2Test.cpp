@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
 #include <QTemporaryDir>
@@ -22,6 +23,7 @@
 #include "common/TWaitForm.h"
 #include "core/Files.h"
 #include "core/IniFile.h"
+#include "core/PlainFolder.h"
 #include "data/Errors.h"
 #include "data/Helpers.h"
 #include "data/TableDataset.h"
@@ -418,6 +420,60 @@ TEST_F(CursosEscolares, ALinkAmongTheOriginYearsFilesIsNotCopiedIntoTheNewYear) 
   }
   EXPECT_FALSE(QFileInfo::exists(host(QStringLiteral("C:\\TAV\\A2026"))));
   EXPECT_EQ(filasConfigur(), QStringList({"2025A:1"}));
+}
+
+QByteArray leido(const QString& ruta) {
+  QFile f(ruta);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The Fotos of the origin year, or the new year's own, exchanged for a link to a folder outside
+// holding a photographs table of somebody else's, at the moment it has been checked: the new
+// year takes the origin year's photographs from the folder that was checked and puts them into
+// its own, and nothing outside is read into it or written.
+TEST_F(CursosEscolares, ANewYearsPhotographsComeFromAndGoIntoTheFoldersThatWereChecked) {
+  const QString origen = curso(2025, "A", QStringLiteral("C:\\TAV\\A2025"), true);
+  const QByteArray suyas = leido(origen + QStringLiteral("/Fotos/FOTOS.DBF"));
+  ASSERT_FALSE(suyas.isEmpty());
+  const struct {
+    const char* que;
+    const char* nuevo;
+    bool delOrigen;  // else the new year's
+  } casos[] = {{"the origin year's Fotos", "A2026", true}, {"the new year's Fotos", "A2027", false}};
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    const QString destino = host(QStringLiteral("C:\\TAV\\") + QLatin1String(c.nuevo));
+    QTemporaryDir fuera;
+    QFile ajena(fuera.filePath(QStringLiteral("FOTOS.DBF")));
+    ASSERT_TRUE(ajena.open(QIODevice::WriteOnly));
+    ajena.write("de otro");
+    ajena.close();
+    QString movida;
+    tav::core::setFolderCheckedHook([&](const QString& ruta) {
+      const bool es = c.delOrigen ? ruta == origen + QStringLiteral("/Fotos")
+                                  : ruta.endsWith(QStringLiteral("/Fotos")) &&
+                                        ruta.contains(QStringLiteral("/.%1.nuevo-").arg(c.nuevo));
+      if (!es || !movida.isEmpty()) return;
+      movida = ruta + QStringLiteral(".movida");
+      ASSERT_TRUE(QDir().rename(ruta, movida));
+      ASSERT_TRUE(QFile::link(fuera.path(), ruta));
+    });
+    {
+      const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+      CrearCursoDesdeOrigen(kDbrefer, origen, destino);
+    }
+    ASSERT_FALSE(movida.isEmpty());
+    EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{"FOTOS.DBF"});
+    EXPECT_EQ(leido(fuera.filePath(QStringLiteral("FOTOS.DBF"))), "de otro");
+    const QString fotosNuevas =
+        destino + (c.delOrigen ? QStringLiteral("/Fotos") : QStringLiteral("/Fotos.movida"));
+    EXPECT_EQ(leido(fotosNuevas + QStringLiteral("/FOTOS.DBF")), suyas);
+    if (c.delOrigen) {
+      ASSERT_TRUE(QFile::remove(origen + QStringLiteral("/Fotos")));
+      ASSERT_TRUE(QDir().rename(movida, origen + QStringLiteral("/Fotos")));
+    }
+  }
 }
 
 // The year's own tables come from the templates: one missing there stops the new year with

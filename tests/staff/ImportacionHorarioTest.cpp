@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <functional>
 
 #include "DemoHorarios.h"
 #include "Instalacion.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PlainFolder.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 #include "staff/HorarioProfesor.h"
@@ -77,7 +82,7 @@ class Importacion : public tavtest::Instalacion {
 };
 
 TEST_F(Importacion, BreaksMoveTheOutsideHoursAndStayFreeEverywhere) {
-  const auto r = tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  const auto r = tav::staff::ImportaHorario(p, datos, recreos);
   EXPECT_EQ(r.Dias, 3);
   EXPECT_EQ(r.Horas, 8);  // last outside hour 6, two breaks
   const auto c = celdas();
@@ -102,7 +107,7 @@ TEST_F(Importacion, BreaksMoveTheOutsideHoursAndStayFreeEverywhere) {
 }
 
 TEST_F(Importacion, CellsTakeGroupsTypesAndActivitiesAndTheLoadFollows) {
-  tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  tav::staff::ImportaHorario(p, datos, recreos);
   const auto c = celdas();
   // Two groups at once: one cell, subject and type of the first row.
   EXPECT_EQ(c["P2 3 1"]["GRUPOS"], "A,B");
@@ -140,14 +145,14 @@ TEST_F(Importacion, CellsTakeGroupsTypesAndActivitiesAndTheLoadFollows) {
 // form's 20 hours is imported with a warning.
 TEST_F(Importacion, AHalfHourClassIsPlacedAndALongDayIsWarned) {
   datos.Clases << clase("P2", 4, 2, 0.5, "MAT", "C");
-  auto r = tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  auto r = tav::staff::ImportaHorario(p, datos, recreos);
   const auto media = celdas()["P2 4 2"];
   EXPECT_EQ(media["ASIGNATURA"], "MAT");
   EXPECT_DOUBLE_EQ(media["SESIONES"].toDouble(), 0.5);
   EXPECT_TRUE(r.Avisos.filter("20").isEmpty());
 
   datos.Clases << clase("P2", 1, 20, 1, "MAT", "A");
-  r = tav::staff::ImportaHorario(p.PathDatos, datos, recreos);
+  r = tav::staff::ImportaHorario(p, datos, recreos);
   EXPECT_EQ(r.Horas, 22);
   EXPECT_EQ(r.Avisos.filter("las 20 primeras").size(), 1);
 }
@@ -162,14 +167,14 @@ TEST_F(Importacion, ATableInUseElsewhereStopsItBeforeAnyChange) {
   const auto antes = tablas();
   {
     auto otra = tav::dbf::Table::open(path("PROFASIG"), {tav::dbf::OpenMode::Shared});
-    EXPECT_THROW(tav::staff::ImportaHorario(p.PathDatos, datos, recreos), tav::dbf::DbfError);
+    EXPECT_THROW(tav::staff::ImportaHorario(p, datos, recreos), tav::dbf::DbfError);
   }
   EXPECT_EQ(tablas(), antes);
 }
 
 TEST_F(Importacion, AFailureWhileWritingAsideLeavesAllAsItWas) {
   const auto antes = tablas();
-  EXPECT_THROW(tav::staff::ImportaHorario(p.PathDatos, datos, recreos, {},
+  EXPECT_THROW(tav::staff::ImportaHorario(p, datos, recreos, {},
                                           [](int paso) {
                                             if (paso == 0) throw std::runtime_error("corte");
                                           }),
@@ -181,7 +186,7 @@ TEST_F(Importacion, AFailureWhileWritingAsideLeavesAllAsItWas) {
 
 TEST_F(Importacion, AnImportCutShortDuringTheSwapIsFinishedAtTheNextStart) {
   tav::staff::registrarFormularios(p.Formularios);
-  EXPECT_ANY_THROW(tav::staff::ImportaHorario(p.PathDatos, datos, recreos, {}, [](int paso) {
+  EXPECT_ANY_THROW(tav::staff::ImportaHorario(p, datos, recreos, {}, [](int paso) {
     if (paso == 1) throw std::runtime_error("muerto");
   }));
   // CLASPROF is the new one, PROFASIG and PROFESOR not yet.
@@ -191,6 +196,96 @@ TEST_F(Importacion, AnImportCutShortDuringTheSwapIsFinishedAtTheNextStart) {
   EXPECT_EQ(profesor("N1")["NOMBRE"], "NUEVO, ANA");
   EXPECT_EQ(rows("PROFASIG").size(), 7);
   EXPECT_FALSE(QDir(p.PathDatos).exists("HORARIO.IMP"));
+}
+
+// The folder aside (HORARIO.IMP) exchanged for a link to a folder outside, holding files of
+// somebody else's, at the moment it has been checked: the import, and its finishing at the next
+// start after a kill during the swap, write, read and remove only in the folder that was checked.
+// The new tables come in whole and nothing outside changes.
+TEST_F(Importacion, TheFolderAsideIsUsedOnlyThroughWhatWasChecked) {
+  tav::staff::registrarFormularios(p.Formularios);
+  const struct {
+    const char* que;
+    std::function<void()> antesDe, haz;
+  } casos[] = {
+      {"the import", [] {}, [&] { tav::staff::ImportaHorario(p, datos, recreos); }},
+      {"its finishing at the next start",
+       [&] {
+         EXPECT_ANY_THROW(tav::staff::ImportaHorario(p, datos, recreos, {}, [](int paso) {
+           if (paso == 1) throw std::runtime_error("muerto");
+         }));
+       },
+       [&] { EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty()); }},
+  };
+  const QString apartado = QDir::cleanPath(QDir(p.PathDatos).filePath("HORARIO.IMP"));
+  const QString movida = apartado + ".movida";
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.que);
+    QTemporaryDir fuera;
+    const QStringList suyos{"CLASPROF.DBF", "suyo.txt"};
+    for (const QString& f : suyos) {
+      QFile suyo(fuera.filePath(f));
+      ASSERT_TRUE(suyo.open(QIODevice::WriteOnly));
+      suyo.write("de otro");
+    }
+    c.antesDe();
+    bool cambiada = false;
+    tav::core::setFolderCheckedHook([&](const QString& ruta) {
+      if (ruta != apartado || cambiada) return;
+      cambiada = true;
+      ASSERT_TRUE(QDir().rename(ruta, movida));
+      ASSERT_TRUE(QFile::link(fuera.path(), ruta));
+    });
+    {
+      const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+      c.haz();
+    }
+    ASSERT_TRUE(cambiada);
+    EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              suyos);
+    for (const QString& f : suyos) {
+      QFile suyo(fuera.filePath(f));
+      ASSERT_TRUE(suyo.open(QIODevice::ReadOnly));
+      EXPECT_EQ(suyo.readAll(), "de otro") << f.toStdString();
+    }
+    EXPECT_TRUE(celdas().contains("N1 1 1"));
+    EXPECT_EQ(profesor("N1")["NOMBRE"], "NUEVO, ANA");
+    EXPECT_EQ(rows("PROFASIG").size(), 7);
+    QFile::remove(apartado);
+    ASSERT_TRUE(QDir(movida).removeRecursively());
+  }
+}
+
+// A link at the name of the folder aside, or of the pending work's folder: the import refuses,
+// naming the folder as the school knows it, before anything is replaced, and so does the
+// finishing of an import at the next start; nothing where the link points changes.
+TEST_F(Importacion, ALinkAtItsFoldersIsRefusedNamingThemAsTheSchoolKnowsThem) {
+  const auto antes = tablas();
+  for (const char* carpeta : {"HORARIO.IMP", "PENDIENTE"}) {
+    SCOPED_TRACE(carpeta);
+    QTemporaryDir fuera;
+    const QString enlace = QDir(p.PathDatos).filePath(carpeta);
+    QDir(enlace).removeRecursively();
+    ASSERT_TRUE(QFile::link(fuera.path(), enlace));
+    const QString dicho = QStringLiteral("No se usa la carpeta %1\\%2:").arg(kRutaDatos, carpeta);
+    try {
+      tav::staff::ImportaHorario(p, datos, recreos);
+      ADD_FAILURE() << "imported";
+    } catch (const tav::core::NotAPlainFolderError& e) {
+      EXPECT_TRUE(e.message().contains(dicho)) << e.message().toStdString();
+    }
+    EXPECT_EQ(tablas(), antes);
+    if (QString(carpeta) == "HORARIO.IMP") {
+      try {
+        tav::staff::TerminaImportacionHorario(p, {"HORARIO.IMP"});
+        ADD_FAILURE() << "finished";
+      } catch (const tav::common::TrabajoRechazado& e) {
+        EXPECT_TRUE(e.message().contains(dicho)) << e.message().toStdString();
+      }
+    }
+    EXPECT_TRUE(QDir(fuera.path()).isEmpty());
+    ASSERT_TRUE(QFile::remove(enlace));
+  }
 }
 
 // The two forms over the export tables as the outside program leaves them.

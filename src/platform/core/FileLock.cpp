@@ -27,29 +27,38 @@ bool lockWhole(int fd) {
   return ::fcntl(fd, F_OFD_SETLK, &fl) == 0;
 }
 
-// Whether the open file is still the one at `path`: the previous holder removes the file when it
-// unlocks, so a lock taken on the removed file guards nothing.
-bool stillAtPath(int fd, const QByteArray& path) {
+// Whether the open file is still the one at `name` of `folder`: the previous holder removes the
+// file when it unlocks, so a lock taken on the removed file guards nothing.
+bool stillAtName(int fd, int folder, const QByteArray& name) {
   struct stat held = {}, named = {};
-  return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 &&
+  return ::fstat(fd, &held) == 0 &&
+         ::fstatat(folder, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
          held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
 
 }  // namespace
 
+FileLock::FileLock(QString path) : path_(std::move(path)), name_(QFile::encodeName(path_)) {}
+
+FileLock::FileLock(const HeldFolder& folder, const QString& name)
+    : path_(folder.filePath(name)), folder_(folder.again()), name_(QFile::encodeName(name)) {
+  (void)folder.entry(name);  // refuses a name that would lead out of the folder
+}
+
+int FileLock::folder() const { return folder_ ? folder_->fd() : AT_FDCWD; }
+
 FileLock::Result FileLock::tryLock(int waitMs) {
   if (fd_ >= 0) return Result::Locked;
-  const QByteArray path = QFile::encodeName(path_);
   QElapsedTimer reloj;
   reloj.start();
   for (;;) {
     // A lock file lies in a folder other workstations write: a link planted at its name must not
     // have the file made wherever the link points, nor a device or a pipe opened in its place.
     int refused = 0;
-    const int fd = openPlainFile(path, O_RDWR | O_CREAT, 0644, refused);
+    const int fd = openPlainFileAt(folder(), name_, O_RDWR | O_CREAT, 0644, refused);
     if (fd < 0) return Result::Error;
     if (lockWhole(fd)) {
-      if (stillAtPath(fd, path)) {
+      if (stillAtName(fd, folder(), name_)) {
         fd_ = fd;
         return Result::Locked;
       }
@@ -67,9 +76,18 @@ FileLock::Result FileLock::tryLock(int waitMs) {
 void FileLock::unlock() {
   if (fd_ < 0) return;
   // Removed while still locked, so that nobody can lock the old file after this.
-  ::unlink(QFile::encodeName(path_).constData());
+  ::unlinkat(folder(), name_.constData(), 0);
   ::close(fd_);
   fd_ = -1;
+}
+
+QString FileLock::setAsideWhatIsInTheWay() {
+  struct stat st = {};
+  if (::fstatat(folder(), name_.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0 || S_ISREG(st.st_mode))
+    return {};
+  if (!folder_) return setAside(path_);
+  const QString aside = setAside(*folder_, QFile::decodeName(name_));
+  return aside.isEmpty() ? aside : folder_->filePath(aside);
 }
 
 FolderLock::FolderLock(const HeldFolder& folder, Mode mode)

@@ -4,7 +4,11 @@
 // the process, so a program that was killed never leaves anybody locked out, and a lock file that
 // was cut short or left empty by a kill means nothing. A holder that unlocks removes the file; one
 // that was killed leaves it, and the next holder simply locks it.
+#include <QByteArray>
 #include <QString>
+#include <optional>
+
+#include "core/PlainFolder.h"
 
 namespace tav::core {
 
@@ -14,7 +18,10 @@ class FileLock {
  public:
   enum class Result { Locked, Busy, Error };
 
-  explicit FileLock(QString path) : path_(std::move(path)) {}
+  explicit FileLock(QString path);
+  // The lock file `name` of a folder held open (core/PlainFolder.h): made, locked and removed in
+  // that folder itself, whatever is at the folder's name meanwhile. path() names it there.
+  FileLock(const HeldFolder& folder, const QString& name);
   ~FileLock() { unlock(); }
   FileLock(const FileLock&) = delete;
   FileLock& operator=(const FileLock&) = delete;
@@ -27,9 +34,18 @@ class FileLock {
   void unlock();
   bool isLocked() const { return fd_ >= 0; }
   const QString& path() const { return path_; }
+  // Whatever else than a plain file is at its name (a folder, a link, a pipe, put there by
+  // whoever writes the folder, which would refuse the lock for good) renamed out of the way as
+  // core::setAside does, never followed nor opened. Returns the path it now has; an empty text
+  // when a plain file or nothing is there.
+  QString setAsideWhatIsInTheWay();
 
  private:
+  // Where the name is looked up: the held folder, or the current folder for a path.
+  int folder() const;
   QString path_;
+  std::optional<HeldFolder> folder_;
+  QByteArray name_;
   int fd_ = -1;
 };
 

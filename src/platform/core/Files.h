@@ -28,4 +28,13 @@ enum class SourceFolder { Program, Shared };
 void CopiaFichero(const QString& Destino, const QString& Origen,
                   SourceFolder from = SourceFolder::Program);
 
+class HeldFolder;
+// The same into the file `Nombre` of a folder held open (core/PlainFolder.h): made and renamed
+// in that folder itself, whatever is at the folder's name meanwhile.
+void CopiaFichero(const HeldFolder& Destino, const QString& Nombre, const QString& Origen,
+                  SourceFolder from = SourceFolder::Program);
+// The same from the file `NombreOrigen` of a held folder, never through a link at its name.
+void CopiaFichero(const HeldFolder& Destino, const QString& Nombre, const HeldFolder& Origen,
+                  const QString& NombreOrigen);
+
 }  // namespace tav::core

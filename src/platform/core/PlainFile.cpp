@@ -20,9 +20,10 @@ namespace {
 
 QString native(const QString& path) { return QDir::toNativeSeparators(path); }
 
-// The open of both: never waiting, and a plain file or nothing.
-int openRegular(int folder, const QByteArray& path, int flags, mode_t mode, int& error) {
-  const int fd = ::openat(folder, path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
+// The open of all: never waiting, and a plain file or nothing. `path` is a name in the open
+// folder `dir`, or a path with AT_FDCWD.
+int openRegular(int dir, const QByteArray& path, int flags, mode_t mode, int& error) {
+  const int fd = ::openat(dir, path.constData(), flags | O_NONBLOCK | O_CLOEXEC, mode);
   if (fd < 0) {
     error = errno;
     return -1;
@@ -108,25 +109,42 @@ int removeAbandonedIn(int dir) {
   return removed;
 }
 
-// Renames `from` to `to` unless something is at `to` (errno EEXIST then).
-bool renameNoReplace(const QByteArray& from, const QByteArray& to) {
-  if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-    return true;
+// Renames `from` to `to`, both in the open folder `dir` (paths with AT_FDCWD), unless something
+// is at `to` (errno EEXIST then).
+bool renameNoReplace(int dir, const QByteArray& from, const QByteArray& to) {
+  if (::renameat2(dir, from.constData(), dir, to.constData(), RENAME_NOREPLACE) == 0) return true;
   if (errno != EINVAL) return false;
   // A file system that cannot refuse in the rename itself (some network ones): the name is
   // looked at first.
   struct stat st = {};
-  if (::lstat(to.constData(), &st) == 0) {
+  if (::fstatat(dir, to.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
     errno = EEXIST;
     return false;
   }
-  return ::rename(from.constData(), to.constData()) == 0;
+  return ::renameat(dir, from.constData(), dir, to.constData()) == 0;
+}
+
+// setAside for `name` in the open folder `dir` (a path with AT_FDCWD), `shown` in the message.
+QString setAsideAt(int dir, const QString& name, const QString& shown) {
+  const QByteArray from = QFile::encodeName(name);
+  struct stat st = {};
+  if (::fstatat(dir, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return {};
+  for (int n = 1;; ++n) {
+    const QString aside =
+        n == 1 ? name + QStringLiteral(".APARTADO") : name + QStringLiteral(".%1.APARTADO").arg(n);
+    if (renameNoReplace(dir, from, QFile::encodeName(aside))) return aside;
+    if (errno == EEXIST) continue;
+    // Gone meanwhile: another workstation set it aside first.
+    if (errno == ENOENT && ::fstatat(dir, from.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return {};
+    throw IoError(QStringLiteral("No se puede apartar %1").arg(shown));
+  }
 }
 
 }  // namespace
 
 int openPlainFile(const QByteArray& path, int flags, mode_t mode, int& error) {
-  return openRegular(AT_FDCWD, path, flags | O_NOFOLLOW, mode, error);
+  return openPlainFileAt(AT_FDCWD, path, flags, mode, error);
 }
 
 int openPlainFileAt(int folder, const QByteArray& name, int flags, mode_t mode, int& error) {
@@ -275,19 +293,12 @@ void replacePlainFile(const QString& path, const QByteArray& bytes) {
   file.commit();
 }
 
-QString setAside(const QString& path) {
-  const QByteArray from = QFile::encodeName(path);
-  struct stat st = {};
-  if (::lstat(from.constData(), &st) != 0) return {};
-  for (int n = 1;; ++n) {
-    const QString aside =
-        n == 1 ? path + QStringLiteral(".APARTADO") : path + QStringLiteral(".%1.APARTADO").arg(n);
-    if (renameNoReplace(from, QFile::encodeName(aside))) return aside;
-    if (errno == EEXIST) continue;
-    // Gone meanwhile: another workstation set it aside first.
-    if (errno == ENOENT && ::lstat(from.constData(), &st) != 0) return {};
-    throw IoError(QStringLiteral("No se puede apartar %1").arg(native(path)));
-  }
+QString setAside(const QString& path) { return setAsideAt(AT_FDCWD, path, native(path)); }
+
+QString setAside(const HeldFolder& folder, const QString& name) {
+  // Looked at first as a name of the folder: one that would lead out of it is refused there.
+  if (folder.kind(name) == HeldFolder::Kind::Missing) return {};
+  return setAsideAt(folder.fd(), name, folder.shown(name));
 }
 
 int removeAbandonedReplacements(const QString& folder) {

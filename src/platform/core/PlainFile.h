@@ -103,6 +103,9 @@ void replacePlainFile(const QString& path, const QByteArray& bytes);
 // the name is free again. Returns the name it now has; an empty text when nothing was at `path`.
 // Throws IoError naming `path` when it cannot be moved.
 QString setAside(const QString& path);
+// The same for `name` in a folder held open (core/PlainFolder.h): renamed in that folder itself,
+// whatever is at its name meanwhile. Returns the new name in that folder.
+QString setAside(const HeldFolder& folder, const QString& name);
 
 // Removes the temporary files that replacements killed half-way left in `folder` and in the
 // folders directly in it (a link to a folder is not followed): those nobody holds the lock of.

@@ -249,6 +249,12 @@ std::optional<HeldFolder> HeldFolder::openIfThere(const QString& path, const QSt
   return folder;
 }
 
+HeldFolder HeldFolder::again() const {
+  const int fd = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+  if (fd < 0) throw IoError(QStringLiteral("No se puede abrir la carpeta %1").arg(shown()));
+  return HeldFolder(fd, path_, base_, names_);
+}
+
 QString HeldFolder::filePath(const QString& name) const { return path_ + u'/' + name; }
 
 QString HeldFolder::shown() const { return Names(names_)(path_); }
@@ -277,6 +283,13 @@ QList<HeldFolder::Entry> HeldFolder::entries() const {
   std::sort(list.begin(), list.end(),
             [](const Entry& a, const Entry& b) { return a.name < b.name; });
   return list;
+}
+
+QString HeldFolder::nameNoCase(const QString& name) const {
+  if (kind(name) != Kind::Missing) return name;
+  for (const Entry& e : entries())
+    if (e.name.compare(name, Qt::CaseInsensitive) == 0) return e.name;
+  return {};
 }
 
 std::optional<HeldFolder> HeldFolder::child(const QString& name) const {
@@ -382,6 +395,11 @@ void HeldFolder::removeTree(const QString& name) const {
   }
   if (!ok || (::unlinkat(fd_, n.constData(), AT_REMOVEDIR) != 0 && errno != ENOENT))
     throw IoError(QStringLiteral("No se puede borrar la carpeta %1").arg(shown(name)));
+}
+
+bool HeldFolder::removeEmptyFolder(const QString& name) const {
+  checkName(name, path_);
+  return ::unlinkat(fd_, encoded(name).constData(), AT_REMOVEDIR) == 0;
 }
 
 void HeldFolder::removeContents() const {

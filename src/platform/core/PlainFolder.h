@@ -82,6 +82,10 @@ class HeldFolder {
   HeldFolder& operator=(const HeldFolder&) = delete;
   ~HeldFolder();
 
+  // The same folder held once more, by a descriptor of its own: for an object that keeps it
+  // beyond the holder's life (a lock file in it).
+  HeldFolder again() const;
+
   int fd() const { return fd_; }
   // The host path it was opened by: for messages and for what must name it to another program,
   // never to be opened again in its place.
@@ -104,6 +108,9 @@ class HeldFolder {
   Kind kind(const QString& name) const { return entry(name).kind; }
   // Every entry but "." and "..", by name.
   QList<Entry> entries() const;
+  // The name of the entry spelt as `name` but for case ("fotos.dbf" for "FOTOS.DBF"): `name`
+  // itself when something is at it; an empty text when nothing matches.
+  QString nameNoCase(const QString& name) const;
 
   // The folder `name` in this one, held: std::nullopt when missing, NotAPlainFolderError when
   // something else is there.
@@ -130,6 +137,9 @@ class HeldFolder {
   // Removes `name` and, if it is a folder, all below it, walking descriptors: a link inside is
   // removed, never followed. Nothing there is no error. Throws IoError naming what stays.
   void removeTree(const QString& name) const;
+  // Removes the folder `name` when it is empty; false when it holds anything, or is not there,
+  // or is no folder (nothing is removed then).
+  bool removeEmptyFolder(const QString& name) const;
   // Removes everything in this folder, as removeTree.
   void removeContents() const;
   // Flushes the folder's own entries (renames, new names) to the disk.

@@ -69,8 +69,8 @@ void makeTablePrivate(const QString& dbfPath) {
   }
 }
 
-void makePrivateFolder(const QString& path, const QString& base) {
-  ensurePlainFolder(path, base, /*ownerOnly=*/true);
+HeldFolder makePrivateFolder(const QString& path, const QString& base) {
+  return HeldFolder::ensure(path, base, /*ownerOnly=*/true);
 }
 
 bool readableByOthers(const QString& path) {

@@ -33,8 +33,9 @@ void makeTablePrivate(const QString& dbfPath);
 
 // Creates `path` (and what is missing between `base` and it) and makes it owner-only (0700),
 // never through a link or anything else planted at a name below `base`: ensurePlainFolder
-// (core/PlainFolder.h) with `ownerOnly`. Throws NotAPlainFolderError or IoError.
-void makePrivateFolder(const QString& path, const QString& base);
+// (core/PlainFolder.h) with `ownerOnly`. Returns it held, for a caller that works in it: what is
+// at its name afterwards no longer matters. Throws NotAPlainFolderError or IoError.
+HeldFolder makePrivateFolder(const QString& path, const QString& base);
 
 // Whether `path` can be read or written by anybody but its owner.
 bool readableByOthers(const QString& path);

@@ -533,7 +533,7 @@ void BorraAlumnos(ContextoPrincipal& p, const QStringList& Expedientes) {
   if (e.isEmpty()) return;
   {
     FilasDeAlumno filas(p, e);  // every table open and every row locked, or nothing happens
-    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoBorraAlumno, e);
+    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoBorraAlumno, e, &p.Raiz);
     filas.borra();
     // The record goes before the numbers are given back: once another pupil may get a number,
     // no start-up may delete that pupil's rows for this one's. A kill in between keeps the

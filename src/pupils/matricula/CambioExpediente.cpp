@@ -184,7 +184,8 @@ ResultadoCambioExpediente CambiaExpediente(ContextoPrincipal& p, const QString& 
   const auto trasEscribir = [&] {
     if (TrasPaso) TrasPaso(++paso);
   };
-  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoCambiaExpediente, {anterior, nuevo});
+  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoCambiaExpediente, {anterior, nuevo},
+                                   &p.Raiz);
   const ResultadoCambioExpediente out = haz(p, anterior, nuevo, std::move(anos), trasEscribir);
   trabajo.Terminado();
   return out;

@@ -259,7 +259,7 @@ int EscribeFamilias(common::ContextoPrincipal& p, const QVector<FilaFamilia>& Fi
   std::unique_ptr<common::TrabajoPendiente> trabajo;
   const int escritas = escribe(e, [&] {
     trabajo = std::make_unique<common::TrabajoPendiente>(p.PathDatos, kTrabajoFamilias,
-                                                         argumentos(p, e));
+                                                         argumentos(p, e), &p.Raiz);
   });
   trabajo->Terminado();
   return escritas;

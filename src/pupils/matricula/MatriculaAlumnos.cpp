@@ -540,7 +540,7 @@ PlanCambioGrupo CambiaDeGrupo(ContextoPrincipal& p, const QString& Exped, const 
                               const QVector<ParAsignaturas>& Pares) {
   TablasCambio t(p.PathDatos, OpenMode::Exclusive);
   const Cambio c = planea(t, Exped.trimmed(), Nueva, Pares);
-  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoCambioGrupo, c.argumentos);
+  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoCambioGrupo, c.argumentos, &p.Raiz);
   aplicaCambio(t, c.argumentos);
   trabajo.Terminado();
   return c.plan;
@@ -601,7 +601,7 @@ ResultadoMatriculaGrupal MatriculaGrupal(ContextoPrincipal& p,
     argumentos << e;
   }
   if (r.Matriculados == 0) return r;
-  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoMatriculaGrupal, argumentos);
+  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoMatriculaGrupal, argumentos, &p.Raiz);
   aplicaMatricula(t, argumentos);
   trabajo.Terminado();
   return r;
@@ -634,7 +634,7 @@ QVector<AlumnoTraspasado> TraspasaAlumnos(ContextoPrincipal& p, const QString& D
     out << a;
   }
   if (argumentos.size() > 1) {
-    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoTraspaso, argumentos);
+    common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoTraspaso, argumentos, &p.Raiz);
     aplicaTraspaso(t, argumentos);
     trabajo.Terminado();
   }

@@ -429,7 +429,8 @@ Transferencia TransfiereSolicitudes(ContextoPrincipal& p, const Plaza& Plaza, co
   const QVector<qint64> numeros = ExpedientesParaAlumnosNuevos(p, int(plan.size()));
   for (int i = 0; i < plan.size(); ++i) plan[i].exped = numeros[i];
 
-  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoTransferencia, argumentos(Hoy, plan));
+  common::TrabajoPendiente trabajo(p.PathDatos, kTrabajoTransferencia, argumentos(Hoy, plan),
+                                   &p.Raiz);
   aplica(p, t, plan, Hoy);
   trabajo.Terminado();
   for (const Traspaso& x : plan) {

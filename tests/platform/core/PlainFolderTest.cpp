@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "core/FileLock.h"
+#include "core/Files.h"
+#include "core/PlainFile.h"
 #include "core/PlainFolder.h"
 #include "core/PrivateFiles.h"
 
@@ -193,6 +196,48 @@ TEST_F(PlainFolder, AHeldFolderIsUsedThroughWhatWasOpenedWhateverIsAtItsNameAfte
 
   expectOutsideUntouched();
   EXPECT_TRUE(QDir(moved).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}
+
+// What is made for work in a held folder (a lock file and what is set aside from its way, a copy
+// in from a path or from another held folder, a name found whatever its case, an empty folder
+// removed) is done in the folder that was checked, the name exchanged for a link to a folder
+// outside right after the check.
+TEST_F(PlainFolder, LocksCopiesAndNamesSetAsideStayInTheHeldFolder) {
+  ASSERT_TRUE(QDir().mkpath(at("PENDIENTE/ABRIR.LCK")));  // a folder in the way of the lock
+  ASSERT_TRUE(QDir().mkpath(at("PENDIENTE/vacia")));
+  put(at("PENDIENTE/Origen.txt"));
+  const QString moved = at("PENDIENTE.movida");
+  setFolderCheckedHook([&](const QString& path) {
+    if (path != at("PENDIENTE")) return;
+    ASSERT_TRUE(QDir().rename(path, moved));
+    ASSERT_TRUE(QFile::link(outside.path(), path));
+  });
+  const HeldFolder folder = HeldFolder::ensure(at("PENDIENTE"), data.path());
+  setFolderCheckedHook({});
+
+  FileLock lock(folder, "ABRIR.LCK");
+  EXPECT_EQ(lock.tryLock(), FileLock::Result::Error);
+  EXPECT_EQ(lock.setAsideWhatIsInTheWay(), at("PENDIENTE/ABRIR.LCK.APARTADO"));
+  EXPECT_EQ(lock.setAsideWhatIsInTheWay(), QString());  // nothing in the way any more
+  EXPECT_EQ(lock.tryLock(), FileLock::Result::Locked);
+  EXPECT_EQ(FileLock(folder, "ABRIR.LCK").tryLock(), FileLock::Result::Busy);
+
+  EXPECT_EQ(folder.nameNoCase("origen.TXT"), "Origen.txt");
+  EXPECT_EQ(folder.nameNoCase("otro.txt"), QString());
+  CopiaFichero(folder, "copia.txt", folder, "Origen.txt");
+  CopiaFichero(folder, "de fuera.txt", outside.filePath("suyo.txt"));
+  EXPECT_EQ(setAside(folder, "copia.txt"), "copia.txt.APARTADO");
+  EXPECT_TRUE(folder.removeEmptyFolder("vacia"));
+  EXPECT_FALSE(folder.removeEmptyFolder("ABRIR.LCK"));  // a file now
+  lock.unlock();
+
+  expectOutsideUntouched();
+  EXPECT_EQ(QDir(moved).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            (QStringList{"ABRIR.LCK.APARTADO", "copia.txt.APARTADO", "de fuera.txt",
+                         "Origen.txt"}));
+  QFile copy(QDir(moved).filePath("copia.txt.APARTADO"));
+  ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+  EXPECT_EQ(copy.readAll(), "de otro");
 }
 
 // A tree is removed by walking what it holds: a link inside is removed, never followed, and

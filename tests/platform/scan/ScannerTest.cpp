@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
+#include <functional>
 
 #include "SanePrueba.h"
+#include "core/PlainFolder.h"
 #include "core/UserError.h"
 #include "scan/Pages.h"
 #include "scan/Scanner.h"
@@ -143,3 +147,49 @@ TEST(PageFolder, WritesNumberedBitmapsAndClearsThemAll) {
   EXPECT_FALSE(QFile::exists(pages.pagePath(100)));
   EXPECT_TRUE(QFile::exists(pages.currentPath()));  // the last page acquired stays
 }
+
+// The pages' folder exchanged for a link to a folder outside, holding a page of somebody else's,
+// at the moment it has been checked: pages are written into, counted in and cleared from the
+// folder that was checked; nothing outside is written, read or removed.
+TEST(PageFolder, PagesGoOnlyThroughTheFolderThatWasChecked) {
+  QImage image(8, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  const struct {
+    const char* what;
+    std::function<void(const PageFolder&)> use;
+    QStringList left;  // in the folder checked
+  } cases[] = {
+      {"a page written", [&](const PageFolder& p) { p.write(3, image); },
+       {"hoja.bmp", "hoja1.bmp", "hoja2.bmp", "hoja3.bmp"}},
+      {"the pages counted", [](const PageFolder& p) { EXPECT_EQ(p.count(), 2); },
+       {"hoja.bmp", "hoja1.bmp", "hoja2.bmp"}},
+      {"the pages cleared", [](const PageFolder& p) { p.clearNumbered(); }, {"hoja.bmp"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QTemporaryDir root, outside;
+    QFile theirs(outside.filePath("hoja1.bmp"));
+    ASSERT_TRUE(theirs.open(QIODevice::WriteOnly));
+    theirs.write("de otro");
+    theirs.close();
+    const QString folder = QDir::cleanPath(root.filePath("c/TTEMP"));
+    const PageFolder pages(folder, root.path());
+    for (int n : {1, 2}) pages.write(n, image);
+    const QString moved = folder + ".movida";
+    tav::core::setFolderCheckedHook([&](const QString& path) {
+      if (path != folder) return;
+      ASSERT_TRUE(QDir().rename(path, moved));
+      ASSERT_TRUE(QFile::link(outside.path(), path));
+    });
+    {
+      const auto noHook = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+      c.use(pages);
+    }
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"hoja1.bmp"});
+    ASSERT_TRUE(theirs.open(QIODevice::ReadOnly));
+    EXPECT_EQ(theirs.readAll(), "de otro");
+    EXPECT_EQ(QDir(moved).entryList(QDir::Files), c.left);
+  }
+}
+
