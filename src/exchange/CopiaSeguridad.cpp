@@ -1,11 +1,17 @@
 #include "CopiaSeguridad.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QTemporaryDir>
+#include <cerrno>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "LecturaCopia.h"
@@ -18,6 +24,7 @@
 #include "core/Formats.h"
 #include "core/Paths.h"
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
 #include "dbf/Errors.h"
@@ -172,20 +179,46 @@ class ArchivosNuevos {
 };
 
 // ---- The swap of a staging folder into its destination ---------------------------------------
+//
+// Any workstation may write the folders a restore works in, and may exchange a folder's name
+// for a link to a folder elsewhere between two steps: the year's files would then be set aside,
+// brought in or removed wherever it points. Every folder of a swap is held open once it is
+// checked (core::HeldFolder), and every file is made, moved and removed through the folders
+// held, never through a name again.
 
 using Siguiente = std::function<void()>;
+using core::HeldFolder;
 
-QString preparadaDe(const QString& destino) { return QDir::cleanPath(destino) + kSufijoPreparada; }
+// The name of the staging folder of `destino`, in the folder beside it.
+QString nombrePreparada(const QString& destino) {
+  return QFileInfo(QDir::cleanPath(destino)).fileName() + kSufijoPreparada;
+}
 // The folder the staging folder of `destino` lies in, beside it: the folder below which its
 // names are never followed (core/PlainFolder.h).
 QString juntoA(const QString& destino) { return QFileInfo(QDir::cleanPath(destino)).path(); }
 
-void escribirMarca(const QString& fichero) {
-  try {
-    core::replacePlainFile(fichero, {});
-  } catch (const core::IoError&) {
-    throw UserError(QStringLiteral("No se puede escribir %1").arg(nativa(fichero)));
-  }
+// The folders of one swap, each held: the staging folder, the folder it lies in beside the
+// destination, and the destination.
+struct Colocacion {
+  const HeldFolder& junto;
+  const QString& nombre;  // the staging folder's, in `junto`
+  const HeldFolder& preparada;
+  const HeldFolder& destino;
+};
+
+bool hay(const HeldFolder& carpeta, const QString& nombre) {
+  return carpeta.kind(nombre) != HeldFolder::Kind::Missing;
+}
+
+void escribirMarca(const HeldFolder& preparada, const QString& marca) {
+  preparada.write(marca, {});
+}
+
+// Removes the staging folder at its name beside the destination, never followed; and, should
+// what is there now be something else, what the folder held still holds.
+void quitarPreparada(const HeldFolder& junto, const QString& nombre, const HeldFolder& preparada) {
+  junto.removeTree(nombre);
+  preparada.removeContents();
 }
 
 // The files of `destino` the files still waiting in `nuevos` replace: those of the same name as
@@ -195,23 +228,25 @@ void escribirMarca(const QString& fichero) {
 // file of the destination whose name is not written as the program writes names is no file of
 // the year, and none of the archive's can be its namesake: it is left alone. Worked out from the
 // files themselves every time, never from a list kept on disk: with nothing left waiting,
-// nothing of the destination is touched.
-QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
-  const auto tabla = [](const QFileInfo& f) {
-    return NombreDeCopiaComparable(f.completeBaseName());
+// nothing of the destination is touched. Anything but a folder of the destination counts, so
+// that a link at a name to replace stops the swap (comprobarMovimientos) instead of staying.
+QStringList ficherosAApartar(const std::optional<HeldFolder>& nuevos, const HeldFolder& destino) {
+  const auto tabla = [](const QString& nombre) {
+    return NombreDeCopiaComparable(QFileInfo(nombre).completeBaseName());
   };
   QSet<QString> nombres, tablas;
-  for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {
-    nombres.insert(NombreDeCopiaComparable(f.fileName()));
-    if (ParteDe(f.fileName()) == ParteDeTabla::Tabla) tablas.insert(tabla(f));
-  }
+  if (nuevos)
+    for (const HeldFolder::Entry& f : nuevos->entries()) {
+      nombres.insert(NombreDeCopiaComparable(f.name));
+      if (ParteDe(f.name) == ParteDeTabla::Tabla) tablas.insert(tabla(f.name));
+    }
   QStringList apartar;
   if (nombres.isEmpty()) return apartar;
-  for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::Files | QDir::Hidden, QDir::Name)) {
-    if (!NombreSencillo(f.fileName())) continue;
-    if (nombres.contains(NombreDeCopiaComparable(f.fileName())) ||
-        (ParteDe(f.fileName()) != ParteDeTabla::Otro && tablas.contains(tabla(f))))
-      apartar << f.fileName();
+  for (const HeldFolder::Entry& f : destino.entries()) {
+    if (f.kind == HeldFolder::Kind::Folder || !NombreSencillo(f.name)) continue;
+    if (nombres.contains(NombreDeCopiaComparable(f.name)) ||
+        (ParteDe(f.name) != ParteDeTabla::Otro && tablas.contains(tabla(f.name))))
+      apartar << f.name;
   }
   return apartar;
 }
@@ -221,43 +256,37 @@ QStringList ficherosAApartar(const QString& nuevos, const QString& destino) {
 // with no namesake among the old ones already set aside, each new file is a plain file, and what
 // it will replace in the destination, if anything, is a plain file too (a folder of the year
 // there would stop the swap half-way).
-void comprobarMovimientos(const QDir& preparada, const QString& destino) {
-  const QDir antiguos(preparada.filePath(kAntiguos));
-  if (!preparada.exists(kApartados))
-    for (const QString& nombre : ficherosAApartar(preparada.filePath(kNuevos), destino)) {
-      const QString viejo = QDir(destino).filePath(nombre);
-      if (!esFicheroNormal(QFileInfo(viejo)) || hayAlgo(QFileInfo(antiguos.filePath(nombre))))
+void comprobarMovimientos(const Colocacion& c, const std::optional<HeldFolder>& nuevos,
+                          const std::optional<HeldFolder>& antiguos) {
+  if (!hay(c.preparada, kApartados))
+    for (const QString& nombre : ficherosAApartar(nuevos, c.destino))
+      if (c.destino.kind(nombre) != HeldFolder::Kind::File || (antiguos && hay(*antiguos, nombre)))
         throw UserError(QStringLiteral("No se puede apartar %1 a %2.")
-                            .arg(nativa(viejo), nativa(antiguos.path())));
-    }
-  for (const QFileInfo& f : QDir(preparada.filePath(kNuevos))
-                                .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                               QDir::NoDotAndDotDot)) {
-    const QFileInfo sitio(QDir(destino).filePath(f.fileName()));
-    if (!esFicheroNormal(f) || (hayAlgo(sitio) && !esFicheroNormal(sitio)))
+                            .arg(c.destino.shown(nombre), c.preparada.shown(kAntiguos)));
+  if (!nuevos) return;
+  for (const HeldFolder::Entry& f : nuevos->entries()) {
+    const HeldFolder::Kind sitio = c.destino.kind(f.name);
+    if (f.kind != HeldFolder::Kind::File ||
+        (sitio != HeldFolder::Kind::Missing && sitio != HeldFolder::Kind::File))
       throw UserError(QStringLiteral("No se puede poner %1 en %2: uno de los dos no es un fichero.")
-                          .arg(nativa(f.filePath()), nativa(sitio.filePath())));
+                          .arg(nuevos->shown(f.name), c.destino.shown(f.name)));
   }
 }
 
 // Moves the old files the new ones replace into the staging folder's "antiguos".
-void apartarAntiguos(const common::ContextoPrincipal& p, const QDir& preparada,
-                     const QString& destino, const Siguiente& siguiente) {
-  const QString antiguos = preparada.filePath(kAntiguos);
-  const QStringList apartar = ficherosAApartar(preparada.filePath(kNuevos), destino);
-  p.AseguraCarpeta(antiguos, true, juntoA(destino));
-  for (const QString& nombre : apartar) {
-    mover(QDir(destino).filePath(nombre), QDir(antiguos).filePath(nombre));
+void apartarAntiguos(const Colocacion& c, const std::optional<HeldFolder>& nuevos,
+                     const HeldFolder& antiguos, const Siguiente& siguiente) {
+  for (const QString& nombre : ficherosAApartar(nuevos, c.destino)) {
+    c.destino.rename(nombre, antiguos, nombre);
     siguiente();
   }
 }
 
-// Moves the new files into `destino`.
-void colocarNuevos(const QDir& preparada, const QString& destino, const Siguiente& siguiente) {
-  const QDir nuevos(preparada.filePath(kNuevos));
-  for (const QFileInfo& f : nuevos.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                 QDir::NoDotAndDotDot)) {
-    mover(f.filePath(), QDir(destino).filePath(f.fileName()));
+// Moves the new files into the destination.
+void colocarNuevos(const HeldFolder& nuevos, const HeldFolder& destino,
+                   const Siguiente& siguiente) {
+  for (const HeldFolder::Entry& f : nuevos.entries()) {
+    nuevos.rename(f.name, destino, f.name);
     siguiente();
   }
 }
@@ -265,58 +294,101 @@ void colocarNuevos(const QDir& preparada, const QString& destino, const Siguient
 // Removes the staging folder of a swap whose new files are in place: the old files (in the
 // staging folder, never in the destination), what is left of the new ones, then the markers in
 // the order they were written, so that COLOCADOS stays to the end.
-void limpiar(const QDir& preparada, const Siguiente& siguiente) {
-  for (const QString& carpeta : {kAntiguos, kNuevos}) {
-    if (!QDir(preparada.filePath(carpeta)).removeRecursively())
-      throw UserError(QStringLiteral("No se puede borrar la carpeta %1")
-                          .arg(nativa(preparada.filePath(carpeta))));
+void limpiar(const Colocacion& c, const std::optional<HeldFolder>& antiguos,
+             const std::optional<HeldFolder>& nuevos, const Siguiente& siguiente) {
+  for (const auto& [nombre, carpeta] : {std::pair{kAntiguos, &antiguos}, {kNuevos, &nuevos}}) {
+    if (*carpeta) (*carpeta)->removeContents();
+    c.preparada.removeTree(nombre);
     siguiente();
   }
   for (const QString& marca : {kListo, kApartados, kColocados}) {
-    const QString fichero = preparada.filePath(marca);
-    if (hayAlgo(QFileInfo(fichero)) && !QFile::remove(fichero))
-      throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(fichero)));
+    c.preparada.remove(marca);
     siguiente();
   }
-  if (!QDir(preparada.path()).removeRecursively())
-    throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada.path())));
+  quitarPreparada(c.junto, c.nombre, c.preparada);
   siguiente();
 }
 
-// From any marker on: the swap goes on from the stage reached to its end. Every stage may be
-// run again after a kill.
-void terminarColocacion(const common::ContextoPrincipal& p, const QString& carpeta,
-                        const QString& destino, const Siguiente& siguiente) {
-  const QDir preparada(carpeta);
-  // Its folders are gone on with only as the real folders at their names: through a link planted
-  // there the year's files would be set aside, emptied or brought in wherever it points.
-  for (const QString& dentro : {kNuevos, kAntiguos})
-    (void)p.HayCarpeta(preparada.filePath(dentro), juntoA(destino));
-  if (!preparada.exists(kColocados)) {
-    comprobarMovimientos(preparada, destino);
-    if (!preparada.exists(kApartados)) {
-      apartarAntiguos(p, preparada, destino, siguiente);
-      escribirMarca(preparada.filePath(kApartados));
+// From any marker on: the swap goes on from the stage reached to its end, with the new files of
+// `nuevos` (held when they were extracted, or when a swap cut short is found). Every stage may
+// be run again after a kill. A swap that ends with the destination no longer at its name put
+// the files elsewhere: it is said, never taken for done.
+void terminarColocacion(const Colocacion& c, const std::optional<HeldFolder>& nuevos,
+                        const Siguiente& siguiente) {
+  // The old files are set aside only into the real folder at its name: through a link planted
+  // there the year's files would go wherever it points.
+  std::optional<HeldFolder> antiguos = c.preparada.child(kAntiguos);
+  if (!hay(c.preparada, kColocados)) {
+    comprobarMovimientos(c, nuevos, antiguos);
+    if (!hay(c.preparada, kApartados)) {
+      antiguos = c.preparada.makeChild(kAntiguos, true);
+      apartarAntiguos(c, nuevos, *antiguos, siguiente);
+      escribirMarca(c.preparada, kApartados);
       siguiente();
     }
-    colocarNuevos(preparada, destino, siguiente);
-    escribirMarca(preparada.filePath(kColocados));
+    if (nuevos) colocarNuevos(*nuevos, c.destino, siguiente);
+    escribirMarca(c.preparada, kColocados);
     siguiente();
   }
-  limpiar(preparada, siguiente);
+  limpiar(c, antiguos, nuevos, siguiente);
+  if (!c.destino.stillAtItsName())
+    throw UserError(
+        QStringLiteral("La carpeta %1 se ha cambiado por otra mientras se recuperaba en ella la "
+                       "copia de seguridad: los ficheros recuperados no están en la carpeta que "
+                       "hay ahora con ese nombre. Compruebe qué hay en ella y vuelva a recuperar "
+                       "la copia.")
+            .arg(c.destino.shown()));
 }
 
-// Every table of `carpeta` opens and every row reads.
-void comprobarTablas(const QString& carpeta, const QString& archivo) {
-  for (const QFileInfo& f : QDir(carpeta).entryInfoList(QDir::Files, QDir::Name)) {
-    if (f.suffix().toUpper() != QLatin1String("DBF")) continue;
+// Copies the plain file `nombre` of `carpeta`, read through the folder held, to `destino`.
+void copiarDe(const HeldFolder& carpeta, const QString& nombre, const QString& destino) {
+  int error = 0;
+  const int fd = carpeta.openFile(nombre, O_RDONLY, 0, error);
+  QFile copia(destino);
+  bool ok = fd >= 0 && copia.open(QIODevice::WriteOnly);
+  char bloque[65536];
+  while (ok) {
+    const ssize_t n = ::read(fd, bloque, sizeof bloque);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ok = n == 0;
+      break;
+    }
+    ok = copia.write(bloque, n) == n;
+  }
+  if (fd >= 0) ::close(fd);
+  if (!ok || !copia.flush())
+    throw UserError(QStringLiteral("No se puede leer el fichero %1").arg(carpeta.shown(nombre)));
+}
+
+// Every table of `nuevos` opens and every row reads. The engine opens a table's files by their
+// names, which in `nuevos` are not to be gone through again: each table is read from a copy of
+// its files, read through the folder held, in a temporary folder of this program's own, where
+// no other workstation can put anything in their way.
+void comprobarTablas(const common::ContextoPrincipal& p, const HeldFolder& nuevos,
+                     const QString& archivo) {
+  const auto tabla = [](const QString& nombre) {
+    return NombreDeCopiaComparable(QFileInfo(nombre).completeBaseName());
+  };
+  const QList<HeldFolder::Entry> ficheros = nuevos.entries();
+  for (const HeldFolder::Entry& t : ficheros) {
+    if (t.kind != HeldFolder::Kind::File || ParteDe(t.name) != ParteDeTabla::Tabla) continue;
+    const QTemporaryDir aparte;
+    if (!aparte.isValid())
+      throw UserError(QStringLiteral("No se puede comprobar la copia %1: no se puede crear una "
+                                     "carpeta temporal.")
+                          .arg(p.Raiz.shownPath(archivo)));
+    for (const HeldFolder::Entry& f : ficheros)
+      if (f.kind == HeldFolder::Kind::File && ParteDe(f.name) != ParteDeTabla::Otro &&
+          tabla(f.name) == tabla(t.name))
+        copiarDe(nuevos, f.name, aparte.filePath(f.name));
     try {
-      auto t = dbf::Table::open(f.filePath(), {dbf::OpenMode::ReadOnly});
-      for (std::uint32_t n = 1; n <= t->recordCount(); ++n) (void)t->read(n);
+      auto abierta = dbf::Table::open(aparte.filePath(t.name), {dbf::OpenMode::ReadOnly});
+      for (std::uint32_t n = 1; n <= abierta->recordCount(); ++n) (void)abierta->read(n);
     } catch (const UserError&) {
       // The table's name tells the user nothing he can act on: the copy as a whole is unusable.
       throw UserError(QStringLiteral("La copia %1 está dañada: no se puede recuperar.")
-                          .arg(nativa(archivo)));
+                          .arg(p.Raiz.shownPath(archivo)));
     }
   }
 }
@@ -343,44 +415,47 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
                                 const QString& destino, const QString& clave, bool tablas,
                                 const Avance& avance, double desde, double hasta,
                                 const Siguiente& siguiente) {
-  p.AseguraCarpeta(destino);
-  const QString preparada = preparadaDe(destino);
+  const HeldFolder junto = p.Carpeta(juntoA(destino), false, juntoA(destino));
+  const HeldFolder carpeta = p.Carpeta(destino);
+  const QString nombre = nombrePreparada(destino);
   // What an earlier run left was put right before; one there now is another workstation's (and
   // anything else than a folder at its name is in the way, and said so).
-  if (p.HayCarpeta(preparada, juntoA(destino)))
-    throw UserError(QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
-                                   "se ha recuperado nada de la copia %3.")
-                        .arg(nativa(destino), nativa(preparada), nativa(archivo.path())));
-  const QString nuevos = QDir(preparada).filePath(kNuevos);
-  p.AseguraCarpeta(nuevos, true, juntoA(destino));
+  if (junto.child(nombre))
+    throw UserError(
+        QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
+                       "se ha recuperado nada de la copia %3.")
+            .arg(carpeta.shown(), junto.shown(nombre), p.Raiz.shownPath(archivo.path())));
+  const HeldFolder preparada = junto.makeChild(nombre, true);
+  const std::optional<HeldFolder> nuevos = preparada.makeChild(kNuevos, true);
   // Held while the staging folder is being filled: nobody takes it for one a kill left.
   core::FolderLock enCurso(preparada);
   try {
     if (enCurso.tryLock() != core::FolderLock::Result::Locked)
-      throw UserError(QStringLiteral("No se puede bloquear la carpeta %1").arg(nativa(preparada)));
-    ExtraerCopia(archivo, destino, carpetasDelAno(p, destino), nuevos, clave, {},
+      throw UserError(QStringLiteral("No se puede bloquear la carpeta %1").arg(preparada.shown()));
+    ExtraerCopia(archivo, carpeta, carpetasDelAno(p, destino), *nuevos, clave, {},
                  avanceDe(avance, desde, hasta));
     // An index, memo or journal without its table goes no further than the staging folder
     // (the question said so).
-    for (const QString& suelto : SinSuTabla(nombresDe(archivo))) {
-      const QString fichero = QDir(nuevos).filePath(suelto);
-      if (!QFile::remove(fichero))
-        throw UserError(QStringLiteral("No se puede borrar %1").arg(nativa(fichero)));
-    }
-    if (tablas) comprobarTablas(nuevos, archivo.path());
+    for (const QString& suelto : SinSuTabla(nombresDe(archivo))) nuevos->remove(suelto);
+    if (tablas) comprobarTablas(p, *nuevos, archivo.path());
   } catch (...) {
-    QDir(preparada).removeRecursively();
+    try {
+      quitarPreparada(junto, nombre, preparada);
+    } catch (const core::IoError&) {
+      // What stays is taken for an unfinished restore and removed at the next start.
+    }
     throw;
   }
   ArchivoEscrito escrito{QFileInfo(archivo.path()).fileName(), NombreParaUsuario(p, destino)};
-  for (const QFileInfo& f : QDir(nuevos).entryInfoList(QDir::Files | QDir::Hidden)) {
+  for (const HeldFolder::Entry& f : nuevos->entries()) {
+    if (f.kind != HeldFolder::Kind::File) continue;
     ++escrito.ficheros;
-    escrito.bytes += std::uint64_t(f.size());
+    escrito.bytes += std::uint64_t(f.size);
   }
   siguiente();
-  escribirMarca(QDir(preparada).filePath(kListo));
+  escribirMarca(preparada, kListo);
   siguiente();
-  terminarColocacion(p, preparada, destino, siguiente);
+  terminarColocacion({junto, nombre, preparada, carpeta}, nuevos, siguiente);
   return escrito;
 }
 
@@ -526,15 +601,15 @@ QString queContiene(const zip::ZipReader& archivo) {
 // Why an archive brings no file to restore (none at all, or only files of tables it does not
 // hold, which a restore never brings); empty when it brings some. Said instead of asking to
 // replace anything with it.
-QString nadaQueRecuperar(const zip::ZipReader& archivo) {
+QString nadaQueRecuperar(const common::ContextoPrincipal& p, const zip::ZipReader& archivo) {
   const QStringList nombres = nombresDe(archivo);
   const QStringList sueltos = SinSuTabla(nombres);
   if (sueltos.size() < nombres.size()) return {};
   const QString nombre = QFileInfo(archivo.path()).fileName();
   QString que = queEs(nombre);
   que[0] = que[0].toUpper();
-  const QString texto =
-      QStringLiteral("%1 (%2) no trae nada que recuperar: ").arg(que, nativa(archivo.path()));
+  const QString texto = QStringLiteral("%1 (%2) no trae nada que recuperar: ")
+                            .arg(que, p.Raiz.shownPath(archivo.path()));
   if (nombres.isEmpty()) return texto + QStringLiteral("no contiene ningún fichero.");
   if (sueltos.size() == 1)
     return texto + QStringLiteral(
@@ -712,8 +787,8 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
 
   // An archive with nothing to restore is not offered: asked, the user would be warned of a loss
   // for a restore that changes nothing.
-  const auto comprobarQueTraeAlgo = [](const zip::ZipReader& archivo) {
-    const QString nada = nadaQueRecuperar(archivo);
+  const auto comprobarQueTraeAlgo = [&](const zip::ZipReader& archivo) {
+    const QString nada = nadaQueRecuperar(p, archivo);
     if (!nada.isEmpty()) throw UserError(nada + QStringLiteral(" No se ha recuperado nada."));
   };
 
@@ -764,7 +839,7 @@ ResultadoRecuperacion Recuperar(common::ContextoPrincipal& p, const QString& ori
   }
   // The register is common to every year: asked about on its own, when it brings anything.
   if (registro) {
-    if (!nadaQueRecuperar(*registro).isEmpty())
+    if (!nadaQueRecuperar(p, *registro).isEmpty())
       r.vacias << kCopiaRegistro;
     else if (preguntas.registro && preguntas.registro())
       recuperar(*registro, p.PathRegistro, false, 0.8, 1.0);
@@ -796,21 +871,31 @@ QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p) {
   QStringList hecho;
   for (const CarpetaDelAno& d : carpetasQueRecupera(p)) {
     if (d.carpeta.isEmpty()) continue;
-    const QString preparada = preparadaDe(d.carpeta);
-    // A staging folder is gone on with only as the real folder at its name, into the real folder
-    // at the destination's: what is in the way of either is said, and the swap waits for it.
+    const QString nombre = nombrePreparada(d.carpeta);
+    // A staging folder is gone on with only as the real folder at its name, held from then on:
+    // what is in the way is said, and the swap waits for it.
+    std::optional<HeldFolder> junto, preparada;
     try {
-      if (!p.HayCarpeta(preparada, juntoA(d.carpeta))) continue;
-      (void)p.HayCarpeta(d.carpeta);
+      junto = p.CarpetaSiHay(juntoA(d.carpeta), juntoA(d.carpeta));
+      if (junto) preparada = junto->child(nombre);
     } catch (const core::NotAPlainFolderError& e) {
       hecho << e.message();
       continue;
     }
-    core::FolderLock enCurso(preparada);
+    if (!preparada) continue;
+    core::FolderLock enCurso(*preparada);
     if (enCurso.tryLock() != core::FolderLock::Result::Locked) continue;  // being filled now
-    QDir carpeta(preparada);
-    if (carpeta.exists(kListo) || carpeta.exists(kApartados) || carpeta.exists(kColocados)) {
-      terminarColocacion(p, preparada, d.carpeta, [] {});
+    if (hay(*preparada, kListo) || hay(*preparada, kApartados) || hay(*preparada, kColocados)) {
+      // Into the real folder at the destination's name alone, likewise.
+      std::optional<HeldFolder> carpeta;
+      try {
+        carpeta = p.Carpeta(d.carpeta);
+      } catch (const core::NotAPlainFolderError& e) {
+        hecho << e.message();
+        continue;
+      }
+      // Its new files are gone on with only as the real folder at their name, likewise.
+      terminarColocacion({*junto, nombre, *preparada, *carpeta}, preparada->child(kNuevos), [] {});
       hecho << QStringLiteral("Se ha terminado de recuperar la copia de seguridad de %1 "
                               "interrumpida.")
                    .arg(d.que);
@@ -818,9 +903,8 @@ QStringList CompletaRecuperacionInterrumpida(common::ContextoPrincipal& p) {
     }
     // Never marked complete: the destination was not touched. An empty folder is the last
     // step of a finished clean-up.
-    const bool empezada = carpeta.exists(kNuevos);
-    if (!carpeta.removeRecursively())
-      throw UserError(QStringLiteral("No se puede borrar la carpeta %1").arg(nativa(preparada)));
+    const bool empezada = hay(*preparada, kNuevos);
+    quitarPreparada(*junto, nombre, *preparada);
     if (empezada)
       hecho << QStringLiteral("Se ha descartado una recuperación interrumpida de %1; %2.")
                    .arg(d.que, d.sigue);

@@ -29,7 +29,10 @@
 // goes. The next start does that (CompletaRecuperacionInterrumpida) before anybody signs in. The
 // files to set aside are worked out from the new files still waiting, never read from a list,
 // and every move is checked before the first, so that finishing never removes a file of the
-// destination nor stops half-way.
+// destination nor stops half-way. Every folder of a swap (the destination, the folder beside it,
+// the staging folder and its two) is held open once checked, and used through what was opened
+// alone (core::HeldFolder): a name exchanged meanwhile for a link leads nowhere. A swap whose
+// destination is no longer at its name when it ends is said so, never taken for done.
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -152,7 +155,9 @@ QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& car
 // data or photographs archive is refused, the register archive is not asked about and said so.
 // Throws core::UserError: another workstation on the year, no archive, an archive with nothing
 // to restore, a wrong password, a refused entry name or size, damaged contents, a user without
-// the right to replace the users table; nothing of an archive that failed is in place then.
+// the right to replace the users table; nothing of an archive that failed is in place then. It
+// throws too when the folder restored into was exchanged for another while the restore ran: its
+// files went into the folder that had been opened, which is no longer at that name.
 // `trasPaso` is called after each step with its number, counted over the whole run: for each
 // archive, once it is extracted and checked, once it is marked complete, after each file set
 // aside, after the mark of that, after each file moved in, after the mark of that, and after

@@ -1,10 +1,11 @@
 #include "LecturaCopia.h"
 
+#include <sys/statvfs.h>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
 #include <QSet>
-#include <QStorageInfo>
 
 #include "core/UserError.h"
 
@@ -25,15 +26,14 @@ QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 
 }  // namespace
 
-void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
-                      const QStringList& reservados) {
+namespace {
+
+// ComprobarNombres against the names of `destino` (shown as `nombreDestino`) that are not plain
+// files, in the form NombreDeCopiaComparable gives.
+void comprobarNombres(const zip::ZipReader& archivo, const QSet<QString>& noFicheros,
+                      const QString& nombreDestino, const QStringList& reservados) {
   archivo.checkFlat();
-  // What the folder holds that is not a plain file (a folder, a link, a device), by the name
-  // the restore compares: the year's tables are found without regard to case.
-  QSet<QString> noFicheros, carpetas;
-  for (const QFileInfo& f : QDir(destino).entryInfoList(
-           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
-    if (!f.isFile() || f.isSymLink()) noFicheros.insert(NombreDeCopiaComparable(f.fileName()));
+  QSet<QString> carpetas;
   for (const QString& r : reservados) carpetas.insert(NombreDeCopiaComparable(r));
   for (const zip::EntryInfo& e : archivo.entries()) {
     const QString nombre = NombreDeCopiaComparable(e.name);
@@ -41,8 +41,29 @@ void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
       rechazar(archivo, e.name, QStringLiteral("es una carpeta del curso"));
     if (noFicheros.contains(nombre))
       rechazar(archivo, e.name,
-               QStringLiteral("es en %1 algo que no es un fichero").arg(nativa(destino)));
+               QStringLiteral("es en %1 algo que no es un fichero").arg(nombreDestino));
   }
+}
+
+}  // namespace
+
+void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
+                      const QStringList& reservados) {
+  // What the folder holds that is not a plain file (a folder, a link, a device), by the name
+  // the restore compares: the year's tables are found without regard to case.
+  QSet<QString> noFicheros;
+  for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot))
+    if (!f.isFile() || f.isSymLink()) noFicheros.insert(NombreDeCopiaComparable(f.fileName()));
+  comprobarNombres(archivo, noFicheros, nativa(destino), reservados);
+}
+
+void ComprobarNombres(const zip::ZipReader& archivo, const core::HeldFolder& destino,
+                      const QStringList& reservados) {
+  QSet<QString> noFicheros;
+  for (const core::HeldFolder::Entry& e : destino.entries())
+    if (e.kind != core::HeldFolder::Kind::File) noFicheros.insert(NombreDeCopiaComparable(e.name));
+  comprobarNombres(archivo, noFicheros, destino.shown(), reservados);
 }
 
 QString NombreDeCopiaComparable(const QString& nombre) {
@@ -131,7 +152,7 @@ void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase) {
              QStringLiteral("es el nombre de otro fichero de la copia escrito de otra forma"));
 }
 
-void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,
+void ComprobarTamano(const zip::ZipReader& archivo, const core::HeldFolder& carpeta,
                      const LimitesRecuperacion& limites) {
   const std::uint64_t declarado = archivo.declaredSize();
   if (declarado > limites.tope)
@@ -139,19 +160,22 @@ void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,
                                    "admite una recuperación. No se ha recuperado nada.")
                         .arg(nativa(archivo.path()), TextoBytes(declarado),
                              TextoBytes(limites.tope)));
-  const QStorageInfo disco(carpeta);
-  const qint64 libre = disco.isValid() ? disco.bytesAvailable() : -1;
-  if (libre >= 0 && declarado + limites.margen > std::uint64_t(libre))
+  // The disk of the folder held, whatever is at its name now.
+  struct statvfs disco = {};
+  if (::fstatvfs(carpeta.fd(), &disco) != 0) return;
+  const std::uint64_t libre = std::uint64_t(disco.f_bavail) * disco.f_frsize;
+  if (declarado + limites.margen > libre)
     throw UserError(QStringLiteral("No hay sitio en el disco de %1 para la copia %2: necesita %3 y "
                                    "quedan libres %4, de los que se reservan %5 para seguir "
                                    "trabajando. No se ha recuperado nada.")
-                        .arg(nativa(carpeta), nativa(archivo.path()), TextoBytes(declarado),
-                             TextoBytes(std::uint64_t(libre)), TextoBytes(limites.margen)));
+                        .arg(carpeta.shown(), nativa(archivo.path()), TextoBytes(declarado),
+                             TextoBytes(libre), TextoBytes(limites.margen)));
 }
 
-void ExtraerCopia(const zip::ZipReader& archivo, const QString& destino,
-                  const QStringList& reservados, const QString& carpeta, const QString& clave,
-                  const LimitesRecuperacion& limites, const zip::Progress& avance) {
+void ExtraerCopia(const zip::ZipReader& archivo, const core::HeldFolder& destino,
+                  const QStringList& reservados, const core::HeldFolder& carpeta,
+                  const QString& clave, const LimitesRecuperacion& limites,
+                  const zip::Progress& avance) {
   ComprobarNombres(archivo, destino, reservados);
   ComprobarTamano(archivo, carpeta, limites);
   archivo.extractAll(carpeta, clave, avance);

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <cstdint>
 
+#include "core/PlainFolder.h"
 #include "zip/ZipArchive.h"
 
 namespace tav::exchange {
@@ -29,6 +30,9 @@ struct LimitesRecuperacion {
 // year keeps in `destino`, whether they exist now or not) or with an entry of `destino` that is
 // not a plain file.
 void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
+                      const QStringList& reservados);
+// The same against the folder held open that the restore writes (core/PlainFolder.h).
+void ComprobarNombres(const zip::ZipReader& archivo, const core::HeldFolder& destino,
                       const QStringList& reservados);
 
 // The three archives, by the folder each comes from and goes back to.
@@ -78,15 +82,18 @@ QString NombreRepetido(const QStringList& nombres);
 void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase);
 
 // Refuses, with core::UserError, an archive whose declared sizes add up to more than the cap,
-// or to more than the free space of the disk of `carpeta` less the margin.
-void ComprobarTamano(const zip::ZipReader& archivo, const QString& carpeta,
+// or to more than the free space of the disk of the folder `carpeta` holds less the margin.
+void ComprobarTamano(const zip::ZipReader& archivo, const core::HeldFolder& carpeta,
                      const LimitesRecuperacion& limites = {});
 
-// Both checks, then every entry extracted into the existing folder `carpeta`, each stopped at
-// its declared size. Throws core::UserError (zip::ZipPasswordError for the password).
-void ExtraerCopia(const zip::ZipReader& archivo, const QString& destino,
-                  const QStringList& reservados, const QString& carpeta, const QString& clave,
-                  const LimitesRecuperacion& limites = {}, const zip::Progress& avance = {});
+// Both checks, then every entry extracted into the folder `carpeta`, each made new there
+// through the folder held (zip::ZipReader::extractAll) and stopped at its declared size. Both
+// folders are held open: what is at their names meanwhile is never written, nor looked at.
+// Throws core::UserError (zip::ZipPasswordError for the password).
+void ExtraerCopia(const zip::ZipReader& archivo, const core::HeldFolder& destino,
+                  const QStringList& reservados, const core::HeldFolder& carpeta,
+                  const QString& clave, const LimitesRecuperacion& limites = {},
+                  const zip::Progress& avance = {});
 
 // A number of bytes as a person reads it: "512 bytes", "3,4 MB", "4 GB".
 QString TextoBytes(std::uint64_t bytes);

@@ -97,6 +97,24 @@ class CarpetasPlantadas : public tavtest::Instalacion {
   mode_t modoFuera = 0;
 };
 
+// While it lives, the folder `cambiada` is exchanged for a link to `fuera` (the folder itself
+// moved aside, to `cambiada` + ".movida") at the moment the folder `vista` has just been opened
+// and checked, the first time: between a check and a use, as another workstation could.
+class CambioTrasComprobar {
+ public:
+  CambioTrasComprobar(const QString& vista, const QString& cambiada, const QString& fuera) {
+    tav::core::setFolderCheckedHook([=, hecho = false](const QString& ruta) mutable {
+      if (hecho || ruta != vista) return;
+      hecho = true;
+      ASSERT_TRUE(QDir().rename(cambiada, cambiada + ".movida"));
+      ASSERT_TRUE(QFile::link(fuera, cambiada));
+    });
+  }
+  ~CambioTrasComprobar() { tav::core::setFolderCheckedHook({}); }
+  CambioTrasComprobar(const CambioTrasComprobar&) = delete;
+  CambioTrasComprobar& operator=(const CambioTrasComprobar&) = delete;
+};
+
 // The photographs folder a link: their restore puts nothing where it points and says so, the
 // backup of the photographs takes nothing from there, and no staging folder is left behind.
 TEST_F(CarpetasPlantadas, PhotosBackedUpAndRestoredNeverThroughALinkAtTheirFolder) {
@@ -174,6 +192,85 @@ TEST_F(CarpetasPlantadas, TheStagingFoldersOfARestoreAreNeverFollowed) {
     ASSERT_TRUE(QFile::remove(enlace));
     ASSERT_TRUE(QDir(preparada).removeRecursively());
   }
+}
+
+// A photographs restore during which one of its folders is exchanged for a link to the folder
+// outside, once checked and before it is used: nothing is written, moved or removed there. The
+// restore goes on in the folders it opened; when the one exchanged is the photographs folder
+// itself, the restored files are not where the school will look for them, and the restore says
+// so instead of saying they were restored.
+TEST_F(CarpetasPlantadas, AFolderExchangedDuringARestoreIsNeverGoneThrough) {
+  const struct {
+    const char* cambiada;  // below the data folder
+    const char* vista;     // exchanged once this one is checked
+    bool restaurada;
+  } casos[] = {{"Fotos.RECUPERA", "Fotos.RECUPERA/nuevos", true},
+               {"Fotos.RECUPERA/nuevos", "Fotos.RECUPERA/nuevos", true},
+               {"Fotos.RECUPERA/antiguos", "Fotos.RECUPERA/antiguos", true},
+               {"Fotos", "Fotos.RECUPERA/nuevos", false}};
+  for (const auto& caso : casos) {
+    SCOPED_TRACE(caso.cambiada);
+    rehacerFuera();
+    tavtest::InstalacionTemporal i;
+    const QDir datos(i.p.PathDatos);
+    escribir(datos.filePath("Fotos/0001.JPG"), "foto 1");
+    escribir(datos.filePath("Fotos/0002.JPG"), "foto 2");
+    QTemporaryDir copia;
+    CopiarFotos(i.p, copia.path(), {});
+    escribir(datos.filePath("Fotos/0001.JPG"), "foto 1 cambiada");
+    {
+      const CambioTrasComprobar cambio(datos.filePath(caso.vista), datos.filePath(caso.cambiada),
+                                       fuera.path());
+      try {
+        const ResultadoRecuperacion r = Recuperar(i.p, copia.path(), true, {}, siATodo());
+        EXPECT_TRUE(caso.restaurada) << Resumen(r).toStdString();
+        EXPECT_EQ(r.recuperadas, QStringList{kCopiaFotos});
+      } catch (const tav::core::UserError& e) {
+        EXPECT_FALSE(caso.restaurada) << e.what();
+        EXPECT_TRUE(e.message().startsWith(
+            "La carpeta C:\\TAVDATOS\\C2025\\Fotos se ha cambiado por otra mientras se "
+            "recuperaba"))
+            << e.what();
+      }
+    }
+    fueraIntacta();
+    if (caso.restaurada) {
+      EXPECT_EQ(leer(datos.filePath("Fotos/0001.JPG")), "foto 1");
+      EXPECT_EQ(leer(datos.filePath("Fotos/0002.JPG")), "foto 2");
+    }
+  }
+}
+
+// The start finds an empty staging folder, the last step of a finished clean-up, and its name is
+// exchanged for a link once checked: the folder it removes is the one it opened, and nothing of
+// what the link leads to.
+TEST_F(CarpetasPlantadas, TheStartRemovesTheStagingFolderItOpenedNotWhatIsAtItsNameAfterwards) {
+  const QString preparada = p.PathFotos + ".RECUPERA";
+  ASSERT_TRUE(QDir().mkpath(preparada));
+  {
+    const CambioTrasComprobar cambio(preparada, preparada, fuera.path());
+    EXPECT_EQ(CompletaRecuperacionInterrumpida(p), QStringList());
+  }
+  fueraIntacta();
+  EXPECT_FALSE(QFileInfo(preparada).isSymLink());
+  EXPECT_EQ(QDir(p.PathFotos).entryList(QDir::Files), (QStringList{"0001.JPG", "0002.JPG"}));
+}
+
+// A photographs restore cut short once its new files were ready, and a link at the photographs
+// folder before the start: finishing it looks at what is there, names it, and moves nothing
+// through it; the swap waits for a folder there.
+TEST_F(CarpetasPlantadas, FinishingARestoreLooksAtWhatIsAtTheDestinationsName) {
+  const QString preparada = p.PathFotos + ".RECUPERA";
+  ASSERT_TRUE(QDir().mkpath(preparada + "/nuevos"));
+  escribir(preparada + "/nuevos/0001.JPG", "foto nueva");
+  escribir(preparada + "/LISTO", {});
+  enlazar(p.PathFotos);
+  const QStringList dicho = CompletaRecuperacionInterrumpida(p);
+  ASSERT_EQ(dicho.size(), 1);
+  EXPECT_TRUE(dicho[0].startsWith("No se usa la carpeta C:\\TAVDATOS\\C2025\\Fotos:"))
+      << dicho[0].toStdString();
+  fueraIntacta();
+  EXPECT_EQ(leer(preparada + "/nuevos/0001.JPG"), "foto nueva");
 }
 
 }  // namespace

@@ -1076,7 +1076,8 @@ TEST_F(CopiaSeguridad, ALinkPipeOrFolderAmongTheYearsFilesIsLeftOutAndNamed) {
             QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX", "DOC.INI", "REMESA.TXT"}));
   EXPECT_TRUE(entradas(copia.filePath("Tav32Reg.zip")).isEmpty());
   QTemporaryDir sacado;
-  tav::zip::ZipReader(copia.filePath("Tav32Dat.zip")).extractAll(sacado.path());
+  tav::zip::ZipReader(copia.filePath("Tav32Dat.zip"))
+      .extractAll(tav::core::HeldFolder::ensure(sacado.path(), sacado.path()));
   for (const QFileInfo& f : QDir(sacado.path()).entryInfoList(QDir::Files))
     EXPECT_FALSE(leer(f.filePath()).contains(secreto)) << qPrintable(f.fileName());
 
@@ -1149,6 +1150,7 @@ TEST_F(CopiaSeguridad, AnArchiveThatBringsNothingIsSaidSoBeforeAnyQuestion) {
     bool fotos;
     QList<EntradaZip> entradas;
     const char* dicho;
+    bool enBak = false;  // the archive in the year's BAK folder, named as the school knows it
   } casos[] = {
       {false,
        {},
@@ -1160,6 +1162,11 @@ TEST_F(CopiaSeguridad, AnArchiveThatBringsNothingIsSaidSoBeforeAnyQuestion) {
       {true,
        {},
        "La copia de las fotos (%1) no trae nada que recuperar: no contiene ningún fichero."},
+      {false,
+       {},
+       "La copia de los datos (C:\\TAVDATOS\\C2025\\BAK\\Tav32Dat.zip) no trae nada que "
+       "recuperar: no contiene ningún fichero.",
+       true},
   };
   for (const auto& c : casos) {
     SCOPED_TRACE(c.dicho);
@@ -1169,10 +1176,11 @@ TEST_F(CopiaSeguridad, AnArchiveThatBringsNothingIsSaidSoBeforeAnyQuestion) {
     escribir(QDir(vacia.p.PathDatos).filePath("ALUMNOS.JNL"), "del curso");
     escribir(QDir(vacia.p.PathFotos).filePath("A.JPG"), "del curso");
     escribir(QDir(vacia.p.PathRegistro).filePath("REG.DBF"), "del curso");
-    const QString archivo = QDir(origen.path()).filePath(c.fotos ? "Tav32Fot.zip" : "Tav32Dat.zip");
+    const QDir desde(c.enBak ? QDir(vacia.p.PathDatos).filePath("BAK") : origen.path());
+    ASSERT_TRUE(desde.mkpath("."));
+    const QString archivo = desde.filePath(c.fotos ? "Tav32Fot.zip" : "Tav32Dat.zip");
     escribir(archivo, tavtest::zipAMano(c.entradas, vacia.p.PathDatos.toUtf8()));
-    escribir(QDir(origen.path()).filePath("Tav32Reg.zip"),
-             tavtest::zipAMano({{"REG.DBF", "copia"}}));
+    escribir(desde.filePath("Tav32Reg.zip"), tavtest::zipAMano({{"REG.DBF", "copia"}}));
     const auto datos = todo(vacia.p.PathDatos), registro = todo(vacia.p.PathRegistro),
                fotos = todo(vacia.p.PathFotos);
     QStringList preguntado;
@@ -1186,10 +1194,11 @@ TEST_F(CopiaSeguridad, AnArchiveThatBringsNothingIsSaidSoBeforeAnyQuestion) {
       return true;
     };
     try {
-      tav::exchange::Recuperar(vacia.p, origen.path(), c.fotos, {}, preguntas);
+      tav::exchange::Recuperar(vacia.p, desde.path(), c.fotos, {}, preguntas);
       ADD_FAILURE() << "an archive with nothing to restore was restored";
     } catch (const tav::core::UserError& e) {
-      EXPECT_EQ(e.message(), QString::fromUtf8(c.dicho).arg(QDir::toNativeSeparators(archivo)) +
+      const QString dicho = QString::fromUtf8(c.dicho);
+      EXPECT_EQ(e.message(), (c.enBak ? dicho : dicho.arg(QDir::toNativeSeparators(archivo))) +
                                  " No se ha recuperado nada.");
     }
     EXPECT_TRUE(preguntado.isEmpty()) << qPrintable(preguntado.join('\n'));

@@ -11,6 +11,7 @@
 #include <cerrno>
 
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 
 namespace tav::core {
 
@@ -71,11 +72,25 @@ void FileLock::unlock() {
   fd_ = -1;
 }
 
+FolderLock::FolderLock(const HeldFolder& folder, Mode mode)
+    : path_(folder.path()),
+      mode_(mode),
+      held_(true),
+      folder_(::openat(folder.fd(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+
+FolderLock::~FolderLock() {
+  unlock();
+  if (folder_ >= 0) ::close(folder_);
+}
+
 FolderLock::Result FolderLock::tryLock(int waitMs) {
   if (fd_ >= 0) return Result::Locked;
   // flock, not fcntl: a folder opens read-only, and a record lock for writing needs a file open
-  // for writing. Both belong to the open description and end with it.
-  const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // for writing. Both belong to the open description and end with it. A held folder is opened
+  // anew through itself: each try is an open of its own, as one by its name would be.
+  constexpr int kFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+  const int fd =
+      held_ ? ::openat(folder_, ".", kFlags) : ::open(QFile::encodeName(path_).constData(), kFlags);
   if (fd < 0) return Result::Error;
   const int operation = (mode_ == Mode::Shared ? LOCK_SH : LOCK_EX) | LOCK_NB;
   QElapsedTimer reloj;

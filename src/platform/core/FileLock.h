@@ -8,6 +8,8 @@
 
 namespace tav::core {
 
+class HeldFolder;
+
 class FileLock {
  public:
   enum class Result { Locked, Busy, Error };
@@ -44,7 +46,11 @@ class FolderLock {
 
   explicit FolderLock(QString path, Mode mode = Mode::Exclusive)
       : path_(std::move(path)), mode_(mode) {}
-  ~FolderLock() { unlock(); }
+  // The lock of a folder held open (core/PlainFolder.h): taken on that folder, whatever is at
+  // its name meanwhile. Each try opens the folder anew through the held one, so that the lock
+  // conflicts with every other open of the folder as one taken by its name does.
+  explicit FolderLock(const HeldFolder& folder, Mode mode = Mode::Exclusive);
+  ~FolderLock();
   FolderLock(const FolderLock&) = delete;
   FolderLock& operator=(const FolderLock&) = delete;
 
@@ -58,6 +64,8 @@ class FolderLock {
  private:
   QString path_;
   Mode mode_;
+  bool held_ = false;  // made from a held folder: never opened by its name
+  int folder_ = -1;    // that folder's own open
   int fd_ = -1;
 };
 

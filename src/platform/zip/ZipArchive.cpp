@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "core/PlainFile.h"
+#include "core/PlainFolder.h"
 #include "core/PrivateFiles.h"
 #include "zip/AesArchive.h"
 #include "zip/Libraries.h"
@@ -569,35 +570,47 @@ void ZipReader::verifyAgainst(const QList<SourceFile>& files, const QString& pas
   }
 }
 
-void ZipReader::extractAll(const QString& folder, const QString& password,
+void ZipReader::extractAll(const core::HeldFolder& folder, const QString& password,
                            const Progress& progress) const {
   checkFlat();
   const QByteArray pw = password.toUtf8();
   for (qsizetype i = 0; i < entries_.size(); ++i) {
     const EntryInfo& e = entries_[i];
     if (progress) progress(double(i) / double(entries_.size()), e.name);
-    QFile out(QDir(folder).filePath(e.name));
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw ZipError(QStringLiteral("No se puede escribir %1: %2")
-                         .arg(native(out.fileName()), out.errorString()));
+    const QString shown = folder.shown(e.name);
+    const auto failed = [&](int error) {
+      return ZipError(QStringLiteral("No se puede escribir %1: %2")
+                          .arg(shown, QString::fromLocal8Bit(std::strerror(error))));
+    };
+    // Made new: whatever somebody put at the name meanwhile is refused, never written through.
+    int error = 0;
+    const int fd = folder.openFile(e.name, O_WRONLY | O_CREAT | O_EXCL, 0666, error);
+    if (fd < 0) throw failed(error == core::kNotAPlainFile ? EEXIST : error);
     // Counted as it is written: the check of the size and the CRC at the end of the entry
     // would come only after the disk had filled.
     std::uint64_t written = 0;
-    readEntry(impl_->za, path_, static_cast<zip_uint64_t>(i), e.name, pw,
-              [&](const char* data, qint64 n) {
-                written += static_cast<std::uint64_t>(n);
-                if (written > e.size)
-                  throw ZipError(QStringLiteral("La copia %1 está dañada: %2 ocupa más de los %3 "
-                                                "bytes que declara. No se ha recuperado nada.")
-                                     .arg(native(path_), e.name)
-                                     .arg(e.size));
-                if (out.write(data, n) != n)
-                  throw ZipError(QStringLiteral("No se puede escribir %1: %2")
-                                     .arg(native(out.fileName()), out.errorString()));
-              });
-    if (!out.flush())
-      throw ZipError(QStringLiteral("No se puede escribir %1: %2")
-                         .arg(native(out.fileName()), out.errorString()));
+    try {
+      readEntry(impl_->za, path_, static_cast<zip_uint64_t>(i), e.name, pw,
+                [&](const char* data, qint64 n) {
+                  written += static_cast<std::uint64_t>(n);
+                  if (written > e.size)
+                    throw ZipError(QStringLiteral("La copia %1 está dañada: %2 ocupa más de los "
+                                                  "%3 bytes que declara. No se ha recuperado "
+                                                  "nada.")
+                                       .arg(native(path_), e.name)
+                                       .arg(e.size));
+                  for (qint64 done = 0; done < n;) {
+                    const ssize_t w = ::write(fd, data + done, size_t(n - done));
+                    if (w < 0 && errno == EINTR) continue;
+                    if (w < 0) throw failed(errno);
+                    done += w;
+                  }
+                });
+    } catch (...) {
+      ::close(fd);
+      throw;
+    }
+    ::close(fd);
   }
   if (progress) progress(1.0, QString());
 }

@@ -20,6 +20,10 @@
 
 #include "core/UserError.h"
 
+namespace tav::core {
+class HeldFolder;
+}
+
 namespace tav::zip {
 
 class ZipError : public tav::core::UserError {
@@ -125,10 +129,12 @@ class ZipReader {
   void verifyAgainst(const QList<SourceFile>& files, const QString& password = {},
                      const Progress& progress = {}) const;
 
-  // Extracts every entry into the existing folder `folder`. The archive is checked first
-  // (checkFlat): nothing is written when it is refused. An entry that inflates past its declared
-  // size is stopped there with ZipError. Throws ZipError, ZipPasswordError.
-  void extractAll(const QString& folder, const QString& password = {},
+  // Extracts every entry into `folder`, held open (core/PlainFolder.h): each is made new there
+  // through the folder's descriptor, never through its name, and never over anything already at
+  // its name (a link planted there included, which is not followed). The archive is checked
+  // first (checkFlat): nothing is written when it is refused. An entry that inflates past its
+  // declared size is stopped there with ZipError. Throws ZipError, ZipPasswordError.
+  void extractAll(const core::HeldFolder& folder, const QString& password = {},
                   const Progress& progress = {}) const;
 
  private:

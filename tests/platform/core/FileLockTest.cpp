@@ -8,8 +8,11 @@
 #include <QTemporaryDir>
 
 #include "core/FileLock.h"
+#include "core/PlainFolder.h"
 
 using tav::core::FileLock;
+using tav::core::FolderLock;
+using tav::core::HeldFolder;
 
 namespace {
 
@@ -104,4 +107,21 @@ TEST(FileLock, ALinkOrAFolderAtThePathIsAnErrorAndNothingIsMadeWhereALinkPoints)
   EXPECT_FALSE(QFileInfo::exists(destino));
   EXPECT_TRUE(QFileInfo::exists(existente.fileName()));
   EXPECT_TRUE(QFileInfo(d.filePath("EXISTENTE.LCK")).isSymLink());
+}
+
+// A folder held open is locked as it was opened: with its name given meanwhile to another
+// folder, the lock is on the folder held (an open of it by its new name conflicts, and so does
+// another lock through it) and the folder now at the name stays free.
+TEST(FolderLock, AHeldFolderIsLockedWhateverIsAtItsNameAfterwards) {
+  QTemporaryDir dir;
+  const QString nombre = QDir(dir.path()).filePath("Fotos.RECUPERA");
+  ASSERT_TRUE(QDir().mkpath(nombre));
+  const HeldFolder carpeta = HeldFolder::ensure(nombre, dir.path());
+  ASSERT_TRUE(QDir().rename(nombre, nombre + ".movida"));
+  ASSERT_TRUE(QDir().mkpath(nombre));
+  FolderLock lock(carpeta);
+  ASSERT_EQ(lock.tryLock(), FolderLock::Result::Locked);
+  EXPECT_EQ(FolderLock(nombre + ".movida").tryLock(), FolderLock::Result::Busy);
+  EXPECT_EQ(FolderLock(carpeta).tryLock(), FolderLock::Result::Busy);
+  EXPECT_EQ(FolderLock(nombre).tryLock(), FolderLock::Result::Locked);
 }

@@ -11,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "core/PlainFolder.h"
 #include "core/PrivateFiles.h"
 #include "zip/AesArchive.h"
 #include "zip/ZipArchive.h"
@@ -73,7 +74,7 @@ TEST_F(AesArchive, LibzipReadsBackTheContentsAndNames) {
       // libzip checks the authentication code and the CRC as it reads.
       EXPECT_EQ(r.readCrcs("contraseña ñ"), QList<std::uint32_t>{crcDe(datos)});
       QTemporaryDir fuera;
-      r.extractAll(fuera.path(), "contraseña ñ");
+      r.extractAll(tav::core::HeldFolder::ensure(fuera.path(), fuera.path()), "contraseña ñ");
       EXPECT_EQ(leer(QDir(fuera.path()).filePath("DATOS.BIN")), datos);
     }
   }

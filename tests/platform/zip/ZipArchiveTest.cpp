@@ -9,16 +9,28 @@
 #include <QTemporaryDir>
 
 #include "ZipAMano.h"
+#include "core/PlainFolder.h"
 #include "zip/ZipArchive.h"
 
 namespace {
 
+using tav::core::HeldFolder;
 using tav::zip::SourceFile;
 
 void escribir(const QString& fichero, const QByteArray& datos) {
   QFile f(fichero);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly));
   f.write(datos);
+}
+
+QByteArray leer(const QString& fichero) {
+  QFile f(fichero);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nada)");
+}
+
+// The folder extracted into, held as a restore holds it.
+HeldFolder sitio(const QTemporaryDir& carpeta) {
+  return HeldFolder::ensure(carpeta.path(), carpeta.path());
 }
 
 TEST(ZipNames, OnlyPlainFileNamesMayBeExtracted) {
@@ -147,9 +159,9 @@ TEST_F(ZipArchive, OnlyPlainFilesAreExtracted) {
     EXPECT_EQ(r.entries()[0].regular, c.normal);
     QTemporaryDir fuera;
     if (c.normal) {
-      EXPECT_NO_THROW(r.extractAll(fuera.path()));
+      EXPECT_NO_THROW(r.extractAll(sitio(fuera)));
     } else {
-      EXPECT_THROW(r.extractAll(fuera.path()), tav::zip::ZipError);
+      EXPECT_THROW(r.extractAll(sitio(fuera)), tav::zip::ZipError);
       EXPECT_TRUE(QDir(fuera.path()).isEmpty());
     }
   }
@@ -164,12 +176,40 @@ TEST_F(ZipArchive, AnEntryThatInflatesPastItsDeclaredSizeIsStoppedThere) {
   EXPECT_EQ(r.declaredSize(), 1001u);
   QTemporaryDir fuera;
   try {
-    r.extractAll(fuera.path());
+    r.extractAll(sitio(fuera));
     ADD_FAILURE() << "the bomb was extracted";
   } catch (const tav::zip::ZipError& e) {
     EXPECT_TRUE(e.message().contains("GRANDE.DBF ocupa más de los 1000 bytes que declara")) << e.what();
   }
   EXPECT_LE(QFileInfo(QDir(fuera.path()).filePath("GRANDE.DBF")).size(), 1000);
+}
+
+// Extraction makes each file new in the folder held: a link somebody put at an entry's name is
+// refused, never written through, and the folder's name exchanged for a link once the folder is
+// held leads nowhere: the files are in the folder that was opened.
+TEST_F(ZipArchive, ExtractionMakesEachFileNewInTheFolderHeld) {
+  escribir(ruta("copia.zip"), tavtest::zipAMano({{"A.DBF", "a"}, {"B.DBF", "b"}}));
+  const tav::zip::ZipReader r(ruta("copia.zip"));
+  QTemporaryDir fuera;
+  const QString suyo = QDir(fuera.path()).filePath("SUYO.DBF");
+  escribir(suyo, "suyo");
+
+  QTemporaryDir conEnlace;
+  ASSERT_TRUE(QFile::link(suyo, QDir(conEnlace.path()).filePath("B.DBF")));
+  EXPECT_THROW(r.extractAll(sitio(conEnlace)), tav::zip::ZipError);
+  EXPECT_EQ(leer(suyo), "suyo");
+
+  QTemporaryDir dato;
+  const QString nuevos = QDir(dato.path()).filePath("nuevos");
+  ASSERT_TRUE(QDir().mkpath(nuevos));
+  const HeldFolder carpeta = HeldFolder::ensure(nuevos, dato.path());
+  ASSERT_TRUE(QDir().rename(nuevos, nuevos + ".movida"));
+  ASSERT_TRUE(QFile::link(fuera.path(), nuevos));
+  r.extractAll(carpeta);
+  EXPECT_EQ(QDir(fuera.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            QStringList{"SUYO.DBF"});
+  EXPECT_EQ(leer(nuevos + ".movida/A.DBF"), "a");
+  EXPECT_EQ(leer(nuevos + ".movida/B.DBF"), "b");
 }
 
 // An encrypted archive is one encrypted entry holding the files: without the password nothing
@@ -195,7 +235,7 @@ TEST_F(ZipArchive, EncryptedArchiveIsReadWholeThroughItsPassword) {
   EXPECT_THROW(cerrada.checkOpened(), tav::zip::ZipPasswordError);
   EXPECT_THROW(cerrada.checkFlat(), tav::zip::ZipPasswordError);
   EXPECT_THROW(cerrada.readCrcs("clave"), tav::zip::ZipPasswordError);
-  EXPECT_THROW(cerrada.extractAll(fuera.path(), "clave"), tav::zip::ZipPasswordError);
+  EXPECT_THROW(cerrada.extractAll(sitio(fuera), "clave"), tav::zip::ZipPasswordError);
   EXPECT_TRUE(QDir(fuera.path()).isEmpty());
 
   try {
@@ -213,7 +253,7 @@ TEST_F(ZipArchive, EncryptedArchiveIsReadWholeThroughItsPassword) {
   EXPECT_TRUE(r.encrypted());
   EXPECT_EQ(r.comment(), "C:\\TAV\\C2026");
   EXPECT_NO_THROW(r.verifyAgainst(ficheros));
-  r.extractAll(fuera.path());
+  r.extractAll(sitio(fuera));
   QFile a(QDir(fuera.path()).filePath("A.DBF"));
   ASSERT_TRUE(a.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll(), QByteArray(10000, 'a'));
@@ -241,7 +281,7 @@ TEST_F(ZipArchive, TwoNamesDifferingInCaseAloneAreRefusedByTheReader) {
       EXPECT_TRUE(e.message().contains("dos veces")) << e.what();
     }
     QTemporaryDir fuera;
-    EXPECT_THROW(r.extractAll(fuera.path()), tav::zip::ZipError);
+    EXPECT_THROW(r.extractAll(sitio(fuera)), tav::zip::ZipError);
     EXPECT_TRUE(QDir(fuera.path()).isEmpty());
   }
   // Names that differ otherwise are two files.
