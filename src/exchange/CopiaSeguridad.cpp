@@ -210,7 +210,9 @@ bool hay(const HeldFolder& carpeta, const QString& nombre) {
   return carpeta.kind(nombre) != HeldFolder::Kind::Missing;
 }
 
-void escribirMarca(const HeldFolder& preparada, const QString& marca) { preparada.write(marca, {}); }
+void escribirMarca(const HeldFolder& preparada, const QString& marca) {
+  preparada.write(marca, {});
+}
 
 // Removes the staging folder at its name beside the destination, never followed; and, should
 // what is there now be something else, what the folder held still holds.
@@ -281,7 +283,8 @@ void apartarAntiguos(const Colocacion& c, const std::optional<HeldFolder>& nuevo
 }
 
 // Moves the new files into the destination.
-void colocarNuevos(const HeldFolder& nuevos, const HeldFolder& destino, const Siguiente& siguiente) {
+void colocarNuevos(const HeldFolder& nuevos, const HeldFolder& destino,
+                   const Siguiente& siguiente) {
   for (const HeldFolder::Entry& f : nuevos.entries()) {
     nuevos.rename(f.name, destino, f.name);
     siguiente();
@@ -329,12 +332,12 @@ void terminarColocacion(const Colocacion& c, const std::optional<HeldFolder>& nu
   }
   limpiar(c, antiguos, nuevos, siguiente);
   if (!c.destino.stillAtItsName())
-    throw UserError(QStringLiteral(
-                        "La carpeta %1 se ha cambiado por otra mientras se recuperaba en ella la "
-                        "copia de seguridad: los ficheros recuperados no están en la carpeta que "
-                        "hay ahora con ese nombre. Compruebe qué hay en ella y vuelva a recuperar "
-                        "la copia.")
-                        .arg(c.destino.shown()));
+    throw UserError(
+        QStringLiteral("La carpeta %1 se ha cambiado por otra mientras se recuperaba en ella la "
+                       "copia de seguridad: los ficheros recuperados no están en la carpeta que "
+                       "hay ahora con ese nombre. Compruebe qué hay en ella y vuelva a recuperar "
+                       "la copia.")
+            .arg(c.destino.shown()));
 }
 
 // Copies the plain file `nombre` of `carpeta`, read through the folder held, to `destino`.
@@ -418,10 +421,10 @@ ArchivoEscrito recuperarArchivo(const common::ContextoPrincipal& p, const zip::Z
   // What an earlier run left was put right before; one there now is another workstation's (and
   // anything else than a folder at its name is in the way, and said so).
   if (junto.child(nombre))
-    throw UserError(QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
-                                   "se ha recuperado nada de la copia %3.")
-                        .arg(carpeta.shown(), junto.shown(nombre),
-                             p.Raiz.shownPath(archivo.path())));
+    throw UserError(
+        QStringLiteral("Otro puesto está recuperando una copia en %1 (existe %2). No "
+                       "se ha recuperado nada de la copia %3.")
+            .arg(carpeta.shown(), junto.shown(nombre), p.Raiz.shownPath(archivo.path())));
   const HeldFolder preparada = junto.makeChild(nombre, true);
   const std::optional<HeldFolder> nuevos = preparada.makeChild(kNuevos, true);
   // Held while the staging folder is being filled: nobody takes it for one a kill left.
@@ -605,8 +608,8 @@ QString nadaQueRecuperar(const common::ContextoPrincipal& p, const zip::ZipReade
   const QString nombre = QFileInfo(archivo.path()).fileName();
   QString que = queEs(nombre);
   que[0] = que[0].toUpper();
-  const QString texto =
-      QStringLiteral("%1 (%2) no trae nada que recuperar: ").arg(que, p.Raiz.shownPath(archivo.path()));
+  const QString texto = QStringLiteral("%1 (%2) no trae nada que recuperar: ")
+                            .arg(que, p.Raiz.shownPath(archivo.path()));
   if (nombres.isEmpty()) return texto + QStringLiteral("no contiene ningún fichero.");
   if (sueltos.size() == 1)
     return texto + QStringLiteral(

@@ -52,8 +52,8 @@ void ComprobarNombres(const zip::ZipReader& archivo, const QString& destino,
   // What the folder holds that is not a plain file (a folder, a link, a device), by the name
   // the restore compares: the year's tables are found without regard to case.
   QSet<QString> noFicheros;
-  for (const QFileInfo& f : QDir(destino).entryInfoList(
-           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+  for (const QFileInfo& f : QDir(destino).entryInfoList(QDir::AllEntries | QDir::Hidden |
+                                                        QDir::System | QDir::NoDotAndDotDot))
     if (!f.isFile() || f.isSymLink()) noFicheros.insert(NombreDeCopiaComparable(f.fileName()));
   comprobarNombres(archivo, noFicheros, nativa(destino), reservados);
 }

@@ -51,8 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
       const auto destino = tav::core::HeldFolder::ensure(c.destino, c.dir.path());
       const auto extraccion = tav::core::HeldFolder::ensure(c.extraccion, c.dir.path());
-      tav::exchange::ExtraerCopia(archivo, destino, reservados, extraccion,
-                                  QStringLiteral("clave"), {std::uint64_t(1) << 20, 0});
+      tav::exchange::ExtraerCopia(archivo, destino, reservados, extraccion, QStringLiteral("clave"),
+                                  {std::uint64_t(1) << 20, 0});
     } catch (const tav::core::UserError&) {
       // Refused or damaged part-way: what was written so far is checked all the same.
     }
