@@ -47,6 +47,31 @@ class ContenidoBoletinTest : public EscuelaBoletin {
         {"EXPED", exped}, {"TURNO", "D"}, {"NIVEL", "ESO  "}, {"CURSO", "2  "}, {"GRUPO", grupo}};
     c.Rellenar(e, [&](const QString& campo) { return QVariant(campos.value(campo)); });
   }
+  // The texts of a grid from column `columna` and row `fila` on, as its cells hold them and as
+  // `items` print them in `caja`, sorted (a printed text shows as its lines joined by a space: a
+  // word broken over lines no longer matches).
+  static std::pair<QStringList, QStringList> textosImpresos(
+      const TQRDesignGridBolet& g, const QRectF& caja,
+      const std::vector<tav::report::Primitive>& items, int columna, int fila) {
+    std::vector<double> x{caja.left()}, y{caja.top()};
+    for (double a : tav::report::sizesMm(g.ColumnSizes, g.Columns, caja.width()))
+      x.push_back(x.back() + a);
+    for (double a : tav::report::sizesMm(g.RowSizes, g.Rows, caja.height()))
+      y.push_back(y.back() + a);
+    QStringList enCeldas, impresos;
+    for (int r = fila; r < g.Rows; ++r)
+      for (int c = columna; c < g.Columns; ++c)
+        if (!g.cell(c, r)->text.isEmpty()) enCeldas << g.cell(c, r)->text.simplified();
+    for (const auto& pr : items) {
+      const auto* t = std::get_if<tav::report::TextItem>(&pr);
+      if (t && !t->lines.isEmpty() && t->rect.left() >= x[size_t(columna)] &&
+          t->rect.top() >= y[size_t(fila)])
+        impresos << t->lines.join(QLatin1Char(' ')).simplified();
+    }
+    enCeldas.sort();
+    impresos.sort();
+    return {enCeldas, impresos};
+  }
   // The texts of a grid's cells, row by row.
   static QList<QStringList> textos(const TQRDesignGridBolet& g) {
     QList<QStringList> out;
@@ -515,29 +540,8 @@ TEST_F(ContenidoBoletinTest, AGridTooNarrowForTheAbbreviationsKeepsEachGradeWhol
     r.g->layout(ctx, r.caja, r.items);
     return r;
   };
-  // The texts from column `columna` and row `fila` on, as the cells hold them and as printed,
-  // sorted (a printed text shows as its lines joined by a space: a word broken over lines no
-  // longer matches).
   auto textos = [](const Impreso& i, int columna, int fila) {
-    const TQRDesignGridBolet& g = *i.g;
-    std::vector<double> x{i.caja.left()}, y{i.caja.top()};
-    for (double a : tav::report::sizesMm(g.ColumnSizes, g.Columns, i.caja.width()))
-      x.push_back(x.back() + a);
-    for (double a : tav::report::sizesMm(g.RowSizes, g.Rows, i.caja.height()))
-      y.push_back(y.back() + a);
-    QStringList enCeldas, impresos;
-    for (int r = fila; r < g.Rows; ++r)
-      for (int c = columna; c < g.Columns; ++c)
-        if (!g.cell(c, r)->text.isEmpty()) enCeldas << g.cell(c, r)->text.simplified();
-    for (const auto& pr : i.items) {
-      const auto* t = std::get_if<tav::report::TextItem>(&pr);
-      if (t && !t->lines.isEmpty() && t->rect.left() >= x[size_t(columna)] &&
-          t->rect.top() >= y[size_t(fila)])
-        impresos << t->lines.join(QLatin1Char(' ')).simplified();
-    }
-    enCeldas.sort();
-    impresos.sort();
-    return std::pair{enCeldas, impresos};
+    return textosImpresos(*i.g, i.caja, i.items, columna, fila);
   };
 
   const Impreso estrecho = imprimir(40);
@@ -590,6 +594,56 @@ TEST_F(ContenidoBoletinTest, AGridTooNarrowForTheAbbreviationsKeepsEachGradeWhol
                     .copy(QRectF(mm.topLeft() * punto, mm.size() * punto).toRect())
                     .save(dir + QStringLiteral("/boletin-rejilla-%1.png").arg(nombre)));
   }
+}
+
+// The card above (four earlier evaluations and the final one, two grade columns each with the
+// recovery) in boxes from wide to very narrow, two millimetres at a time. Wherever the run says
+// nothing of the grid, every text of it prints whole, no word broken and no grade cut by its
+// cell: the room the short forms need is measured in the size they print in. And a narrower box
+// never gives a wider grid: no column gets so little room that it counts as unset and takes the
+// designer's own width, far wider than the box.
+TEST_F(ContenidoBoletinTest,
+       WhereNothingIsSaidEveryTextPrintsWholeAndANarrowerBoxNeverWidensTheGrid) {
+  SeleccionInforme s = seleccion();
+  s.Evaluaciones = {"1", "2", "3", "4", "F"};
+  nota("2001", "2", "MAT", {{"NOT1", "O"}, {"NOT2", "S"}});
+  nota("2001", "3", "BIO", {{"NOT1", "S"}, {"NOT2", "O"}});
+  nota("2001", "4", "FQ", {{"NOT1", "N"}, {"NOT2", "S"}, {"NOT6", "R"}});
+  tav::report::TextMeasure medida;
+  const tav::report::PluginContext ctx{medida, {}, 0};
+  double anterior = 1e9;
+  int dichas = 0, callados = 0;
+  for (int ancho = 200; ancho >= 6; ancho -= 2) {
+    SCOPED_TRACE(ancho);
+    ContenidoBoletin contenido(p, s);
+    auto e = banda();
+    e[1].name = u("Notas1");
+    e[1].rect.setWidth(ancho);
+    for (int i : {0, 1}) {
+      rejilla(e, i).FuenteTexto = {QStringLiteral("Arial"), 10};
+      rejilla(e, i).FuenteTitulos = {QStringLiteral("Arial"), 10, true};
+    }
+    rellenar(contenido, e, "2001");
+    const TQRDesignGridBolet& g = rejilla(e, 1);
+    const QRectF caja = e[1].rect;
+    EXPECT_LE(caja.width(), anterior + 1e-9);
+    anterior = caja.width();
+    if (!contenido.Avisos().filter(u("«Notas1» es demasiado estrecha")).isEmpty()) {
+      ++dichas;
+      continue;
+    }
+    ++callados;
+    std::vector<tav::report::Primitive> impreso;
+    g.layout(ctx, caja, impreso);
+    const auto [enCeldas, impresos] = textosImpresos(g, caja, impreso, 0, 0);
+    EXPECT_EQ(impresos, enCeldas);
+    for (const auto& pr : impreso)
+      if (const auto* t = std::get_if<tav::report::TextItem>(&pr); t && t->clip)
+        for (const QString& linea : t->lines)
+          EXPECT_LE(medida.widthMm(t->font, linea), t->rect.width() + 1e-6) << linea.toStdString();
+  }
+  EXPECT_GT(dichas, 0);
+  EXPECT_GT(callados, 0);
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // the first card, as every other preview does.
 #include <QApplication>
 #include <QLabel>
+#include <QSet>
 #include <QTimer>
+#include <variant>
 
 #include "CapturaMensaje.h"
 #include "EscuelaDemo.h"
@@ -14,6 +16,7 @@
 #include "designer/TQRDesignGridBolet.h"
 #include "designer/TQRInform.h"
 #include "report/PreviewWindow.h"
+#include "report/TextMeasure.h"
 
 namespace tav::designer {
 namespace {
@@ -122,6 +125,62 @@ TEST_F(VistaPreviaBoletin, SaysWhichGradesGridIsTooNarrowForItsGrades) {
     EXPECT_TRUE(texto.contains(QStringLiteral("Ensanche la rejilla en el diseñador hasta ")));
     uitest::saveMessageScreenshot(avisos[0], QStringLiteral("boletin-rejilla-estrecha-aviso"));
   }
+}
+
+// The cards the designer previews with a grades grid too narrow for its abbreviations: on the
+// page the user sees, each grade of the level's scale is written whole on one line, cut by the
+// edge of its cell where the cell is narrower ("SU", never "S" over "U").
+TEST_F(VistaPreviaBoletin, ThePreviewedCardWritesEachGradeWholeInItsCell) {
+  QSet<QString> abreviaturas;
+  for (const QVariantMap& n : tabla("NOTAS"))
+    if (n["NIVEL"].toString().trimmed() == "ESO")
+      abreviaturas << n["ABREVNOTA"].toString().trimmed();
+  ASSERT_TRUE(abreviaturas.contains("SU"));
+  EjecucionInforme e(p(), kBoletin);
+  ConectarContenidoBoletin(e, p());
+  e.Seleccion.Turno = QStringLiteral("D");
+  e.Seleccion.Nivel = QStringLiteral("ESO");
+  e.Seleccion.Curso = QStringLiteral("1");
+  e.Seleccion.Grupo = QStringLiteral("A");
+  e.Seleccion.Evaluaciones[0] = QStringLiteral("1");
+  e.Seleccion.Evaluaciones[1] = QStringLiteral("2");
+  e.Seleccion.Notas[0] = e.Seleccion.Notas[1] = true;
+  e.Seleccion.Recuperacion = true;
+  BuscarUltimaEvaluacion(p(), e.Seleccion);
+  SinDialogo proveedor(e);
+  TQRInform v(p(), kBoletin, proveedor);
+  v.PonerRejilla(OperacionesRejillaPrograma());
+  auto g = std::make_shared<TQRDesignGridBolet>();
+  g->valoresDeInsercion();
+  g->Tag = kRejillaNotas;
+  g->sustituirTamanos(true);
+  report::Report modelo = TQRInform::ModeloVacio(kBoletin);
+  report::Element rejilla = report::Element::custom(g, QRectF(5, 5, 30, 40));
+  rejilla.name = QStringLiteral("Notas1");
+  modelo.detail->add(rejilla);
+  v.Disenador()->setReport(modelo);
+
+  int notas = 0, cortadas = 0;
+  QTimer::singleShot(0, [&] {
+    auto* vista = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+    ASSERT_NE(vista, nullptr);
+    ASSERT_GT(vista->pages().pageCount(), 0);
+    report::TextMeasure medida;
+    for (const report::Primitive& pr : vista->pages().page(0).items) {
+      const auto* t = std::get_if<report::TextItem>(&pr);
+      if (!t || !abreviaturas.contains(t->lines.join(QString()))) continue;
+      SCOPED_TRACE(t->lines.join('|').toStdString());
+      ++notas;
+      EXPECT_EQ(t->lines.size(), 1);
+      EXPECT_TRUE(t->clip);
+      cortadas += medida.widthMm(t->font, t->lines.join(QString())) > t->rect.width();
+    }
+    uitest::saveScreenshot(vista, QStringLiteral("boletin-vista-previa-rejilla-estrecha"));
+    vista->close();
+  });
+  v.PreviewSpeedButtonClick();
+  EXPECT_GE(notas, 3);
+  EXPECT_GT(cortadas, 0);  // the cells are narrower than the grades: the case in point
 }
 
 }  // namespace

@@ -5,13 +5,16 @@
 
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <functional>
 #include <map>
 
 #include "Instalacion.h"
 #include "ProcesosALaVez.h"
+#include "common/ClaveCorreo.h"
 #include "common/TrabajoPendiente.h"
 #include "core/Formats.h"
 #include "core/PrivateFiles.h"
@@ -397,6 +400,58 @@ TEST_F(Remesas, ARefusedRemittanceWritesAndMarksNothing) {
     EXPECT_TRUE(fichero().isEmpty()) << c.nombre;
   }
   EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 0);
+}
+
+// Something at the workstation's key that is no key (a key cut short, a folder) stops the
+// remittance before it writes or marks anything, telling which file was set aside, that a
+// remittance left unfinished waits for the SUPERVISOR, and to do it again: its plan is never
+// sealed under a key made in silence. Made again, it is the whole remittance, under a new key.
+TEST_F(Remesas, WhatIsNoKeyAtTheKeysNameStopsTheRemittanceBeforeAnythingAndIsTold) {
+  const QString llave = QDir(p.PathTerminal).filePath("TAVCORREO.KEY");
+  const QStringList antes = marcas();
+  const struct {
+    const char* caso;
+    std::function<bool()> planta;
+  } casos[] = {
+      {"a key cut short",
+       [&] {
+         QFile f(llave);
+         return f.open(QIODevice::WriteOnly) && f.write("0123abcd\n") == 9;
+       }},
+      {"a folder", [&] { return QDir().mkpath(llave + "/dentro"); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    ASSERT_TRUE(c.planta());
+    try {
+      HazRemesa(peticion());
+      ADD_FAILURE() << "the remittance was made";
+    } catch (const tav::core::UserError& e) {
+      const QString& dicho = e.message();
+      EXPECT_TRUE(dicho.contains(QDir::toNativeSeparators(llave) + ",") &&
+                  dicho.contains(QDir::toNativeSeparators(llave + ".APARTADO")) &&
+                  dicho.contains("SUPERVISOR") && dicho.contains("vuelva a hacerlo"))
+          << dicho.toStdString();
+    }
+    EXPECT_EQ(marcas(), antes);
+    EXPECT_TRUE(fichero().isEmpty());
+    EXPECT_TRUE(QDir(p.PathTerminal).entryList({"TmpReme*"}).isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(llave) || QFileInfo(llave).isSymLink());
+    // Kept as it was for a person to look at; taken away before the next case.
+    const QString apartado = llave + ".APARTADO";
+    QFile quedo(apartado);
+    EXPECT_TRUE(QFileInfo(apartado).isDir()
+                    ? QFileInfo::exists(apartado + "/dentro")
+                    : quedo.open(QIODevice::ReadOnly) && quedo.readAll() == "0123abcd\n");
+    ASSERT_TRUE(QFile::remove(apartado) || QDir(apartado).removeRecursively());
+  }
+  const ResultadoRemesa r = HazRemesa(peticion());
+  ASSERT_TRUE(r.Error.isEmpty()) << r.Error.toStdString();
+  EXPECT_EQ(r.Cargos, 2);
+  EXPECT_EQ(marcas(),
+            QStringList({"1013M1:S-", "1012R1:S-", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
+  EXPECT_EQ(rows("REMESAS").size(), 4);  // its row and its three marks, nothing of the others
+  EXPECT_TRUE(tav::common::LlavePuesto(p.PathTerminal).has_value());
 }
 
 // A kill once the remittance is recorded: before the file, before the marks, half-way through

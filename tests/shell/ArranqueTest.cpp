@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -339,6 +340,80 @@ TEST(ArranqueDemo, TheStartRemovesWhatKilledReplacementsLeftAndNoLiveOne) {
   ASSERT_TRUE(viva.Termina());
   EXPECT_EQ(tav::core::readPlainFile(datos + "/DOC.INI"), QByteArray("[Configuracion]\r\n"));
   EXPECT_EQ(temporales(), QStringList());
+}
+
+// Something that is no key at the workstation's key is told by the start with what it costs, and
+// kept as it was under another name; put there again before a later start, it is told again and
+// kept beside the first, never over it.
+TEST(ArranqueDemo, WhatIsNoKeyAtTheKeysNameIsToldAtEachStartAndKeptAsItWas) {
+  uitest::ensureApplication();
+  const DemoPropia d;
+  const QString llave = d.terminal + "/TAVCORREO.KEY";
+  const auto contenido = [](const QString& ruta) {
+    QFile f(ruta);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(nada)");
+  };
+  const QString apartados[] = {llave + ".APARTADO", llave + ".2.APARTADO"};
+  for (int vez = 0; vez < 2; ++vez) {
+    SCOPED_TRACE(vez);
+    const QByteArray plantado = "no es una llave " + QByteArray::number(vez) + "\n";
+    {
+      QFile f(llave);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write(plantado) == plantado.size());
+    }
+    tav::ui::MessageSink sink;
+    TPrincipal w{d.raiz};
+    ASSERT_TRUE(d.arranca(w)) << textos(sink).join(" | ").toStdString();
+    const QStringList dichos = textos(sink).filter(d.raiz.shownPath(llave) + ",");
+    ASSERT_EQ(dichos.size(), 1) << textos(sink).join(" | ").toStdString();
+    EXPECT_TRUE(dichos[0].contains(d.raiz.shownPath(apartados[vez])) &&
+                dichos[0].contains("remesa") && dichos[0].contains("SUPERVISOR") &&
+                dichos[0].contains("password del correo"))
+        << dichos[0].toStdString();
+    EXPECT_EQ(contenido(apartados[vez]), plantado);
+  }
+  EXPECT_EQ(contenido(apartados[0]), QByteArray("no es una llave 0\n"));
+}
+
+// The replacements being written while the start cleans up are told from the killed ones by
+// their writer's hold alone, wherever they lie and whoever writes them: one this very program is
+// writing in the workstation's folder, one another workstation is writing in a folder of the
+// year's. Each beside a killed one of the same file: the killed ones go, the live ones stay and
+// become their files.
+TEST(ArranqueDemo, AReplacementBeingWrittenIsLetBeWhoeverHoldsItAndItsKilledTwinGoes) {
+  uitest::ensureApplication();
+  const DemoPropia d;
+  const QString propio = d.terminal + "/DIALOGOS.INI";
+  const QString ajeno = CarpetaTrabajosPendientes(d.datos) + "/X.PEN";
+  QDir().mkpath(CarpetaTrabajosPendientes(d.datos));
+  for (const QString& ruta : {propio, ajeno})
+    ASSERT_TRUE(tavtest::EscrituraMuerta(ruta)) << ruta.toStdString();
+  const auto temporales = [](const QString& ruta) {
+    const QFileInfo f(ruta);
+    return QDir(f.path()).entryList({"." + f.fileName() + ".tavtmp*"}, QDir::Files | QDir::Hidden);
+  };
+  const QStringList muertos = temporales(propio) + temporales(ajeno);
+  ASSERT_EQ(muertos.size(), 2);
+
+  tav::core::PlainFileReplacement enEstePrograma(propio);
+  enEstePrograma.write(QByteArray("[Dialogos]\r\n"));
+  tavtest::EscrituraViva enOtroPuesto(ajeno, "trabajo");
+  ASSERT_TRUE(enOtroPuesto.Lista());
+  {
+    tav::ui::MessageSink sink;
+    TPrincipal w{d.raiz};
+    ASSERT_TRUE(d.arranca(w)) << textos(sink).join(" | ").toStdString();
+  }
+  for (const QString& ruta : {propio, ajeno}) {
+    SCOPED_TRACE(ruta.toStdString());
+    const QStringList quedan = temporales(ruta);
+    ASSERT_EQ(quedan.size(), 1) << quedan.join(' ').toStdString();
+    EXPECT_FALSE(muertos.contains(quedan[0]));
+  }
+  enEstePrograma.commit();
+  ASSERT_TRUE(enOtroPuesto.Termina());
+  EXPECT_EQ(tav::core::readPlainFile(propio), QByteArray("[Dialogos]\r\n"));
+  EXPECT_EQ(tav::core::readPlainFile(ajeno), QByteArray("trabajo"));
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "common/Reconstruccion.h"
 #include "common/TWaitForm.h"
 #include "common/TableSchema.h"
+#include "common/TrabajoPendiente.h"
+#include "core/FileLock.h"
 #include "core/PlainFile.h"
 #include "dbf/Cursor.h"
 #include "dbf/Mdx.h"
@@ -588,6 +590,96 @@ TEST_F(Carpetas, AnEmptyLockFileLeftByAKilledRunIsTakenOverAtOnce) {
   EXPECT_LT(reloj.elapsed(), 5000);  // not waited for as another workstation's
   compruebaActualizada(p.PathDatos, {}, asignom, evaldate);
   EXPECT_FALSE(QFile::exists(QDir(p.PathDatos).filePath("ESTRUCT.LCK")));
+}
+
+// Whether another workstation (a process of its own) finds the lock file `ruta` held.
+bool TomadoParaOtroPuesto(const QString& ruta) {
+  const pid_t hijo = ::fork();
+  if (hijo == 0) {
+    tav::core::FileLock otro(ruta);
+    ::_exit(otro.tryLock(0) == tav::core::FileLock::Result::Busy ? 0 : 1);
+  }
+  int estado = -1;
+  ::waitpid(hijo, &estado, 0);
+  return WIFEXITED(estado) && WEXITSTATUS(estado) == 0;
+}
+
+// What is planted at a lock file's name is moved aside as it was (a folder with what it holds, a
+// link still leading where it led, a pipe), never followed nor opened, and the lock is really
+// taken: another workstation finds it held while the work runs. Both locks, each by its own way
+// in: the folder's (ESTRUCT.LCK), held while a folder is prepared, and the year's opening
+// (ABRIR.LCK), held while the year is put right.
+TEST_F(Carpetas, WhatIsAtALockFilesNameIsSetAsideAsItWasAndTheLockIsReallyHeld) {
+  QTemporaryDir fuera;
+  const QString ajeno = fuera.filePath("ajeno");
+  {
+    QFile f(ajeno);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("de otro") == 7);
+  }
+  const struct {
+    const char* caso;
+    std::function<bool(const QString&)> planta, comoEstaba;
+  } casos[] = {
+      {"a folder with something in it",
+       [](const QString& r) { return QDir().mkpath(r + "/dentro"); },
+       [](const QString& r) { return QFileInfo(r + "/dentro").isDir(); }},
+      {"a link to a file outside", [&](const QString& r) { return QFile::link(ajeno, r); },
+       [&](const QString& r) { return QFileInfo(r).symLinkTarget() == ajeno; }},
+      {"a pipe",
+       [](const QString& r) { return ::mkfifo(QFile::encodeName(r).constData(), 0666) == 0; },
+       [](const QString& r) {
+         struct stat st {};
+         return ::lstat(QFile::encodeName(r).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+       }},
+  };
+  const QString estruct = QDir(p.PathDatos).filePath("ESTRUCT.LCK");
+  const QString abrir = QDir(CarpetaTrabajosPendientes(p.PathDatos)).filePath("ABRIR.LCK");
+  ASSERT_TRUE(QDir().mkpath(CarpetaTrabajosPendientes(p.PathDatos)));
+  // The year's preparations run under its opening's lock: one looks at it from outside.
+  bool aperturaTomada = false;
+  p.Formularios.antesDeAbrirAno([&](ContextoPrincipal&) {
+    aperturaTomada = TomadoParaOtroPuesto(abrir);
+    return QStringList();
+  });
+  const struct {
+    QString lock;
+    // Takes the lock its own way and tells what it said, and whether it was held meanwhile.
+    std::function<QString(bool& tomado)> toma;
+  } locks[] = {
+      {estruct,
+       [&](bool& tomado) {
+         const BloqueoCarpeta bloqueo(p.PathDatos);
+         tomado = TomadoParaOtroPuesto(estruct);
+         return bloqueo.Apartado();
+       }},
+      {abrir,
+       [&](bool& tomado) {
+         aperturaTomada = false;
+         const auto ano = PreparaAno(p, p.PathDatos, p.PathFotos, nullptr);
+         tomado = aperturaTomada;
+         return ano ? ano->Hecho.join(" | ") : QStringLiteral("(the year did not open)");
+       }},
+  };
+  for (const auto& l : locks)
+    for (const auto& c : casos) {
+      SCOPED_TRACE(QFileInfo(l.lock).fileName().toStdString() + ", " + c.caso);
+      ASSERT_TRUE(c.planta(l.lock));
+      bool tomado = false;
+      const QString dicho = l.toma(tomado);
+      EXPECT_TRUE(tomado);
+      const QString apartado = l.lock + ".APARTADO";
+      EXPECT_TRUE(dicho.contains(QDir::toNativeSeparators(l.lock) + " ") &&
+                  dicho.contains(QDir::toNativeSeparators(apartado)))
+          << dicho.toStdString();
+      EXPECT_TRUE(c.comoEstaba(apartado));
+      EXPECT_FALSE(QFileInfo::exists(l.lock) || QFileInfo(l.lock).isSymLink());
+      // Let go, the lock is taken again with nothing to say.
+      bool otraVez = false;
+      EXPECT_EQ(l.toma(otraVez), QString());
+      EXPECT_TRUE(otraVez);
+      ASSERT_TRUE(QFile::remove(apartado) || QDir(apartado).removeRecursively());
+    }
+  EXPECT_EQ(tav::core::readPlainFile(ajeno), QByteArray("de otro"));
 }
 
 // ---------------------------------------------------------------------------------------------

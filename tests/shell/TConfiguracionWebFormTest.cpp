@@ -5,9 +5,11 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <functional>
 
 #include "ClaveTestSupport.h"
 #include "FormTestSupport.h"
@@ -155,6 +157,72 @@ TEST_F(ConfiguracionWeb, AWorkstationWithoutTheKeyIsAskedAgain) {
   AnadirClaveCorreoDelPuesto(otro, otro.PathDatos, "28001234", "", guardada, "correo1");
   EXPECT_EQ(ClaveCorreoDelCentro(otro), QStringLiteral("correo1"));
   EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo1"));  // the first still reads it
+}
+
+// The workstation's key replaced behind its back by something that is no key (a folder, a file
+// holding none): the window says the stored password can no longer be read here, and saving a new
+// one is stopped with the same warning the start gives, naming the key and what is lost, never
+// sealed under a new key made without a word. What was at the key's name is set aside as it was;
+// saved again, the password is sealed under a new key and reads.
+TEST_F(ConfiguracionWeb, SavingUnderWhatIsNoKeyIsStoppedAndToldNeverSealedSilently) {
+  const QString llave = RutaLlavePuesto(p);
+  const auto fichero = [&](const QByteArray& bytes) {
+    QFile f(llave);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+  };
+  const struct {
+    const char* caso;
+    std::function<bool()> planta;
+    std::function<bool(const QString&)> apartadoEntero;
+  } casos[] = {
+      {"a file that holds no key", [&] { return fichero("no es una llave\n"); },
+       [](const QString& r) {
+         QFile f(r);
+         return f.open(QIODevice::ReadOnly) && f.readAll() == "no es una llave\n";
+       }},
+      {"a folder", [&] { return QDir().mkpath(llave + "/dentro"); },
+       [](const QString& r) { return QFileInfo(r + "/dentro").isDir(); }},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    QDir(p.PathTerminal).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(p.PathTerminal));
+    {
+      TConfiguracionWebForm w(p);
+      w.EditNuevaClave->setText("correo1");
+      w.BotonGuardar->click();
+    }
+    const QString guardada = centro().value("PASSWORD").toString();
+    ASSERT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo1"));
+    ASSERT_TRUE(QFile::remove(llave));
+    ASSERT_TRUE(c.planta());
+    sink->messages.clear();
+    {
+      TConfiguracionWebForm w(p);
+      EXPECT_TRUE(w.EstadoClave->text().contains("este puesto no puede leerla"))
+          << w.EstadoClave->text().toStdString();
+      w.EditNuevaClave->setText("correo2");
+      w.BotonGuardar->click();
+      ASSERT_EQ(messages().size(), 1);
+      const QString dicho = messages()[0];
+      EXPECT_TRUE(dicho.contains(p.Raiz.shownPath(llave)) &&
+                  dicho.contains(p.Raiz.shownPath(llave + ".APARTADO")) &&
+                  dicho.contains("remesa") && dicho.contains("SUPERVISOR") &&
+                  dicho.contains("password del correo") && dicho.contains("vuelva a hacerlo"))
+          << dicho.toStdString();
+      // Nothing sealed: the field as it was, and no key made in the place of what was there.
+      EXPECT_EQ(centro().value("PASSWORD").toString(), guardada);
+      EXPECT_FALSE(QFileInfo::exists(llave) || QFileInfo(llave).isSymLink());
+      EXPECT_TRUE(c.apartadoEntero(llave + ".APARTADO"));
+
+      w.EditNuevaClave->setText("correo2");
+      w.BotonGuardar->click();
+      EXPECT_EQ(messages().size(), 1) << messages().join(" | ").toStdString();
+      EXPECT_EQ(w.EstadoClave->text(), QStringLiteral("Hay una password guardada."));
+    }
+    EXPECT_EQ(ClaveCorreoDelCentro(p), QStringLiteral("correo2"));
+    EXPECT_TRUE(c.apartadoEntero(llave + ".APARTADO"));
+  }
 }
 
 // The password opens only for the server it was typed with: whoever changes the server field
