@@ -531,16 +531,16 @@ TEST_F(ImagenArticulo, LaImagenVaYSeQuitaDeLaCarpetaDeFotosQueSeComprobo) {
   ajena.write("ajena");
   ajena.close();
   const QString fotos = QDir::cleanPath(p.PathFotos), movida = fotos + ".movida";
-  bool cambiada = false;
+  // Armed, the next check of the folder exchanges it, once.
+  bool armado = false;
   tav::core::setFolderCheckedHook([&](const QString& ruta) {
-    if (ruta != fotos || cambiada) return;
-    cambiada = true;
+    if (ruta != fotos || !armado) return;
+    armado = false;
     ASSERT_TRUE(QDir().rename(ruta, movida));
     ASSERT_TRUE(QFile::link(fuera.path(), ruta));
   });
   const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
   const auto devuelve = [&] {
-    cambiada = false;
     ASSERT_TRUE(QFile::remove(fotos));
     ASSERT_TRUE(QDir().rename(movida, fotos));
   };
@@ -553,13 +553,20 @@ TEST_F(ImagenArticulo, LaImagenVaYSeQuitaDeLaCarpetaDeFotosQueSeComprobo) {
   };
 
   servicios.ficheros = {imagen("buena.jpg")};
+  armado = true;
   f.BotonPonFoto->click();
   EXPECT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
   EXPECT_TRUE(QFileInfo(QDir(movida).filePath("MESA.jpg")).isFile());
   fueraIntacta();
   devuelve();
 
+  // Taken away, the picture put again first the plain way.
+  servicios.ficheros = {imagen("buena.jpg")};
+  sink->answers = {Button::Ok};  // replaces the one there, if asked
+  f.BotonPonFoto->click();
+  ASSERT_EQ(imagenDe("MESA"), QStringLiteral("MESA.jpg"));
   sink->answers = {Button::Yes};
+  armado = true;
   f.BotonQuitaFoto->click();
   EXPECT_EQ(imagenDe("MESA"), QString());
   EXPECT_FALSE(QFileInfo::exists(QDir(movida).filePath("MESA.jpg")));
