@@ -16,6 +16,7 @@
 #include "core/Formats.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "services/Recibos.h"
@@ -730,6 +731,46 @@ TEST_F(Remesas, TheCancelQuestionNamesTheMonthAndEachRemittance) {
   EXPECT_EQ(PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz),
             QString::fromUtf8("No hay remesas de octubre que anular: ningún mes está marcado como "
                               "cobrado por remesa."));
+}
+
+// What marking the months costs, counted rather than timed, so that a run grown dearer is seen
+// without a clock: each month marked costs three writes (its row of REMESAS written, then dated,
+// and its line's mark) and four lock calls (its row and its line, each locked and let go).
+// Counted as the difference between two remittances of the same payers, one month each and then
+// two, so that what a run costs whatever its months drops out.
+TEST_F(Remesas, EachMonthMarkedCostsThreeWritesAndFourLockCalls) {
+  constexpr int kPagadores = 60;
+  for (int i = 0; i < kPagadores; ++i) {
+    const QByteArray exped = QByteArray::number(200 + i);
+    const QByteArray dni = QByteArray::number(50000000 + i) + 'E';
+    alumno(exped.constData(), "PEREZ", "GIL", "EVA");
+    pagador(exped.constData(), 1, dni.constData(), "ROSA GIL", true, "2100", "0002", "34",
+            "0000000002");
+    linea(exped.constData(), 2, "R1", "RUTA NORTE", 30.00, "1", false);
+    linea(exped.constData(), 3, "M1", "COMEDOR MEDIODIA", 90.00, "1", false);
+    linea(exped.constData(), 6, "A1", "AJEDREZ", 20.00, "1", false);
+  }
+  struct Coste {
+    int marcas;
+    std::uint64_t escrituras, bloqueos;
+  };
+  const auto coste = [&](int mes, int concepto) {
+    const tav::dbf::io::CallCounts antes = tav::dbf::io::callCounts();
+    const ResultadoRemesa r = HazRemesa(peticion(mes, concepto));
+    const tav::dbf::io::CallCounts despues = tav::dbf::io::callCounts();
+    return Coste{r.Marcas, despues.writes - antes.writes, despues.locks - antes.locks};
+  };
+  ASSERT_GT(coste(11, 0).marcas, 0);  // November first: the tables and their journals made
+  const Coste una = coste(10, 2);     // October's route: one month of each payer
+  const Coste dos = coste(10, 0);     // the rest of October: the canteen and the activity
+  ASSERT_EQ(una.marcas, kPagadores + 1);
+  ASSERT_EQ(dos.marcas, 2 * kPagadores + 2);
+  const double meses = dos.marcas - una.marcas;
+  const double escrituras = double(dos.escrituras - una.escrituras) / meses;
+  const double bloqueos = double(dos.bloqueos - una.bloqueos) / meses;
+  std::printf("[ coste   ] per month marked: %.2f writes, %.2f lock calls\n", escrituras, bloqueos);
+  EXPECT_LE(escrituras, 3.1);
+  EXPECT_LE(bloqueos, 4.1);
 }
 
 // The gauges of a remittance and of a cancelling end full, not one step short.
