@@ -1171,6 +1171,48 @@ TEST_F(Remesas, OnlyTheSupervisorGivesUpAPendingRemittanceNeitherAnotherUserNorC
   EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 2);
 }
 
+// A remittance the SUPERVISOR set aside is not pending, though its record be there again (a kill
+// after REMESAS kept it set aside and before the record was renamed aside, or a copy put back):
+// cancelling the month neither leaves it out as pending nor names it as such, in the question or
+// in the summary, and the finished remittance beside it is cancelled as ever. It was cut before
+// its bank file, or half-way through its marks.
+TEST_F(Remesas, ARemittanceSetAsideIsNotTakenForPendingWhenTheMonthIsCancelled) {
+  registrarTrabajosRemesa(p.Formularios);
+  const QDir registros(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+  for (int paso : {1, 3}) {
+    SCOPED_TRACE(paso);
+    const int terminada = HazRemesa(peticion(10, 2)).Numero;  // October's transport
+    ASSERT_GT(terminada, 0);
+    PeticionRemesa pet = peticion();
+    pet.Corte = [paso](int n) {
+      if (n == paso) throw std::runtime_error("muerto");
+    };
+    EXPECT_ANY_THROW(HazRemesa(pet));  // the rest of October
+    const int apartada = pendiente();
+    ASSERT_EQ(apartada, terminada + 1);
+    const QString registro = registros.entryList({"*.PND"}).value(0);
+    QTemporaryDir copia;
+    ASSERT_TRUE(QFile::copy(registros.filePath(registro), copia.filePath(registro)));
+    ASSERT_FALSE(ApartaRemesaPendiente(p.PathDatos, apartada, "SUPERVISOR").isEmpty());
+    ASSERT_TRUE(QFile::copy(copia.filePath(registro), registros.filePath(registro)));
+    ASSERT_EQ(pendiente(), apartada);
+
+    const QString pregunta = PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz);
+    EXPECT_TRUE(pregunta.contains(QStringLiteral("- Remesa nº %1, hecha el").arg(terminada)))
+        << pregunta.toStdString();
+    EXPECT_TRUE(pregunta.endsWith("Se desmarcará 1 mes cobrado por remesa."))
+        << pregunta.toStdString();
+    QList<int> dejadas{0};
+    EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0, {}, &dejadas), 1);
+    EXPECT_EQ(dejadas, QList<int>());
+    EXPECT_EQ(ResumenAnulacion(10, 0, 1, dejadas),
+              QString::fromUtf8("Se ha desmarcado 1 mes cobrado por remesa en octubre: vuelven a "
+                                "estar pendientes de cobro."));
+    tav::common::CompletaTrabajosPendientes(p);  // the record done with: its plan is aside
+    ASSERT_EQ(pendiente(), 0);
+  }
+}
+
 // A year's folder copied with a remittance cut short in it (the plan and its record) is another
 // data folder: the plan, sealed for the first one, is not carried out there by the same
 // workstation, so no bank file is written in the first year's folder and no mark in the copy.
