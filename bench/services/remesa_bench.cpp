@@ -7,6 +7,9 @@
 // through the billing-line library and adding up October's pending amounts. The script is what a
 // plain program that writes the same bank file and sets the same paid marks takes: the tables
 // opened whole (no locks), the lines read raw in one pass, no plan kept and no listing written.
+// Each run's ratio to the floor and to the script is taken within its round, and the system calls
+// on the tables per month marked (reads, writes, lock calls) are counted, which the machine's load
+// does not change.
 //
 //   ./remesa_bench [runs]
 #include <QCoreApplication>
@@ -20,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <vector>
 
 #include "../BenchFigures.h"
@@ -27,6 +31,7 @@
 #include "data/TableDataset.h"
 #include "core/Formats.h"
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Table.h"
 #include "services/Cuaderno19.h"
 #include "services/CuentasBancarias.h"
@@ -238,10 +243,20 @@ int main(int argc, char** argv) {
   pet.Vencimiento = QDate(2026, 10, 5);
   pet.Fichero = pet.CarpetaDatos + QStringLiteral("/TAV32n19.TXT");
 
+  // The wall time of `paso`, and its CPU time (the process's, user and system) added to `cpu`: on
+  // a crowded machine the wall time also counts the waits for a core.
+  const auto mide = [](std::vector<double>& cpu, const std::function<void()>& paso) {
+    const double antes = tav::bench::processCpuSeconds();
+    const double ms = tav::bench::timeMs(paso);
+    cpu.push_back((tav::bench::processCpuSeconds() - antes) * 1e3);
+    return ms;
+  };
+  std::vector<double> cpuRemesa, cpuGuion;
+
   ResultadoRemesa ultimo;
   auto remesa = [&] {
     Copia(plantilla, trabajo);
-    return tav::bench::timeMs([&] {
+    return mide(cpuRemesa, [&] {
       ultimo = HazRemesa(pet);
       if (!ultimo.Error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(ultimo.Error));
@@ -259,10 +274,14 @@ int main(int argc, char** argv) {
   QByteArray porGuion;
   auto guion = [&] {
     Copia(plantilla, trabajo);
-    return tav::bench::timeMs([&] { porGuion = Guion(pet); });
+    return mide(cpuGuion, [&] { porGuion = Guion(pet); });
   };
 
-  remesa();  // warm-up, and the figures of the file
+  // The warm-up, counting the system calls on the tables as well: the figures of the file, and
+  // what each month marked costs whatever the machine's load.
+  const tav::dbf::io::CallCounts antes = tav::dbf::io::callCounts();
+  remesa();
+  const tav::dbf::io::CallCounts llamadas = tav::dbf::io::callCounts();
   QFile f(pet.Fichero);
   if (!f.open(QIODevice::ReadOnly)) std::exit(1);
   const QByteArray contenido = f.readAll();
@@ -281,10 +300,18 @@ int main(int argc, char** argv) {
               kAlumnos, lineas, tav::bench::cores(), montar);
   std::printf("  file: %d records, %lld bytes; payers charged %d, months marked %d\n", registros,
               static_cast<long long>(bytes), ultimo.Cargos, ultimo.Marcas);
+  const auto porMes = [&](std::uint64_t despues, std::uint64_t antes) {
+    return double(despues - antes) / std::max(1, ultimo.Marcas);
+  };
+  std::printf("  calls on the tables per month marked: %.2f reads, %.2f writes, %.2f lock calls\n",
+              porMes(llamadas.reads, antes.reads), porMes(llamadas.writes, antes.writes),
+              porMes(llamadas.locks, antes.locks));
   std::printf("  total charged %s EUR (floor's pending total %s EUR)%s\n",
               qPrintable(TextoImporte(ultimo.Total)), qPrintable(TextoImporte(sueloTotal)),
               ultimo.Total == sueloTotal ? "" : "  MISMATCH");
 
+  cpuRemesa.clear();  // the warm-ups'
+  cpuGuion.clear();
   const auto figuras = tav::bench::interleaved(runs, {remesa, suelo, guion});
   tav::bench::printLine("remittance: plan, file, paid marks", figuras[0], 1000);
   tav::bench::printLine("floor: the lines read through the library", figuras[1]);
@@ -296,6 +323,13 @@ int main(int argc, char** argv) {
     tav::bench::printSpread(tav::bench::spread(razon));
     std::printf(" times\n");
   }
+  tav::bench::printLine("remittance, CPU time (user and system)", cpuRemesa);
+  tav::bench::printLine("script, CPU time", cpuGuion);
+  std::vector<double> razonCpu;
+  for (size_t i = 0; i < cpuRemesa.size(); ++i) razonCpu.push_back(cpuRemesa[i] / cpuGuion[i]);
+  std::printf("remittance / script, CPU time: ");
+  tav::bench::printSpread(tav::bench::spread(razonCpu));
+  std::printf(" times\n");
 
   // The stages of a run, marked by the progress call and the steps of the recorded work: the
   // payers walked; the file's bytes worked out and the plan kept; the file written; the months

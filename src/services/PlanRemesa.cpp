@@ -279,6 +279,12 @@ namespace {
 // setting it aside clears, and never one marked by hand: only a kill that falls between the date
 // and the mark of one month, followed by a hand mark of that very month before the remittance is
 // finished or set aside, could take the one for the other.
+//
+// The date costs a month a write and its row's lock taken and let go (in the rows' order, which
+// the system keeps as one lock), and is kept so: a row written once, dated with its mark, would
+// have to be saved before the marks (the rows a batch appends count only once it is saved), and a
+// kill among the marks would then leave dated every month not yet marked, any of them open to a
+// hand mark taken for the remittance's.
 bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void(int)>& corte) {
   const int numero = p.Numero;
   {

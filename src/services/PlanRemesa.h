@@ -93,17 +93,18 @@ class MarcasFacturac {
   // before each mark is stored (not for a line that is no longer its own or already so).
   void PonTodas(const QList<Marca>& marcas, bool pagado, const std::function<void()>& aMitad,
                 const std::function<void(const Marca&)>& antes = {}) {
-    Table::RecordLocks bloqueadas(*t_);
+    // Locked in the order of the lines, not of the marks (the payers'): the locks of lines one
+    // after another lie together, and the system keeps them as one.
+    QList<std::uint32_t> lineas;
     for (const Marca& m : marcas)
-      if (Existe(m.Registro)) bloqueadas.take(m.Registro);
+      if (Existe(m.Registro)) lineas.append(m.Registro);
+    std::sort(lineas.begin(), lineas.end());
+    Table::RecordLocks bloqueadas(*t_);
+    for (const std::uint32_t n : std::as_const(lineas)) bloqueadas.take(n);
     Table::Batch lote(*t_);
     // The lines read in one go, under their locks and the table's: what is stored now.
-    std::uint32_t primera = UINT32_MAX, ultima = 0;
-    for (const Marca& m : marcas)
-      if (Existe(m.Registro)) {
-        primera = std::min(primera, m.Registro);
-        ultima = std::max(ultima, m.Registro);
-      }
+    const std::uint32_t primera = lineas.isEmpty() ? UINT32_MAX : lineas.first();
+    const std::uint32_t ultima = lineas.isEmpty() ? 0 : lineas.last();
     const qsizetype largo = t_->recordLength();
     QByteArray imagenes;
     std::uint32_t leidas = 0;

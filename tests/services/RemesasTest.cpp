@@ -19,6 +19,7 @@
 #include "core/Formats.h"
 #include "core/PrivateFiles.h"
 #include "core/UserError.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "services/Recibos.h"
@@ -787,6 +788,46 @@ TEST_F(Remesas, TheCancelQuestionNamesTheMonthAndEachRemittance) {
                               "cobrado por remesa."));
 }
 
+// What marking the months costs, counted rather than timed, so that a run grown dearer is seen
+// without a clock: each month marked costs three writes (its row of REMESAS written, then dated,
+// and its line's mark) and four lock calls (its row and its line, each locked and let go).
+// Counted as the difference between two remittances of the same payers, one month each and then
+// two, so that what a run costs whatever its months drops out.
+TEST_F(Remesas, EachMonthMarkedCostsThreeWritesAndFourLockCalls) {
+  constexpr int kPagadores = 60;
+  for (int i = 0; i < kPagadores; ++i) {
+    const QByteArray exped = QByteArray::number(200 + i);
+    const QByteArray dni = QByteArray::number(50000000 + i) + 'E';
+    alumno(exped.constData(), "PEREZ", "GIL", "EVA");
+    pagador(exped.constData(), 1, dni.constData(), "ROSA GIL", true, "2100", "0002", "34",
+            "0000000002");
+    linea(exped.constData(), 2, "R1", "RUTA NORTE", 30.00, "1", false);
+    linea(exped.constData(), 3, "M1", "COMEDOR MEDIODIA", 90.00, "1", false);
+    linea(exped.constData(), 6, "A1", "AJEDREZ", 20.00, "1", false);
+  }
+  struct Coste {
+    int marcas;
+    std::uint64_t escrituras, bloqueos;
+  };
+  const auto coste = [&](int mes, int concepto) {
+    const tav::dbf::io::CallCounts antes = tav::dbf::io::callCounts();
+    const ResultadoRemesa r = HazRemesa(peticion(mes, concepto));
+    const tav::dbf::io::CallCounts despues = tav::dbf::io::callCounts();
+    return Coste{r.Marcas, despues.writes - antes.writes, despues.locks - antes.locks};
+  };
+  ASSERT_GT(coste(11, 0).marcas, 0);  // November first: the tables and their journals made
+  const Coste una = coste(10, 2);     // October's route: one month of each payer
+  const Coste dos = coste(10, 0);     // the rest of October: the canteen and the activity
+  ASSERT_EQ(una.marcas, kPagadores + 1);
+  ASSERT_EQ(dos.marcas, 2 * kPagadores + 2);
+  const double meses = dos.marcas - una.marcas;
+  const double escrituras = double(dos.escrituras - una.escrituras) / meses;
+  const double bloqueos = double(dos.bloqueos - una.bloqueos) / meses;
+  std::printf("[ coste   ] per month marked: %.2f writes, %.2f lock calls\n", escrituras, bloqueos);
+  EXPECT_LE(escrituras, 3.1);
+  EXPECT_LE(bloqueos, 4.1);
+}
+
 // The gauges of a remittance and of a cancelling end full, not one step short.
 TEST_F(Remesas, TheGaugesEndFull) {
   QList<std::pair<int, int>> pasos;
@@ -1183,6 +1224,48 @@ TEST_F(Remesas, OnlyTheSupervisorGivesUpAPendingRemittanceNeitherAnotherUserNorC
   EXPECT_EQ(marcas(),
             QStringList({"1013M1:S-", "1012R1:--", "1016A1:--", "1021E1:S-", "1023M1:S-"}));
   EXPECT_EQ(MarcasAAnular(p.PathDatos, 10, 0), 2);
+}
+
+// A remittance the SUPERVISOR set aside is not pending, though its record be there again (a kill
+// after REMESAS kept it set aside and before the record was renamed aside, or a copy put back):
+// cancelling the month neither leaves it out as pending nor names it as such, in the question or
+// in the summary, and the finished remittance beside it is cancelled as ever. It was cut before
+// its bank file, or half-way through its marks.
+TEST_F(Remesas, ARemittanceSetAsideIsNotTakenForPendingWhenTheMonthIsCancelled) {
+  registrarTrabajosRemesa(p.Formularios);
+  const QDir registros(tav::common::CarpetaTrabajosPendientes(p.PathDatos));
+  for (int paso : {1, 3}) {
+    SCOPED_TRACE(paso);
+    const int terminada = HazRemesa(peticion(10, 2)).Numero;  // October's transport
+    ASSERT_GT(terminada, 0);
+    PeticionRemesa pet = peticion();
+    pet.Corte = [paso](int n) {
+      if (n == paso) throw std::runtime_error("muerto");
+    };
+    EXPECT_ANY_THROW(HazRemesa(pet));  // the rest of October
+    const int apartada = pendiente();
+    ASSERT_EQ(apartada, terminada + 1);
+    const QString registro = registros.entryList({"*.PND"}).value(0);
+    QTemporaryDir copia;
+    ASSERT_TRUE(QFile::copy(registros.filePath(registro), copia.filePath(registro)));
+    ASSERT_FALSE(ApartaRemesaPendiente(p.PathDatos, apartada, "SUPERVISOR").isEmpty());
+    ASSERT_TRUE(QFile::copy(copia.filePath(registro), registros.filePath(registro)));
+    ASSERT_EQ(pendiente(), apartada);
+
+    const QString pregunta = PreguntaAnulacion(p.PathDatos, 10, 0, p.Raiz);
+    EXPECT_TRUE(pregunta.contains(QStringLiteral("- Remesa nº %1, hecha el").arg(terminada)))
+        << pregunta.toStdString();
+    EXPECT_TRUE(pregunta.endsWith("Se desmarcará 1 mes cobrado por remesa."))
+        << pregunta.toStdString();
+    QList<int> dejadas{0};
+    EXPECT_EQ(AnulaRemesas(p.PathDatos, 10, 0, {}, &dejadas), 1);
+    EXPECT_EQ(dejadas, QList<int>());
+    EXPECT_EQ(ResumenAnulacion(10, 0, 1, dejadas),
+              QString::fromUtf8("Se ha desmarcado 1 mes cobrado por remesa en octubre: vuelven a "
+                                "estar pendientes de cobro."));
+    tav::common::CompletaTrabajosPendientes(p);  // the record done with: its plan is aside
+    ASSERT_EQ(pendiente(), 0);
+  }
 }
 
 // A year's folder copied with a remittance cut short in it (the plan and its record) is another

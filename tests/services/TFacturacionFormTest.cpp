@@ -10,10 +10,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <csignal>
+#include <stdexcept>
 
 #include "CapturaMensaje.h"
 #include "Instalacion.h"
 #include "common/Accesos.h"
+#include "common/TrabajoPendiente.h"
 #include "dbf/Table.h"
 #include "services/Remesas.h"
 #include "services/SeleccionAlumnos.h"
@@ -242,6 +244,45 @@ TEST_F(Facturacion, ARemittanceLeftByAWorkstationThatIsGoneIsSetAsideAtTheOffice
       << messages().last().toStdString();
   EXPECT_EQ(pagados(), QStringList({"S", "S", "-"}));
   EXPECT_EQ(QFileInfo(QDir(p.PathDatos).filePath("TAV32n19.TXT")).size(), 164 * 7);
+}
+
+// Only the months a remittance marked itself are its to clear, seen from the office's side: the
+// remittance is cut half-way through its marks, the month it had not reached is paid at the
+// counter, and the next start finishes it; cancelling from the form then asks about, and clears,
+// the month the remittance marked, and the month paid by hand stays paid.
+TEST_F(Facturacion, CancellingFromTheFormKeepsAMonthPaidByHandWhileTheRemittanceWasCutShort) {
+  registrarTrabajosRemesa(p.Formularios);
+  PeticionRemesa pet;
+  pet.CarpetaDatos = p.PathDatos;
+  pet.CarpetaPuesto = p.PathTerminal;
+  pet.Mes = 10;
+  pet.Datos = {"Q2800001A", "001", "IES CERVANTES", "2100", "0001", QDate(2026, 10, 1),
+               "Q2800001A", "001", "IES CERVANTES", "2100", "0001", "12", "9999999999"};
+  pet.Vencimiento = QDate(2026, 10, 5);
+  pet.Fichero = QDir(p.PathDatos).filePath("TAV32n19.TXT");
+  pet.Corte = [](int paso) {
+    if (paso == 3) throw std::runtime_error("muerto");  // half-way through its marks
+  };
+  EXPECT_ANY_THROW(HazRemesa(pet));
+  ASSERT_EQ(pagados(), QStringList({"S", "-", "-"}));
+  {  // the route paid at the counter
+    auto t = tav::dbf::Table::open(QDir(p.PathDatos).filePath("FACTURAC"), {});
+    tav::dbf::Table::RecordLocks bloqueo(*t);
+    bloqueo.take(2);
+    auto r = t->read(2);
+    r.setValue("P_OCT", true);
+    t->update(r);
+  }
+  EXPECT_TRUE(tav::common::CompletaTrabajosPendientes(p).isEmpty());  // the next start
+
+  TFacturacionForm f(p);
+  f.MesComboBox->setCurrentIndex(9);  // Octubre
+  sink->answers << Button::Ok;
+  f.BotonAnularRemesa->click();
+  EXPECT_TRUE(sink->messages[sink->messages.size() - 2].text.endsWith(
+      "Se desmarcará 1 mes cobrado por remesa."))
+      << sink->messages[sink->messages.size() - 2].text.toStdString();
+  EXPECT_EQ(pagados(), QStringList({"-", "S", "-"}));
 }
 
 TEST_F(Facturacion, AReadOnlyUserListsButNeitherRemitsNorCancels) {
