@@ -449,13 +449,17 @@ void CompruebaAlmacenExpedientes(ContextoPrincipal& p) {
 void CompruebaFicheroSolic(ContextoPrincipal& p) {
   // Whatever else than a plain file is at the name (a link planted there, a pipe) is no
   // SOLIC.DAT: it is replaced by the file, never written through. A folder cannot be replaced:
-  // the user is told, and the start goes on without the file, which nothing else reads.
+  // the user is told, and the start goes on without the file, which nothing else reads. Taking
+  // the folder away is all there is to do: the next start makes the file.
   const QFileInfo hay(
       tav::core::resolveNoCase(QDir(p.PathDatos).filePath(QStringLiteral("SOLIC.DAT"))));
   const QString ruta = hay.filePath();
   if (hay.isFile() && !hay.isSymLink()) return;
   if (hay.isDir() && !hay.isSymLink())
-    throw tav::core::NotAPlainFileError(tav::core::notAPlainFileMessage(p.Raiz.shownPath(ruta)));
+    throw tav::core::NotAPlainFileError(
+        QStringLiteral("No se usa el fichero %1: en su lugar hay una carpeta. Bórrela: el "
+                       "programa creará el fichero la próxima vez que se inicie.")
+            .arg(p.Raiz.shownPath(ruta)));
 
   std::optional<double> mayor;
   {

@@ -131,8 +131,9 @@ void CompruebaAlmacenExpedientes(common::ContextoPrincipal& p);
 // (0 without applications) and 0, two little-endian 32-bit integers. A link or a pipe at the name
 // is replaced by the file. Nothing else in the program reads the file, so the start goes on
 // without it when it cannot be made: a folder at the name throws core::NotAPlainFileError, whose
-// text names the file by the name the school knows and says to remove it; another failure throws
-// the core's IoError "Imposible crear archivo SOLIC.DAT". Nothing is written then.
+// text names the file by the name the school knows and says to remove the folder (the next start
+// makes the file); another failure throws the core's IoError "Imposible crear archivo
+// SOLIC.DAT". Nothing is written then.
 void CompruebaFicheroSolic(common::ContextoPrincipal& p);
 
 }  // namespace tav::shell

@@ -251,9 +251,9 @@ TEST(ArranqueDemo, APipeOrAFileTooLargeAtDocIniNeitherFreezesTheStartNorGoesUnsa
 // Whatever anybody put in the way of a plain file the start reads or writes in the year's
 // folder or the workstation's (a folder with something in it, a link leading nowhere, a pipe)
 // never ends the start nor holds it up: the year opens and the user is in. What is left in the
-// way is told by the name the school knows the file by (DOC.INI, a folder at SOLIC.DAT); the
-// workstation's key and a lock file are set aside, and that is told too. A link or a pipe at
-// SOLIC.DAT is simply replaced by the file.
+// way is told by the name the school knows the file by (DOC.INI, a folder at SOLIC.DAT, which is
+// only to be taken away: the start makes the file); the workstation's key and a lock file are set
+// aside, and that is told too. A link or a pipe at SOLIC.DAT is simply replaced by the file.
 TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
   uitest::ensureApplication();
   const DemoPropia d;
@@ -298,6 +298,14 @@ TEST(ArranqueDemo, ANameInTheWayOfAFileTheStartNeedsNeverEndsTheStart) {
               qWarning("not told: %s", qPrintable(n.ruta));
               bien = false;
             }
+          const QString solic =
+              QStringLiteral("No se usa el fichero %1: en su lugar hay una carpeta. Bórrela: el "
+                             "programa creará el fichero la próxima vez que se inicie.")
+                  .arg(d.raiz.shownPath(datos + "/SOLIC.DAT"));
+          if (carpeta && !textos(sink).contains(solic)) {
+            qWarning("not told to take the folder at SOLIC.DAT away");
+            bien = false;
+          }
           if (!bien) qWarning("%s", qPrintable(dichos));
           return bien;
         },

@@ -859,7 +859,8 @@ TEST_F(Carpetas, WritesSolicDatWhenMissing) {
 }
 
 // A folder at the name cannot be replaced: the error names the file as the school knows it and
-// says what to do, and nothing is written (the start shows it and goes on).
+// says what to do, which is only to take the folder away (the start makes the file, not the
+// user), and nothing is written (the start shows it and goes on).
 TEST_F(Carpetas, AFolderAtSolicDatIsToldAndNothingIsWritten) {
   Table::create(datos("PETICION"), definicion("PETICION"));
   ASSERT_TRUE(QDir().mkpath(QDir(p.PathDatos).filePath("SOLIC.DAT/dentro")));
@@ -867,11 +868,17 @@ TEST_F(Carpetas, AFolderAtSolicDatIsToldAndNothingIsWritten) {
     CompruebaFicheroSolic(p);
     FAIL() << "no error";
   } catch (const tav::core::NotAPlainFileError& e) {
-    EXPECT_EQ(e.message(), tav::core::notAPlainFileMessage(
-                               p.Raiz.shownPath(QDir(p.PathDatos).filePath("SOLIC.DAT"))));
+    EXPECT_EQ(e.message(),
+              "No se usa el fichero C:\\TAVDATOS\\C2025\\SOLIC.DAT: en su lugar hay una carpeta. "
+              "Bórrela: el programa creará el fichero la próxima vez que se inicie.");
   }
   EXPECT_TRUE(QFileInfo(QDir(p.PathDatos).filePath("SOLIC.DAT/dentro")).isDir());
   EXPECT_EQ(QDir(p.PathDatos).entryList({"*SOLIC*"}, QDir::Files | QDir::Hidden), QStringList());
+
+  // The folder taken away, the next start makes the file, as the message says.
+  ASSERT_TRUE(QDir(QDir(p.PathDatos).filePath("SOLIC.DAT")).removeRecursively());
+  CompruebaFicheroSolic(p);
+  EXPECT_EQ(contenido(QDir(p.PathDatos).filePath("SOLIC.DAT")), QByteArray(8, '\0'));
 }
 
 // Whatever else than the file is at its name (a link planted by whoever writes the data folder,

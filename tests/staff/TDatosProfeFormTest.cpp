@@ -16,6 +16,7 @@
 #include <QVBoxLayout>
 
 #include "BuildFolders.h"
+#include "CapturaMensaje.h"
 #include "EscuelaDemo.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
@@ -304,6 +305,22 @@ TEST_F(DatosProfeTest, DeletingATeacherTakesHisLoadTimetableAndHistoryAndKeepsHi
   f->wwDBNavigator1->button(NavButton::Delete)->click();
   EXPECT_EQ(filasDe("PROFESOR", "AB1"), 0) << messages().join("|").toStdString();
   EXPECT_EQ(filasDe("FOTOSPRO", "AB1", FolderKind::Photos), 0);
+  EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
+}
+
+// The question about the photograph as the user meets it, the box really shown: a hasty Enter
+// answers No, and the photograph stays while the teacher goes.
+TEST_F(DatosProfeTest, EnterOnThePhotographQuestionKeepsThePhotograph) {
+  filasPropias("AB");
+  auto f = abrir();
+  ir(*f, "AB");
+  const QList<uitest::EnterAnswer> respuestas = uitest::answerWithEnter(
+      sink, [&] { f->wwDBNavigator1->button(NavButton::Delete)->click(); }, {Button::Ok});
+  ASSERT_EQ(respuestas.size(), 2);
+  EXPECT_EQ(respuestas[0].pressed, "Aceptar");
+  EXPECT_EQ(respuestas[1].text, "¿Borrar también su fotografía?");
+  EXPECT_EQ(respuestas[1].pressed, "&No");
+  EXPECT_EQ(filasDe("PROFESOR", "AB"), 0);
   EXPECT_EQ(filasDe("FOTOSPRO", "AB", FolderKind::Photos), 1);
 }
 

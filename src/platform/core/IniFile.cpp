@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@ namespace tav::core {
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+std::atomic<IniFile::SizeCheckedHook> sizeCheckedHook{nullptr};
 
 // Memory for what grows with the file: its bytes, its lines, a section's index. Memory first
 // touched costs a fault for every 4 KB page, and on some machines (virtual ones above all) that
@@ -437,6 +440,7 @@ std::optional<LargeArray<char>> readFile(const QString& path) {
   struct stat st = {};
   if (::fstat(fd, &st) != 0) throw IoError(cannotRead(path));
   if (st.st_size > IniFile::kMaxBytes) throw IniFile::TooLargeError(IniFile::tooLargeMessage(path));
+  if (const IniFile::SizeCheckedHook hook = sizeCheckedHook.load()) hook(path);
   // A byte more than the file holds: a file grown meanwhile shows as a full buffer.
   LargeArray<char> bytes(size_t(st.st_size) + 1);
   size_t got = 0;
@@ -773,6 +777,8 @@ void IniFile::apply(const QList<Change>& changes) {
 }
 
 void IniFile::check() const { load(path_); }
+
+void IniFile::setSizeCheckedHookForTesting(SizeCheckedHook hook) { sizeCheckedHook = hook; }
 
 QString IniFile::tooLargeMessage(const QString& path) {
   return QStringLiteral(

@@ -50,6 +50,12 @@ class IniFile {
   // The text that tells the user so, naming the file.
   static QString tooLargeMessage(const QString& path);
 
+  // Test seam: called with a file's path each time its size has been looked at and found within
+  // kMaxBytes, before its first byte is read, so that a test can make the file grow at that very
+  // moment. Null (the default): nothing is called.
+  using SizeCheckedHook = void (*)(const QString& path);
+  static void setSizeCheckedHookForTesting(SizeCheckedHook hook);
+
   const QString& path() const { return path_; }
 
   // The file as read once: many keys read from it cost one reading of the file. It does not

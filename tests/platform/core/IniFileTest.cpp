@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <functional>
 #include <utility>
@@ -584,5 +585,28 @@ TEST_F(IniFileTest, AFileLargerThanTheCapIsNeitherReadNorWritten) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.read(30), raw("[Backup]\r\nFecha=01/01/2000\r\n\0\0"));
     QFile::remove(path());
+  }
+}
+
+// A file within the cap when its size is looked at, grown past it before its bytes are read (a
+// sparse terabyte put at its name meanwhile): the reading stops at the cap and the file is
+// refused as too large, as if it had been that size from the start. Nothing of it is taken for
+// settings, and `check` says why naming the file.
+TEST_F(IniFileTest, AFileGrownPastTheCapWhileReadIsRefusedAtTheCap) {
+  IniFile::setSizeCheckedHookForTesting(
+      [](const QString& file) { QFile::resize(file, qint64(1) << 40); });
+  const auto restore = qScopeGuard([] { IniFile::setSizeCheckedHookForTesting(nullptr); });
+  IniFile ini(path());
+  put("[Backup]\r\nFecha=01/01/2000\r\n");
+  const qint64 read = tavtest::BytesLeidos();
+  EXPECT_EQ(ini.readString("Backup", "Fecha", "def"), "def");
+  EXPECT_LE(tavtest::BytesLeidos() - read, IniFile::kMaxBytes + 1024 * 1024)
+      << "read on past the cap";
+  put("[Backup]\r\nFecha=01/01/2000\r\n");  // within the cap again for the next look
+  try {
+    ini.check();
+    ADD_FAILURE() << "check found nothing wrong";
+  } catch (const IniFile::TooLargeError& e) {
+    EXPECT_EQ(e.message(), IniFile::tooLargeMessage(path()));
   }
 }
