@@ -11,8 +11,10 @@
 #include <QTemporaryDir>
 #include <cerrno>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <system_error>
+#include <vector>
 
 #include "LecturaCopia.h"
 #include "common/Accesos.h"
@@ -46,8 +48,6 @@ const QString kAntiguos = QStringLiteral("antiguos");
 const QString kListo = QStringLiteral("LISTO");
 const QString kApartados = QStringLiteral("APARTADOS");
 const QString kColocados = QStringLiteral("COLOCADOS");
-// A backup archive while it is written and checked, beside the previous one.
-const QString kSufijoNueva = QStringLiteral(".nueva");
 // The folder of the pending-work records in the data folder (common/TrabajoPendiente).
 // The menu code of the rights editor: "Claves &Acceso" under "&Utilidades".
 const QString kCabeceraUtilidades = QStringLiteral("U");
@@ -59,28 +59,69 @@ QString nativa(const QString& ruta) { return QDir::toNativeSeparators(ruta); }
 bool esFicheroNormal(const QFileInfo& f) { return f.isFile() && !f.isSymLink(); }
 bool hayAlgo(const QFileInfo& f) { return f.exists() || f.isSymLink(); }
 
-// What a backup takes from one folder, and the names of the year's files it leaves out there.
+// Why a backup leaves out a file of the year.
+enum class PorQueFuera {
+  NoEsFichero,  // a link, a pipe or a folder at its name
+  OtroNombre,   // a file with other names too (a hard link)
+  Grande,       // past what a restore takes
+  ConHuecos,    // far larger than what the disk holds of it
+};
+
+struct Omitido {
+  QString nombre;
+  PorQueFuera porque;
+};
+
+// What a backup takes from one folder (each file read through the folder held, never through
+// its name again, up to the size it had), what they hold together, and the files of the year it
+// leaves out there.
 struct FicherosDeCopia {
   QList<zip::SourceFile> ficheros;
-  QStringList omitidos;
+  std::uint64_t bytes = 0;
+  QList<Omitido> omitidos;
 };
+
+// A file of the year is written record by record and page by page: the disk holds all its bytes
+// but a block or two (a file system that compresses what it stores, a few times fewer). One the
+// disk holds less than a sixteenth of, by more than 64 MB, was made that large by a seek or a
+// truncation, not by writing: its size is not its contents. Backing it up would spend the time
+// of reading all that size on nothing, and its restore would write all of it on the shared disk.
+constexpr qint64 kHuecoTolerado = qint64(64) << 20;
+constexpr qint64 kPartesEnDisco = 16;
+
+std::optional<PorQueFuera> porQueFuera(const core::HeldFolder::Entry& f) {
+  if (f.kind != core::HeldFolder::Kind::File) return PorQueFuera::NoEsFichero;
+  // Another name of the same file may lie anywhere on the disk: the bytes would be another's.
+  if (f.links > 1) return PorQueFuera::OtroNombre;
+  if (!CabeEnUnaRecuperacion(std::uint64_t(f.size))) return PorQueFuera::Grande;
+  if (f.size - f.allocated > kHuecoTolerado && f.allocated * kPartesEnDisco < f.size)
+    return PorQueFuera::ConHuecos;
+  return std::nullopt;
+}
 
 // Every file of the year directly in `carpeta` (subfolders are not entered), by name: what the
 // program keeps there for its own work (lock files, plans, records) is not the year's, and a
 // restore would refuse it; an index, memo or journal whose table is not there is no use without
 // it, and a restore would not bring it. A name of the year's at which there is a link, a pipe or
 // a folder is left out, never followed nor opened, and told: any workstation may have put it
-// there. Two files whose names a restore takes for one would make an archive no restore accepts:
-// the backup is refused then, naming them.
-FicherosDeCopia ficherosDe(const QString& carpeta, ClaseCopia clase) {
+// there; so is a file that its restore would not take or that is not what it seems (porQueFuera),
+// as the file opened there tells it. Two files whose names a restore takes for one would make an
+// archive no restore accepts: the backup is refused then, naming them.
+FicherosDeCopia ficherosDe(const std::optional<core::HeldFolder>& carpeta, ClaseCopia clase) {
   FicherosDeCopia r;
-  const QDir dir(carpeta);
-  if (!dir.exists()) return r;
+  if (!carpeta) return r;
+  QList<core::HeldFolder::Entry> tomados;
   QStringList nombres;
-  for (const QFileInfo& f : dir.entryInfoList(
-           QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name)) {
-    if (!FicheroDelAno(f.fileName(), clase)) continue;
-    (esFicheroNormal(f) ? nombres : r.omitidos) << f.fileName();
+  for (const core::HeldFolder::Entry& visto : carpeta->entries()) {
+    if (!FicheroDelAno(visto.name, clase)) continue;
+    const core::HeldFolder::Entry f =
+        visto.kind == core::HeldFolder::Kind::File ? carpeta->opened(visto.name) : visto;
+    if (const auto porque = porQueFuera(f)) {
+      r.omitidos << Omitido{f.name, *porque};
+      continue;
+    }
+    tomados << f;
+    nombres << f.name;
   }
   const QString repetido = NombreRepetido(nombres);
   if (!repetido.isEmpty()) {
@@ -91,11 +132,14 @@ FicherosDeCopia ficherosDe(const QString& carpeta, ClaseCopia clase) {
     throw UserError(QStringLiteral("En %1 hay dos ficheros con el mismo nombre escrito de otra "
                                    "forma, %2 y %3: una copia con los dos no se podría recuperar. "
                                    "Cambie el nombre de uno de ellos. No se ha hecho la copia.")
-                        .arg(nativa(carpeta), otro, repetido));
+                        .arg(carpeta->shown(), otro, repetido));
   }
   const QStringList sueltos = SinSuTabla(nombres);
-  for (const QString& n : nombres)
-    if (!sueltos.contains(n)) r.ficheros << zip::SourceFile{dir.filePath(n), n};
+  for (const core::HeldFolder::Entry& f : tomados) {
+    if (sueltos.contains(f.name)) continue;
+    r.ficheros << zip::SourceFile{carpeta->shown(f.name), f.name, &*carpeta, f.size};
+    r.bytes += std::uint64_t(f.size);
+  }
   return r;
 }
 
@@ -130,41 +174,63 @@ QStringList nombresDe(const zip::ZipReader& archivo) {
 
 // ---- The backup ------------------------------------------------------------------------------
 
-// The archives of one backup, written under their temporary names and checked; put in place
-// together, or removed (the previous archives untouched) when the backup fails before that.
+// What the backup says of an archive its restore would refuse for its size, instead of making it.
+QString demasiadoGrande(const QString& archivo, std::uint64_t bytes) {
+  return QStringLiteral(
+             "La copia %1 ocuparía %2 una vez descomprimida, más de los %3 que admite "
+             "una recuperación: no se podría recuperar. No se ha hecho la copia.")
+      .arg(archivo, TextoBytes(bytes), TextoBytes(LimitesRecuperacion{}.tope));
+}
+
+// The archives of one backup, written in the folder held under temporary names made for them
+// and checked there; put in place together, or removed (the previous archives untouched) when
+// the backup fails before that. Nothing of them goes through the folder's name: whatever is put
+// at it meanwhile, they are written, read back and renamed in the folder that was opened.
 class ArchivosNuevos {
  public:
-  ~ArchivosNuevos() {
-    for (const Nuevo& n : nuevos_) QFile::remove(n.temporal);
-  }
+  explicit ArchivosNuevos(const core::HeldFolder& carpeta) : carpeta_(carpeta) {}
 
-  // Writes `ficheros` into `definitivo` + ".nueva" and checks it read back; half of the share
-  // for each.
-  void escribir(const QString& definitivo, const QList<zip::SourceFile>& ficheros,
-                const QString& comentario, const QString& clave, const Avance& avance,
-                double desde, double hasta) {
+  // Writes `ficheros` as the archive `nombre` under a temporary name and checks it read back
+  // from that same file: the entries and their contents against the files, and its size against
+  // what a restore takes. Half of the share for each.
+  void escribir(const QString& nombre, const FicherosDeCopia& ficheros, const QString& comentario,
+                const QString& clave, const Avance& avance, double desde, double hasta) {
+    const QString mostrado = carpeta_.shown(nombre);
+    // Not written at all when its restore would refuse it anyway.
+    if (!CabeEnUnaRecuperacion(ficheros.bytes))
+      throw UserError(demasiadoGrande(mostrado, ficheros.bytes));
     const double mitad = (desde + hasta) / 2;
-    const QString temporal = definitivo + kSufijoNueva;
-    nuevos_.append({temporal, definitivo});
-    zip::writeArchive(temporal, ficheros, {comentario, clave, avanceDe(avance, desde, mitad)});
-    // The archive holds every pupil's data: readable by its owner alone wherever it lies.
-    core::makePrivate(temporal);
-    zip::ZipReader(temporal, clave).verifyAgainst(ficheros, clave, avanceDe(avance, mitad, hasta));
-    resultado_.archivos.append({QFileInfo(definitivo).fileName(), QString(),
-                                int(ficheros.size()), std::uint64_t(QFileInfo(temporal).size())});
+    // The archive holds every pupil's data: readable by its owner alone wherever it lies, and so
+    // is the plain archive within an encrypted one, removed as soon as it is encrypted.
+    auto archivo = std::make_unique<core::PlainFileReplacement>(carpeta_, nombre, true);
+    std::uint64_t bytes = 0;
+    {
+      std::optional<core::PlainFileReplacement> interior;
+      if (!clave.isEmpty()) interior.emplace(carpeta_, nombre, true);
+      bytes = zip::writeArchive(archivo->fd(), mostrado, ficheros.ficheros,
+                                {comentario, clave, avanceDe(avance, desde, mitad)},
+                                interior ? interior->fd() : -1);
+    }
+    const zip::ZipReader escrita(archivo->fd(), mostrado, clave);
+    escrita.verifyAgainst(ficheros.ficheros, clave, avanceDe(avance, mitad, hasta));
+    if (!CabeEnUnaRecuperacion(escrita.declaredSize()))
+      throw UserError(demasiadoGrande(mostrado, escrita.declaredSize()));
+    resultado_.archivos.append({nombre, QString(), int(ficheros.ficheros.size()), bytes});
+    nuevos_.push_back({nombre, std::move(archivo)});
   }
 
-  // Every archive over the previous one of its name; each place is checked first, so that a
-  // folder in the way stops the backup before any archive is replaced.
+  // Every archive over the previous one of its name; each place is checked first, so that
+  // anything else than a file there (a folder, a link) stops the backup before any archive is
+  // replaced.
   ResultadoCopia colocar(const QString& carpeta) {
     for (const Nuevo& n : nuevos_) {
-      const QFileInfo previo(n.definitivo);
-      if (hayAlgo(previo) && !esFicheroNormal(previo))
+      const core::HeldFolder::Kind previo = carpeta_.kind(n.nombre);
+      if (previo != core::HeldFolder::Kind::Missing && previo != core::HeldFolder::Kind::File)
         throw UserError(QStringLiteral("No se puede escribir la copia %1: hay otra cosa con ese "
                                        "nombre.")
-                            .arg(nativa(n.definitivo)));
+                            .arg(carpeta_.shown(n.nombre)));
     }
-    for (const Nuevo& n : nuevos_) mover(n.temporal, n.definitivo);
+    for (Nuevo& n : nuevos_) n.archivo->commit();
     nuevos_.clear();
     for (ArchivoEscrito& a : resultado_.archivos) a.carpeta = carpeta;
     return resultado_;
@@ -172,9 +238,11 @@ class ArchivosNuevos {
 
  private:
   struct Nuevo {
-    QString temporal, definitivo;
+    QString nombre;
+    std::unique_ptr<core::PlainFileReplacement> archivo;
   };
-  QList<Nuevo> nuevos_;
+  const core::HeldFolder& carpeta_;
+  std::vector<Nuevo> nuevos_;
   ResultadoCopia resultado_;
 };
 
@@ -523,21 +591,64 @@ QString enumeracion(const QStringList& partes) {
          partes.last();
 }
 
-// What a backup says of the files of the year it left out in `carpeta` (ficherosDe); empty when
-// none was.
-QString avisoOmitidos(const common::ContextoPrincipal& p, const QString& carpeta,
-                      const QStringList& omitidos) {
-  if (omitidos.isEmpty()) return {};
-  const bool uno = omitidos.size() == 1;
-  return QStringLiteral(
-             "%1 en la copia %2 de %3 (%4): en su lugar hay %5. %6 y vuelva a hacer la copia.")
-      .arg(uno ? QStringLiteral("No está") : QStringLiteral("No están"),
-           core::formatCount(omitidos.size(), "fichero", "ficheros"), NombreParaUsuario(p, carpeta),
-           algunos(omitidos),
-           uno ? QStringLiteral("un enlace, una tubería o una carpeta, no un fichero corriente")
-               : QStringLiteral("enlaces, tuberías o carpetas, no ficheros corrientes"),
-           uno ? QStringLiteral("Sustitúyalo por el fichero")
-               : QStringLiteral("Sustitúyalos por los ficheros"));
+// Why files were left out, said after their names: the sentence for one file, or for several.
+QString porQueSeOmite(PorQueFuera porque, bool uno) {
+  switch (porque) {
+    case PorQueFuera::NoEsFichero:
+      return uno ? QStringLiteral(
+                       "en su lugar hay un enlace, una tubería o una carpeta, no un "
+                       "fichero corriente. Sustitúyalo por el fichero y vuelva a hacer "
+                       "la copia.")
+                 : QStringLiteral(
+                       "en su lugar hay enlaces, tuberías o carpetas, no ficheros "
+                       "corrientes. Sustitúyalos por los ficheros y vuelva a hacer la "
+                       "copia.");
+    case PorQueFuera::OtroNombre:
+      return uno ? QStringLiteral(
+                       "tiene también otro nombre (es un enlace duro) y puede ser "
+                       "cualquier fichero del disco. Sustitúyalo por una copia del "
+                       "fichero y vuelva a hacer la copia.")
+                 : QStringLiteral(
+                       "tienen también otro nombre (son enlaces duros) y pueden ser "
+                       "cualesquiera ficheros del disco. Sustitúyalos por copias de los "
+                       "ficheros y vuelva a hacer la copia.");
+    case PorQueFuera::Grande:
+      return (uno ? QStringLiteral("ocupa más de los %1 que admite una recuperación: con él, la "
+                                   "copia no se podría recuperar.")
+                  : QStringLiteral("ocupan más de los %1 que admite una recuperación: con ellos, "
+                                   "la copia no se podría recuperar."))
+          .arg(TextoBytes(LimitesRecuperacion{}.tope));
+    case PorQueFuera::ConHuecos:
+      return uno ? QStringLiteral(
+                       "dice ocupar mucho más de lo que tiene en el disco, y el programa "
+                       "no escribe así sus ficheros: recuperado, ocuparía en el disco "
+                       "todo lo que dice.")
+                 : QStringLiteral(
+                       "dicen ocupar mucho más de lo que tienen en el disco, y el "
+                       "programa no escribe así sus ficheros: recuperados, ocuparían en "
+                       "el disco todo lo que dicen.");
+  }
+  return {};
+}
+
+// What a backup says of the files of the year it left out in `carpeta` (ficherosDe): one
+// sentence for each reason, naming the files.
+QStringList avisoOmitidos(const common::ContextoPrincipal& p, const QString& carpeta,
+                          const QList<Omitido>& omitidos) {
+  QStringList avisos;
+  for (const PorQueFuera porque : {PorQueFuera::NoEsFichero, PorQueFuera::OtroNombre,
+                                   PorQueFuera::Grande, PorQueFuera::ConHuecos}) {
+    QStringList nombres;
+    for (const Omitido& o : omitidos)
+      if (o.porque == porque) nombres << o.nombre;
+    if (nombres.isEmpty()) continue;
+    const bool uno = nombres.size() == 1;
+    avisos << QStringLiteral("%1 en la copia %2 de %3 (%4): %5")
+                  .arg(uno ? QStringLiteral("No está") : QStringLiteral("No están"),
+                       core::formatCount(nombres.size(), "fichero", "ficheros"),
+                       NombreParaUsuario(p, carpeta), algunos(nombres), porQueSeOmite(porque, uno));
+  }
+  return avisos;
 }
 
 // What an archive holds, for a person: every file counted, the tables by name with their
@@ -644,8 +755,12 @@ QString preguntaSustituir(const zip::ZipReader& archivo, bool fotos) {
 
 }  // namespace
 
+QString RutaBak(const common::ContextoPrincipal& p) {
+  return QDir(p.PathDatos).filePath(QStringLiteral("BAK"));
+}
+
 QString CarpetaBak(const common::ContextoPrincipal& p) {
-  const QString bak = QDir(p.PathDatos).filePath(QStringLiteral("BAK"));
+  const QString bak = RutaBak(p);
   // Its archives hold every pupil's data: the folder is the owner's alone, also one an older
   // version made open to all; a link planted at its name would take them out of the year.
   p.AseguraCarpeta(bak, true, p.PathDatos);
@@ -661,16 +776,62 @@ QString NombreParaUsuario(const common::ContextoPrincipal& p, const QString& car
   return p.Raiz.shownPath(ruta);
 }
 
+namespace {
+
+bool mismaRuta(const QString& una, const QString& otra) {
+  return QDir::cleanPath(QFileInfo(una).absoluteFilePath()) ==
+         QDir::cleanPath(QFileInfo(otra).absoluteFilePath());
+}
+
+// The folder of the installation that `carpeta` is or lies in (ContextoPrincipal::BaseDe); empty
+// for a folder outside all of them (a memory stick chosen in the window), for which BaseDe gives
+// the folder above it: that one is no base of its own, as a folder of the installation is.
+QString baseInstalada(const common::ContextoPrincipal& p, const QString& carpeta) {
+  const QString base = p.BaseDe(carpeta);
+  return p.BaseDe(base) == base ? base : QString();
+}
+
+// The folder a backup writes into, held: everything the backup writes goes through what was
+// opened here, whatever is put at its name meanwhile. The year's BAK is made when missing and is
+// the owner's alone (its archives hold every pupil's data; one an older version made open to all
+// is closed); another folder of the installation is opened below the installation's folder it
+// lies in, never through a link planted on the way; a folder outside it (a memory stick chosen
+// in the window) is the user's own and is its own base, held as it opens.
+core::HeldFolder carpetaDeCopia(const common::ContextoPrincipal& p, const QString& destino) {
+  if (mismaRuta(destino, RutaBak(p))) return p.Carpeta(RutaBak(p), true, p.PathDatos);
+  std::optional<core::HeldFolder> carpeta;
+  if (!destino.trimmed().isEmpty()) {
+    const QString base = baseInstalada(p, destino);
+    carpeta = base.isEmpty() ? core::HeldFolder::openIfThere(destino, destino, &p.Raiz)
+                             : p.CarpetaSiHay(destino, base);
+  }
+  if (!carpeta)
+    throw UserError(
+        QStringLiteral("No existe la carpeta de destino %1").arg(NombreParaUsuario(p, destino)));
+  return std::move(*carpeta);
+}
+
+// A folder of the year whose files a backup takes, held for as long as it reads them; none when
+// it is not there.
+std::optional<core::HeldFolder> carpetaQueSeCopia(const common::ContextoPrincipal& p,
+                                                  const QString& carpeta) {
+  if (carpeta.isEmpty()) return std::nullopt;
+  return p.CarpetaSiHay(carpeta);
+}
+
+}  // namespace
+
 ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& unidad, const QString& clave, const QDate& hoy,
                            const Avance& avance) {
-  const QDir dir(destinoExistente(destino));
-  const FicherosDeCopia datos = ficherosDe(p.PathDatos, ClaseCopia::Datos);
-  const FicherosDeCopia registro = ficherosDe(p.PathRegistro, ClaseCopia::Registro);
-  ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaDatos), datos.ficheros, p.PathDatos, clave, avance, 0.0, 0.8);
-  nuevos.escribir(dir.filePath(kCopiaRegistro), registro.ficheros, QString(), clave, avance, 0.8,
-                  1.0);
+  const core::HeldFolder carpeta = carpetaDeCopia(p, destino);
+  const std::optional<core::HeldFolder> carpetaDatos = carpetaQueSeCopia(p, p.PathDatos);
+  const std::optional<core::HeldFolder> carpetaRegistro = carpetaQueSeCopia(p, p.PathRegistro);
+  const FicherosDeCopia datos = ficherosDe(carpetaDatos, ClaseCopia::Datos);
+  const FicherosDeCopia registro = ficherosDe(carpetaRegistro, ClaseCopia::Registro);
+  ArchivosNuevos nuevos(carpeta);
+  nuevos.escribir(kCopiaDatos, datos, p.PathDatos, clave, avance, 0.0, 0.8);
+  nuevos.escribir(kCopiaRegistro, registro, QString(), clave, avance, 0.8, 1.0);
   ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
   r.avisos << avisoOmitidos(p, p.PathDatos, datos.omitidos)
            << avisoOmitidos(p, p.PathRegistro, registro.omitidos);
@@ -685,19 +846,18 @@ ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& de
     r.avisos << QStringLiteral("No se ha anotado la fecha de esta copia en DOC.INI: ") +
                     e.message();
   }
-  r.avisos.removeAll(QString());
   return r;
 }
 
 ResultadoCopia CopiarFotos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& clave, const Avance& avance) {
-  const QDir dir(destinoExistente(destino));
-  const FicherosDeCopia fotos = ficherosDe(p.CarpetaFotos(), ClaseCopia::Fotos);
-  ArchivosNuevos nuevos;
-  nuevos.escribir(dir.filePath(kCopiaFotos), fotos.ficheros, p.PathDatos, clave, avance, 0.0, 1.0);
+  const core::HeldFolder carpeta = carpetaDeCopia(p, destino);
+  const std::optional<core::HeldFolder> carpetaFotos = carpetaQueSeCopia(p, p.CarpetaFotos());
+  const FicherosDeCopia fotos = ficherosDe(carpetaFotos, ClaseCopia::Fotos);
+  ArchivosNuevos nuevos(carpeta);
+  nuevos.escribir(kCopiaFotos, fotos, p.PathDatos, clave, avance, 0.0, 1.0);
   ResultadoCopia r = nuevos.colocar(NombreParaUsuario(p, destino));
   r.avisos << avisoOmitidos(p, p.PathFotos, fotos.omitidos);
-  r.avisos.removeAll(QString());
   return r;
 }
 

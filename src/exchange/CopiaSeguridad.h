@@ -6,11 +6,14 @@
 // "Tav32Reg.zip" with the document register, or "Tav32Fot.zip" with the photographs alone. Each
 // archive's comment is the folder it was made from. The archives may be encrypted (AES-256)
 // under a password, each whole (see zip::WriteOptions), and are readable by their owner alone;
-// the BAK folder likewise. Each archive is written under a temporary name beside the previous
-// one and re-opened and checked against its files (the entries and the CRC of each); only when
-// every archive of the backup passed are they renamed over the previous ones, and the date
-// stamped in DOC.INI, which the main window reads to remind the user to back up. A backup that
-// fails leaves the previous archives as they were.
+// the BAK folder likewise. The folder written into is held open for the whole backup
+// (core::HeldFolder): each archive is written under a temporary name made in it beside the
+// previous one, read back from that same file and checked against its files (the entries, the
+// size and the CRC of each) and against what a restore takes (CabeEnUnaRecuperacion); only when
+// every archive of the backup passed are they renamed, in that folder, over the previous ones,
+// and the date stamped in DOC.INI, which the main window reads to remind the user to back up. A
+// backup that fails leaves the previous archives as they were. Nothing of it goes through the
+// folder's name once it is open: a link put at it meanwhile leads nowhere.
 //
 // A restore reads the same archives, those of earlier versions included (plain zip, the same
 // names, the folder's Windows path as comment; or encrypted entry by entry). A wrong password
@@ -54,8 +57,12 @@ inline const QString kCopiaFotos = QStringLiteral("Tav32Fot.zip");
 // DOC.INI [Backup] Unidad of a backup to the year's BAK folder.
 inline const QString kUnidadBak = QStringLiteral("C:");
 
-// The year's BAK folder (data folder + "/BAK"), made readable by its owner alone. Anything else
-// than a folder at its name (a link planted there) is never followed: NotAPlainFolderError.
+// The year's BAK folder (data folder + "/BAK"), as a path: a backup into it makes it and holds
+// it, the owner's alone (CopiarDatos, CopiarFotos).
+QString RutaBak(const common::ContextoPrincipal& p);
+
+// The same folder made readable by its owner alone, for a restore from it. Anything else than a
+// folder at its name (a link planted there) is never followed: NotAPlainFolderError.
 QString CarpetaBak(const common::ContextoPrincipal& p);
 
 // The progress of the gauges: overall share (0 to 1), share of the current step, its file.
@@ -83,12 +90,15 @@ struct ResultadoCopia {
 };
 QString Resumen(const ResultadoCopia& r);
 
-// The backup of the data folder and the register into `destino` (an existing folder), checked,
-// then DOC.INI stamped with `hoy` and `unidad`. `clave` non-empty: encrypted archives. A file of
-// the year at whose name there is a link, a pipe or a folder is left out (never followed nor
-// opened) and named in `avisos`; so is a stamp that cannot be written (DOC.INI itself such a
-// name): the archives written are good, and the backup is not a failure for it. Throws
-// core::UserError (the stamp is not written then, and the previous archives are as they were).
+// The backup of the data folder and the register into `destino` (an existing folder, or the
+// year's BAK, RutaBak, made when missing), checked, then DOC.INI stamped with `hoy` and `unidad`.
+// `clave` non-empty: encrypted archives. A file of the year at whose name there is a link, a pipe
+// or a folder is left out (never followed nor opened) and named in `avisos`, and so is one that
+// has other names too (a hard link), one past what a restore takes, and one far larger than what
+// the disk holds of it (a sparse file), each as the file opened there tells it; so is a stamp
+// that cannot be written (DOC.INI itself such a name): the archives written are good, and the
+// backup is not a failure for it. Throws core::UserError (the stamp is not written then, and the
+// previous archives are as they were), also when an archive would be past what a restore takes.
 ResultadoCopia CopiarDatos(const common::ContextoPrincipal& p, const QString& destino,
                            const QString& unidad, const QString& clave, const QDate& hoy,
                            const Avance& avance = {});

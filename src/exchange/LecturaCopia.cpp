@@ -152,10 +152,14 @@ void ComprobarContenido(const zip::ZipReader& archivo, ClaseCopia clase) {
              QStringLiteral("es el nombre de otro fichero de la copia escrito de otra forma"));
 }
 
+bool CabeEnUnaRecuperacion(std::uint64_t bytes, const LimitesRecuperacion& limites) {
+  return bytes <= limites.tope;
+}
+
 void ComprobarTamano(const zip::ZipReader& archivo, const core::HeldFolder& carpeta,
                      const LimitesRecuperacion& limites) {
   const std::uint64_t declarado = archivo.declaredSize();
-  if (declarado > limites.tope)
+  if (!CabeEnUnaRecuperacion(declarado, limites))
     throw UserError(QStringLiteral("La copia %1 ocupa %2 una vez descomprimida, más de los %3 que "
                                    "admite una recuperación. No se ha recuperado nada.")
                         .arg(nativa(archivo.path()), TextoBytes(declarado),

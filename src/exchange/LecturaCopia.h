@@ -24,6 +24,12 @@ struct LimitesRecuperacion {
   std::uint64_t margen = kMargenLibre;
 };
 
+// Whether a restore takes an archive whose entries declare `bytes` in all, whatever the disk:
+// not past the cap. The one measure of both sides: a restore refuses an archive past it
+// (ComprobarTamano), and a backup leaves out a file past it and never calls good an archive past
+// it, so that it never makes one its restore refuses.
+bool CabeEnUnaRecuperacion(std::uint64_t bytes, const LimitesRecuperacion& limites = {});
+
 // Refuses, with core::UserError naming the entry, an archive whose entries are not all files
 // that `destino` may hold as plain files: the archive must be flat (zip::ZipReader::checkFlat),
 // and no name may be one (NombreDeCopiaComparable) with one of `reservados` (the folders the

@@ -60,7 +60,9 @@ void TECopiaSeg::BCopiarClick() {
     if (clave != Clave2->text())
       throw core::UserError(QStringLiteral("Las dos contraseñas no coinciden: escríbalas de nuevo."));
   }
-  const QString destino = Carpeta();
+  // The BAK folder is made and held by the backup itself: checked here first, the folder written
+  // into would be whatever is at its name afterwards.
+  const QString destino = RadioBak->isChecked() ? RutaBak(p) : Carpeta();
   ResultadoCopia r;
   {
     ui::HourglassCursor reloj;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #include "core/PlainFolder.h"
 #include "exchange/CopiaSeguridad.h"
 #include "exchange/TECopiaSeg.h"
+#include "zip/ZipArchive.h"
 
 using namespace tav::exchange;
 using tav::core::NotAPlainFolderError;
@@ -148,6 +150,37 @@ TEST_F(CarpetasPlantadas, ABackupToBakThatIsALinkWritesNothingThere) {
   EXPECT_TRUE(sink->messages.last().text.contains("No se usa la carpeta C:\\TAVDATOS\\C2025\\BAK:"))
       << sink->messages.last().text.toStdString();
   fueraIntacta();
+}
+
+// BAK exchanged for a link to the folder outside right after the backup has checked it, as any
+// workstation may do: the archives are written, read back and put in place in the folder that
+// was checked, and nothing of them goes where the link points.
+TEST_F(CarpetasPlantadas, ABackupToBakIsMadeInTheFolderCheckedWhateverIsPutAtItsName) {
+  escribir(QDir(p.PathDatos).filePath("ALUMNOS.DBF"), "tabla");
+  const QString bak = QDir(p.PathDatos).filePath("BAK");
+  const QString apartada = QDir(p.PathDatos).filePath("BAK.apartada");
+  QDir().mkpath(bak);
+  tav::core::setFolderCheckedHook([&](const QString& carpeta) {
+    if (carpeta != bak || QFileInfo(bak).isSymLink()) return;
+    ASSERT_TRUE(QDir().rename(bak, apartada));
+    ASSERT_TRUE(QFile::link(fuera.path(), bak));
+  });
+  {
+    TECopiaSeg f(p);
+    ASSERT_TRUE(f.RadioBak->isChecked());
+    f.BCopiar->click();
+  }
+  tav::core::setFolderCheckedHook({});
+  ASSERT_FALSE(sink->messages.isEmpty());
+  EXPECT_TRUE(sink->messages.last().text.contains("comprobado en C:\\TAVDATOS\\C2025\\BAK:"))
+      << sink->messages.last().text.toStdString();
+  fueraIntacta();
+  ASSERT_EQ(QDir(apartada).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            QStringList({"Tav32Dat.zip", "Tav32Reg.zip"}));
+  QStringList entradas;
+  for (const auto& e : tav::zip::ZipReader(QDir(apartada).filePath("Tav32Dat.zip")).entries())
+    entradas << e.name;
+  EXPECT_EQ(entradas, QStringList{"ALUMNOS.DBF"});
 }
 
 // The staging folders of a restore (the one beside the photographs, its new and its old files)

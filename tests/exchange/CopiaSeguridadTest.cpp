@@ -2,12 +2,14 @@
 // what it refuses.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -1232,6 +1234,120 @@ TEST_F(CopiaSeguridad, ARestoreReplacesOnlyTheFileOfTheNameItBrings) {
     EXPECT_EQ(r.recuperadas, QStringList{"Tav32Dat.zip"});
     EXPECT_EQ(leer(datos.filePath(c.nombre)), "de la copia");
     EXPECT_EQ(leer(datos.filePath(parecido)), "ajeno");
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A file of the owner's alone outside the installation, holding `secreto`.
+QString ficheroPrivado(const QTemporaryDir& fuera, const QByteArray& secreto) {
+  const QString privado = QDir(fuera.path()).filePath("privado");
+  escribir(privado, secreto);
+  EXPECT_TRUE(QFile::setPermissions(privado, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+  return privado;
+}
+
+// A file that says it holds `tamano` bytes of which the disk holds none (a truncation costs no
+// disk).
+void conHuecos(const QString& fichero, qint64 tamano) {
+  QFile f(fichero);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_TRUE(f.resize(tamano));
+}
+
+// A file among the year's that is not what its name shows, as the file opened there tells it: one
+// with another name too (a hard link, here to a file of the owner's alone outside the
+// installation), one past what a restore takes, one far larger than what the disk holds of it.
+// It is left out of the backup and named with the reason, its bytes are in no archive, and the
+// restore of the backup takes it.
+TEST_F(CopiaSeguridad, AFileThatIsNotWhatItShowsIsLeftOutAndNamedAndTheBackupRestores) {
+  QTemporaryDir fuera;
+  const QByteArray secreto = "lo que sólo puede leer su propietario";
+  const QString privado = ficheroPrivado(fuera, secreto);
+  const struct {
+    const char* nombre;
+    std::function<void(const QString& fichero)> plantar;
+    const char* dicho;
+  } casos[] = {
+      {"NOTAS.TXT",
+       [&](const QString& f) {
+         ASSERT_EQ(::link(QFile::encodeName(privado).constData(), QFile::encodeName(f).constData()),
+                   0);
+       },
+       "tiene también otro nombre (es un enlace duro)"},
+      {"GRANDE.TXT", [](const QString& f) { conHuecos(f, qint64(9) << 29); },
+       "ocupa más de los 4 GB que admite una recuperación"},
+      {"HUECOS.TXT", [](const QString& f) { conHuecos(f, qint64(1) << 30); },
+       "dice ocupar mucho más de lo que tiene en el disco"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.nombre);
+    tavtest::InstalacionTemporal origen;
+    const QDir datos(origen.p.PathDatos);
+    copiarDeLaDemo(carpetaDatos(), datos.path(), {"ALUMNOS.DBF", "ALUMNOS.MDX"});
+    c.plantar(datos.filePath(c.nombre));
+    QTemporaryDir copia;
+    tavtest::InstalacionTemporal otra;
+    try {
+      const auto r =
+          tav::exchange::CopiarDatos(origen.p, copia.path(), "C:", {}, QDate(2026, 3, 2));
+      const QString dicho = tav::exchange::Resumen(r);
+      EXPECT_TRUE(dicho.contains(QStringLiteral("No está en la copia 1 fichero de "
+                                                "C:\\TAVDATOS\\C2025 (%1): %2")
+                                     .arg(c.nombre, c.dicho)))
+          << qPrintable(dicho);
+      EXPECT_EQ(entradas(QDir(copia.path()).filePath("Tav32Dat.zip")),
+                QStringList({"ALUMNOS.DBF", "ALUMNOS.MDX"}));
+      const auto recuperado = tav::exchange::Recuperar(otra.p, copia.path(), false, {}, siATodo());
+      EXPECT_EQ(recuperado.recuperadas, QStringList{"Tav32Dat.zip"});
+      EXPECT_EQ(tavtest::rowsOf(QDir(otra.p.PathDatos).filePath("ALUMNOS.DBF")), tabla("ALUMNOS"));
+    } catch (const tav::core::UserError& e) {
+      ADD_FAILURE() << e.what();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(otra.p.PathDatos).filePath(c.nombre)));
+  }
+}
+
+// What the backup says of a folder names it as the school knows it, never by the machine's path:
+// a destination missing, two names that are one, something else than a file where an archive
+// goes.
+TEST_F(CopiaSeguridad, TheBackupNamesFoldersAsTheSchoolKnowsThem) {
+  const struct {
+    const char* caso;
+    std::function<QString(const tavtest::InstalacionTemporal&)> preparar;  // the destination
+    const char* dicho;
+  } casos[] = {
+      {"un destino que no existe",
+       [](const tavtest::InstalacionTemporal& i) { return QDir(i.p.PathDatos).filePath("NADA"); },
+       "No existe la carpeta de destino C:\\TAVDATOS\\C2025\\NADA"},
+      {"dos nombres que son uno",
+       [&](const tavtest::InstalacionTemporal& i) {
+         escribir(QDir(i.p.PathDatos).filePath("NOTAS.TXT"), "a");
+         escribir(QDir(i.p.PathDatos).filePath("notas.txt"), "b");
+         return destino.path();
+       },
+       "En C:\\TAVDATOS\\C2025 hay dos ficheros"},
+      {"una carpeta donde va la copia",
+       [](const tavtest::InstalacionTemporal& i) {
+         const QString bak = QDir(i.p.PathDatos).filePath("BAK");
+         EXPECT_TRUE(QDir().mkpath(bak + "/Tav32Dat.zip"));
+         return bak;
+       },
+       "No se puede escribir la copia C:\\TAVDATOS\\C2025\\BAK\\Tav32Dat.zip"},
+  };
+  for (const auto& c : casos) {
+    SCOPED_TRACE(c.caso);
+    tavtest::InstalacionTemporal origen;
+    const QString adonde = c.preparar(origen);
+    try {
+      tav::exchange::CopiarDatos(origen.p, adonde, "C:", {}, QDate(2026, 3, 2));
+      ADD_FAILURE() << "no refusal";
+    } catch (const tav::core::UserError& e) {
+      EXPECT_TRUE(e.message().contains(c.dicho)) << e.what();
+      EXPECT_FALSE(e.message().contains(origen.p.Raiz.root())) << e.what();
+    }
   }
 }
 

@@ -166,6 +166,16 @@ HeldFolder::Kind kindOf(mode_t mode) {
   return HeldFolder::Kind::Other;
 }
 
+HeldFolder::Entry entryOf(const QString& name, const struct stat& st) {
+  HeldFolder::Entry e;
+  e.name = name;
+  e.kind = kindOf(st.st_mode);
+  e.size = st.st_size;
+  e.allocated = qint64(st.st_blocks) * 512;
+  e.links = qint64(st.st_nlink);
+  return e;
+}
+
 // The names in the open folder `fd`, "." and ".." left out.
 QList<QByteArray> namesOf(int fd) {
   QList<QByteArray> names;
@@ -263,15 +273,23 @@ QString HeldFolder::shown(const QString& name) const { return Names(names_)(file
 
 HeldFolder::Entry HeldFolder::entry(const QString& name) const {
   checkName(name, path_);
-  Entry e;
-  e.name = name;
   struct stat st = {};
-  if (::fstatat(fd_, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return e;
-  e.kind = kindOf(st.st_mode);
-  e.size = st.st_size;
-  e.allocated = qint64(st.st_blocks) * 512;
-  e.links = qint64(st.st_nlink);
-  return e;
+  if (::fstatat(fd_, encoded(name).constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+    Entry missing;
+    missing.name = name;
+    return missing;
+  }
+  return entryOf(name, st);
+}
+
+HeldFolder::Entry HeldFolder::opened(const QString& name) const {
+  int error = 0;
+  const int fd = openFile(name, O_RDONLY, 0, error);
+  if (fd < 0) return entry(name);
+  struct stat st = {};
+  const bool described = ::fstat(fd, &st) == 0;
+  ::close(fd);
+  return described ? entryOf(name, st) : entry(name);
 }
 
 QList<HeldFolder::Entry> HeldFolder::entries() const {

@@ -111,6 +111,11 @@ class HeldFolder {
   // The name of the entry spelt as `name` but for case ("fotos.dbf" for "FOTOS.DBF"): `name`
   // itself when something is at it; an empty text when nothing matches.
   QString nameNoCase(const QString& name) const;
+  // What is at `name` as the file opened there tells it (fstat on its descriptor, the name never
+  // followed): the size, the bytes on the disk and the hard links of the very file a reader of
+  // the name gets, not of what a look at the name found a moment before. Anything else than a
+  // plain file is as entry() says it, and so is a plain file that cannot be opened.
+  Entry opened(const QString& name) const;
 
   // The folder `name` in this one, held: std::nullopt when missing, NotAPlainFolderError when
   // something else is there.

@@ -1,18 +1,18 @@
 #include "zip/AesArchive.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <system_error>
 
+#include "core/PlainFile.h"
 #include "zip/Libraries.h"
 
 namespace tav::zip {
@@ -272,35 +272,57 @@ void dosTime(Header& h, const QDateTime& t) {
 
 }  // namespace
 
+bool writeAt(int fd, const char* data, qint64 size, qint64 offset) {
+  for (qint64 done = 0; done < size;) {
+    const ssize_t n = ::pwrite(fd, data + done, size_t(size - done), off_t(offset + done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += n;
+  }
+  return true;
+}
+
 void writeAesArchive(const QString& archivePath, const QString& contentPath,
                      const QByteArray& password, const AesEntry& entry, const Progress& progress) {
-  const auto cannotWrite = [&](const QString& why) {
-    return ZipError(
-        QStringLiteral("No se puede escribir la copia %1: %2").arg(native(archivePath), why));
-  };
-  if (entry.name.size() > 0xffff || entry.comment.size() > 0xffff ||
-      entry.archiveComment.size() > 0xffff)
-    throw cannotWrite(QStringLiteral("un nombre o un comentario es demasiado largo."));
   QFile in(contentPath);
   if (!in.open(QIODevice::ReadOnly))
     throw ZipError(
         QStringLiteral("No se puede leer %1: %2").arg(native(contentPath), in.errorString()));
   // Created owner-only; renamed into place once whole, so that a failure or a kill leaves any
   // earlier archive as it was.
-  QTemporaryFile out(archivePath + QStringLiteral(".XXXXXX"));
-  if (!out.open()) throw cannotWrite(out.errorString());
+  core::PlainFileReplacement out(archivePath, true);
+  writeAesArchive(out.fd(), archivePath, in.handle(), password, entry, progress);
+  out.commit();
+}
 
-  Encryptor cipher(password, archivePath);
+void writeAesArchive(int archive, const QString& shown, int content, const QByteArray& password,
+                     const AesEntry& entry, const Progress& progress) {
+  const auto cannotWrite = [&](const QString& why) {
+    return ZipError(QStringLiteral("No se puede escribir la copia %1: %2").arg(native(shown), why));
+  };
+  const auto systemText = [] { return QString::fromLocal8Bit(std::strerror(errno)); };
+  if (entry.name.size() > 0xffff || entry.comment.size() > 0xffff ||
+      entry.archiveComment.size() > 0xffff)
+    throw cannotWrite(QStringLiteral("un nombre o un comentario es demasiado largo."));
+  struct stat st = {};
+  if (::fstat(content, &st) != 0 || ::ftruncate(archive, 0) != 0) throw cannotWrite(systemText());
+  const auto changed = [&] {
+    return cannotWrite(QStringLiteral("lo que se cifraba ha cambiado mientras tanto."));
+  };
+
+  Encryptor cipher(password, shown);
   Header h;
-  h.size = std::uint64_t(in.size());
+  h.size = std::uint64_t(st.st_size);
   h.stored = kSaltBytes + kVerifierBytes + h.size + kMacBytes;
   h.zip64 = entry.zip64 || h.stored >= kMax32;
   dosTime(h, QDateTime::currentDateTime());
   // WinZip leaves the CRC of an AE-2 entry at 0, but libzip 1.7 checks it on any entry of 20
   // bytes or more: the real one goes in, once the contents are read.
   const QByteArray local = localHeader(h, entry.name);
+  qint64 at = 0;
   const auto write = [&](const char* data, qint64 n) {
-    if (out.write(data, n) != n) throw cannotWrite(out.errorString());
+    if (!writeAt(archive, data, n, at)) throw cannotWrite(systemText());
+    at += n;
   };
   write(local.constData(), local.size());
   write(reinterpret_cast<const char*>(cipher.salt().data()), kSaltBytes);
@@ -309,37 +331,25 @@ void writeAesArchive(const QString& archivePath, const QString& contentPath,
   uLong crc = crc32(0L, Z_NULL, 0);
   std::uint64_t done = 0;
   for (;;) {
-    const qint64 n = in.read(piece.data(), kPiece);
-    if (n < 0)
-      throw ZipError(
-          QStringLiteral("No se puede leer %1: %2").arg(native(contentPath), in.errorString()));
+    const ssize_t n = ::pread(content, piece.data(), size_t(kPiece), off_t(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) throw cannotWrite(systemText());
     if (n == 0) break;
     done += std::uint64_t(n);
-    if (done > h.size)
-      throw ZipError(QStringLiteral("No se puede leer %1: ha cambiado mientras se copiaba.")
-                         .arg(native(contentPath)));
+    if (done > h.size) throw changed();
     crc = crc32(crc, reinterpret_cast<const Bytef*>(piece.constData()), uInt(n));
     cipher.encrypt(piece.data(), n);
     write(piece.constData(), n);
     if (progress) progress(double(done) / double(h.size), QString());
   }
-  if (done != h.size)
-    throw ZipError(QStringLiteral("No se puede leer %1: ha cambiado mientras se copiaba.")
-                       .arg(native(contentPath)));
+  if (done != h.size) throw changed();
   const auto code = cipher.code();
   write(reinterpret_cast<const char*>(code.data()), kMacBytes);
   h.crc = std::uint32_t(crc);
   const QByteArray end = directory(h, entry.name, entry, std::uint64_t(local.size()) + h.stored);
   write(end.constData(), end.size());
   const QByteArray header = localHeader(h, entry.name);  // now with the CRC
-  if (!out.seek(0)) throw cannotWrite(out.errorString());
-  write(header.constData(), header.size());
-  if (!out.flush()) throw cannotWrite(out.errorString());
-  std::error_code error;
-  std::filesystem::rename(QFile::encodeName(out.fileName()).toStdString(),
-                          QFile::encodeName(archivePath).toStdString(), error);
-  if (error) throw cannotWrite(QString::fromStdString(error.message()));
-  out.setAutoRemove(false);
+  if (!writeAt(archive, header.constData(), header.size(), 0)) throw cannotWrite(systemText());
   if (progress) progress(1.0, QString());
 }
 

@@ -35,4 +35,13 @@ void writeAesArchive(const QString& archivePath, const QString& contentPath,
                      const QByteArray& password, const AesEntry& entry,
                      const Progress& progress = {});
 
+// The same from the open file `content` into the open file `archive` (made for it, open for
+// reading and writing), through their descriptors alone; `shown` names the archive in messages.
+void writeAesArchive(int archive, const QString& shown, int content, const QByteArray& password,
+                     const AesEntry& entry, const Progress& progress = {});
+
+// Writes the `size` bytes at `data` into `fd` at `offset`, whole (a write the system cut short
+// goes on). False, with errno, when it cannot.
+bool writeAt(int fd, const char* data, qint64 size, qint64 offset);
+
 }  // namespace tav::zip

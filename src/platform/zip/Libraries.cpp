@@ -60,6 +60,7 @@ const LibZip& libzip() {
     library.resolve(f.source_buffer_create, "zip_source_buffer_create");
     library.resolve(f.source_free, "zip_source_free");
     library.resolve(f.source_function, "zip_source_function");
+    library.resolve(f.source_function_create, "zip_source_function_create");
     library.resolve(f.stat_index, "zip_stat_index");
     library.resolve(f.stat_init, "zip_stat_init");
     return f;

@@ -41,6 +41,7 @@ struct LibZip {
   decltype(&::zip_source_buffer_create) source_buffer_create;
   decltype(&::zip_source_free) source_free;
   decltype(&::zip_source_function) source_function;
+  decltype(&::zip_source_function_create) source_function_create;
   decltype(&::zip_stat_index) stat_index;
   decltype(&::zip_stat_init) stat_init;
 };

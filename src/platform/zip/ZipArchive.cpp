@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "core/PlainFile.h"
 #include "core/PlainFolder.h"
@@ -106,33 +107,73 @@ bool aesSupported() { return libzip().encryption_method_supported(ZIP_EM_AES_256
 
 namespace {
 
-// Opens a file to be archived or checked against an archive: the plain file at its name, never a
-// link followed nor a pipe waited on (the folders backed up are written by every workstation).
-// Returns the descriptor, or -1 with the Spanish text of the failure in `what`.
-int openSource(const QString& path, QString& what) {
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// Opens a file to be archived or checked against an archive: the plain file at its name (in its
+// folder held open, when it has one), never a link followed nor a pipe waited on (the folders
+// backed up are written by every workstation), and only when it has no other name: a hard link
+// planted at the name may be any file of the same disk, one of the owner's alone included.
+// Returns the descriptor and what it says of the file in `st`, or -1 with the Spanish text of
+// the failure in `what`.
+int openSource(const SourceFile& f, QString& what, struct stat& st) {
   int error = 0;
-  const int fd = core::openPlainFile(QFile::encodeName(path), O_RDONLY, 0, error);
-  if (fd < 0)
+  const int fd = f.folder ? f.folder->openFile(f.name, O_RDONLY, 0, error)
+                          : core::openPlainFile(QFile::encodeName(f.path), O_RDONLY, 0, error);
+  if (fd < 0) {
     what = core::isNotAPlainFile(error)
-               ? core::notAPlainFileMessage(path)
-               : QStringLiteral("No se puede leer %1: %2")
-                     .arg(native(path), QString::fromLocal8Bit(std::strerror(error)));
-  return fd;
+               ? core::notAPlainFileMessage(f.path)
+               : QStringLiteral("No se puede leer %1: %2").arg(native(f.path), systemText(error));
+    return -1;
+  }
+  if (::fstat(fd, &st) != 0) {
+    what = QStringLiteral("No se puede leer %1: %2").arg(native(f.path), systemText(errno));
+  } else if (st.st_nlink > 1) {
+    what = QStringLiteral(
+               "No se copia %1: tiene también otro nombre (es un enlace duro) y puede ser "
+               "cualquier fichero del disco.")
+               .arg(native(f.path));
+  } else {
+    return fd;
+  }
+  ::close(fd);
+  return -1;
 }
 
-int openSource(const QString& path) {
+int openSource(const SourceFile& f, struct stat& st) {
   QString what;
-  const int fd = openSource(path, what);
+  const int fd = openSource(f, what, st);
   if (fd < 0) throw ZipError(what);
   return fd;
 }
 
+// The CRC-32 of the open file `fd` read to its end (`path` names it), the file then closed.
+std::uint32_t crcOf(int fd, const QString& path) {
+  uLong crc = crc32(0L, Z_NULL, 0);
+  QByteArray buffer(kBlock, Qt::Uninitialized);
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer.data(), kBlock);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw ZipError(
+          QStringLiteral("No se puede leer %1: %2").arg(native(path), systemText(error)));
+    }
+    if (n == 0) break;
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(n));
+  }
+  ::close(fd);
+  return static_cast<std::uint32_t>(crc);
+}
+
 // A file libzip reads when it comes to it while writing the archive (one open at a time, however
-// many files), through openSource. Its size and date are those of the file when it was added.
+// many files), through openSource. Its size and date are those of the file when it was added,
+// and no more than that size is read of it.
 struct SourceState {
-  QString path;
+  SourceFile file;
   zip_uint64_t size = 0;
   time_t mtime = 0;
+  zip_uint64_t left = 0;  // what may still be read
   int fd = -1;
   zip_error_t error;
   QString* failure;  // the text of a file that could not be opened, for the writer to throw
@@ -141,14 +182,18 @@ struct SourceState {
 zip_int64_t readSource(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
   auto* s = static_cast<SourceState*>(state);
   switch (command) {
-    case ZIP_SOURCE_OPEN:
-      s->fd = openSource(s->path, *s->failure);
+    case ZIP_SOURCE_OPEN: {
+      struct stat st = {};
+      s->fd = openSource(s->file, *s->failure, st);
+      s->left = s->size;
       if (s->fd >= 0) return 0;
       libzip().error_set(&s->error, ZIP_ER_OPEN, 0);
       return -1;
+    }
     case ZIP_SOURCE_READ:
       for (;;) {
-        const ssize_t n = ::read(s->fd, data, size_t(length));
+        const ssize_t n = ::read(s->fd, data, size_t(std::min(length, s->left)));
+        if (n >= 0) s->left -= zip_uint64_t(n);
         if (n >= 0) return n;
         if (errno == EINTR) continue;
         libzip().error_set(&s->error, ZIP_ER_READ, errno);
@@ -184,18 +229,150 @@ zip_int64_t readSource(void* state, void* data, zip_uint64_t length, zip_source_
   }
 }
 
-// Writes `files` as the entries of a new archive at `archivePath`, each encrypted under
+// The archive's own file, read and written by libzip through a descriptor (a copy of the
+// caller's, closed with the source) at places of its own: the archive is never opened by a path,
+// so whatever is at its name or its folder's meanwhile is never where it goes.
+struct ArchiveFile {
+  int fd = -1;
+  bool writable = false;
+  zip_uint64_t readAt = 0, writtenAt = 0;
+  zip_error_t error;
+};
+
+zip_int64_t archiveFailure(ArchiveFile* a, int code, int system = 0) {
+  libzip().error_set(&a->error, code, system);
+  return -1;
+}
+
+// Where a seek (`data`, as libzip gives it) leads from `at` in a file of `size` bytes; false when
+// it leads before the start or the arguments are not a seek's.
+bool seekTo(const void* data, zip_uint64_t length, zip_uint64_t at, zip_uint64_t size,
+            zip_uint64_t& to) {
+  if (length < sizeof(zip_source_args_seek_t)) return false;
+  const auto* seek = static_cast<const zip_source_args_seek_t*>(data);
+  zip_int64_t from = 0;
+  switch (seek->whence) {
+    case SEEK_SET:
+      break;
+    case SEEK_CUR:
+      from = zip_int64_t(at);
+      break;
+    case SEEK_END:
+      from = zip_int64_t(size);
+      break;
+    default:
+      return false;
+  }
+  if (from + seek->offset < 0) return false;
+  to = zip_uint64_t(from + seek->offset);
+  return true;
+}
+
+zip_int64_t archiveFile(void* state, void* data, zip_uint64_t length, zip_source_cmd_t command) {
+  auto* a = static_cast<ArchiveFile*>(state);
+  struct stat st = {};
+  switch (command) {
+    case ZIP_SOURCE_OPEN:
+      a->readAt = 0;
+      return 0;
+    case ZIP_SOURCE_READ:
+      for (;;) {
+        const ssize_t n = ::pread(a->fd, data, size_t(length), off_t(a->readAt));
+        if (n >= 0) a->readAt += zip_uint64_t(n);
+        if (n >= 0) return n;
+        if (errno != EINTR) return archiveFailure(a, ZIP_ER_READ, errno);
+      }
+    case ZIP_SOURCE_CLOSE:
+    case ZIP_SOURCE_COMMIT_WRITE:  // flushed by whoever puts the file at its name
+      return 0;
+    case ZIP_SOURCE_STAT: {
+      if (length < sizeof(zip_stat_t)) return archiveFailure(a, ZIP_ER_INVAL);
+      if (::fstat(a->fd, &st) != 0) return archiveFailure(a, ZIP_ER_READ, errno);
+      auto* out = static_cast<zip_stat_t*>(data);
+      out->size = zip_uint64_t(st.st_size);
+      out->mtime = st.st_mtime;
+      out->valid |= ZIP_STAT_SIZE | ZIP_STAT_MTIME;
+      return sizeof(zip_stat_t);
+    }
+    case ZIP_SOURCE_SEEK:
+      if (::fstat(a->fd, &st) != 0) return archiveFailure(a, ZIP_ER_SEEK, errno);
+      if (!seekTo(data, length, a->readAt, zip_uint64_t(st.st_size), a->readAt))
+        return archiveFailure(a, ZIP_ER_INVAL);
+      return 0;
+    case ZIP_SOURCE_TELL:
+      return zip_int64_t(a->readAt);
+    case ZIP_SOURCE_BEGIN_WRITE:
+    case ZIP_SOURCE_ROLLBACK_WRITE:
+    case ZIP_SOURCE_REMOVE:
+      // The archive is written from its start; one given up, or with no entries (libzip then
+      // removes the file), leaves the file empty: the file itself is its owner's to remove.
+      if (::ftruncate(a->fd, 0) != 0) return archiveFailure(a, ZIP_ER_WRITE, errno);
+      a->writtenAt = 0;
+      return 0;
+    case ZIP_SOURCE_WRITE:
+      if (!writeAt(a->fd, static_cast<const char*>(data), qint64(length), qint64(a->writtenAt)))
+        return archiveFailure(a, ZIP_ER_WRITE, errno);
+      a->writtenAt += length;
+      return zip_int64_t(length);
+    case ZIP_SOURCE_SEEK_WRITE:
+      if (::fstat(a->fd, &st) != 0) return archiveFailure(a, ZIP_ER_SEEK, errno);
+      if (!seekTo(data, length, a->writtenAt, zip_uint64_t(st.st_size), a->writtenAt))
+        return archiveFailure(a, ZIP_ER_INVAL);
+      return 0;
+    case ZIP_SOURCE_TELL_WRITE:
+      return zip_int64_t(a->writtenAt);
+    case ZIP_SOURCE_ERROR:
+      return libzip().error_to_data(&a->error, data, length);
+    case ZIP_SOURCE_FREE:
+      ::close(a->fd);
+      libzip().error_fini(&a->error);
+      delete a;
+      return 0;
+    case ZIP_SOURCE_SUPPORTS:
+      return a->writable ? ZIP_SOURCE_SUPPORTS_WRITABLE : ZIP_SOURCE_SUPPORTS_SEEKABLE;
+    default:
+      return archiveFailure(a, ZIP_ER_OPNOTSUPP);
+  }
+}
+
+// The archive in the open file `fd`, opened by libzip with `flags` through archiveFile. Throws
+// ZipError naming it as `shown`.
+zip_t* openDescriptor(int fd, int flags, const QString& shown) {
+  const bool writing = (flags & ZIP_RDONLY) == 0;
+  const auto cannot = [&](const QString& why) {
+    return ZipError((writing ? QStringLiteral("No se puede crear la copia %1: %2")
+                             : QStringLiteral("No se puede abrir la copia %1: %2"))
+                        .arg(native(shown), why));
+  };
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) throw cannot(systemText(errno));
+  auto* file = new ArchiveFile{copy, writing, 0, 0, {}};
+  libzip().error_init(&file->error);
+  zip_error_t error;
+  libzip().error_init(&error);
+  zip_source_t* source = libzip().source_function_create(&archiveFile, file, &error);
+  if (!source) {
+    ::close(copy);
+    libzip().error_fini(&file->error);
+    delete file;
+  }
+  zip_t* za = source ? libzip().open_from_source(source, flags, &error) : nullptr;
+  if (!za) {
+    if (source) libzip().source_free(source);  // frees `file` too
+    const QString text = libzipText(&error);
+    libzip().error_fini(&error);
+    throw cannot(text);
+  }
+  libzip().error_fini(&error);
+  return za;
+}
+
+// Writes `files` as the entries of a new archive into the open file `fd`, each encrypted under
 // `password` when it is not empty; `entryComment`, when given, is the comment of every entry.
-void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
+void writeEntries(int fd, const QString& shown, const QList<SourceFile>& files,
                   const QString& archiveComment, const QByteArray& password,
                   const Progress& progress, const char* entryComment = nullptr) {
-  int code = 0;
-  // libzip writes the archive under a temporary name in its folder and renames it on closing.
-  zip_t* za =
-      libzip().open(QFile::encodeName(archivePath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
-  if (!za)
-    throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
-                       .arg(native(archivePath), codeText(code)));
+  zip_t* za = openDescriptor(fd, ZIP_CREATE | ZIP_TRUNCATE, shown);
   QString failure;  // set by a source that cannot be opened when libzip reads it
   auto fail = [&](const QString& what) {
     const QString text = libzipText(libzip().get_error(za));
@@ -208,12 +385,13 @@ void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
       fail(QStringLiteral("Nombre no válido en la copia: %1").arg(f.name));
     // Looked at now, so that a file that is not there or is not a plain file stops the archive
     // with its own name before libzip writes anything.
-    const int fd = openSource(f.path, failure);
     struct stat st = {};
-    const bool ok = fd >= 0 && ::fstat(fd, &st) == 0;
-    if (fd >= 0) ::close(fd);
-    if (!ok) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
-    auto* state = new SourceState{f.path, zip_uint64_t(st.st_size), st.st_mtime, -1, {}, &failure};
+    const int opened = openSource(f, failure, st);
+    if (opened < 0) fail(QStringLiteral("No se puede leer %1").arg(native(f.path)));
+    ::close(opened);
+    zip_uint64_t size = zip_uint64_t(st.st_size);
+    if (f.size >= 0) size = std::min(size, zip_uint64_t(f.size));
+    auto* state = new SourceState{f, size, st.st_mtime, 0, -1, {}, &failure};
     libzip().error_init(&state->error);
     zip_source_t* source = libzip().source_function(za, &readSource, state);
     if (!source) {
@@ -250,19 +428,20 @@ void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
   if (progress &&
       libzip().register_progress_callback_with_state(za, 0.01, &onProgress, nullptr, &state) < 0)
     fail(QStringLiteral("No se puede seguir el avance de la copia"));
-  // An archive with no entries is not written by libzip at all: the empty archive is wanted.
+  // An archive with no entries is not written by libzip at all (it empties the file): the empty
+  // archive is wanted.
   if (libzip().close(za) < 0)
-    fail(QStringLiteral("No se puede escribir la copia %1").arg(native(archivePath)));
-  if (files.isEmpty() && !QFileInfo::exists(archivePath)) {
+    fail(QStringLiteral("No se puede escribir la copia %1").arg(native(shown)));
+  if (files.isEmpty()) {
     // The end-of-central-directory record alone, with the comment.
     QByteArray eocd("PK\x05\x06", 4);
     eocd.append(16, '\0');
     eocd.append(static_cast<char>(comment.size() & 0xff));
     eocd.append(static_cast<char>((comment.size() >> 8) & 0xff));
     eocd.append(comment);
-    QFile out(archivePath);
-    if (!out.open(QIODevice::WriteOnly) || out.write(eocd) != eocd.size() || !out.flush())
-      throw ZipError(QStringLiteral("No se puede escribir la copia %1").arg(native(archivePath)));
+    if (::ftruncate(fd, 0) != 0 || !writeAt(fd, eocd.constData(), eocd.size(), 0))
+      throw ZipError(QStringLiteral("No se puede escribir la copia %1: %2")
+                         .arg(native(shown), systemText(errno)));
   }
 }
 
@@ -270,33 +449,49 @@ void writeEntries(const QString& archivePath, const QList<SourceFile>& files,
 
 void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
                   const WriteOptions& options) {
+  const bool encrypted = !options.password.isEmpty();
+  // Written beside its name and renamed over it once whole; an encrypted one, like its plain
+  // archive within, readable by its owner alone.
+  core::PlainFileReplacement archive(archivePath, encrypted);
+  std::optional<core::PlainFileReplacement> inner;
+  if (encrypted) inner.emplace(archivePath, true);
+  writeArchive(archive.fd(), archivePath, files, options, inner ? inner->fd() : -1);
+  inner.reset();
+  archive.commit();
+}
+
+std::uint64_t writeArchive(int fd, const QString& shown, const QList<SourceFile>& files,
+                           const WriteOptions& options, int scratch) {
   if (options.password.isEmpty()) {
-    writeEntries(archivePath, files, options.comment, {}, options.progress);
-    return;
-  }
-  if (!aesSupported())
-    throw ZipError(QStringLiteral("Esta instalación no puede cifrar copias (AES-256)."));
-  // The files go into a plain archive beside the new one, which then holds it as its one
-  // encrypted entry: the key is derived from the password once for the archive, where an entry
-  // of its own for each file would derive it once per file (a thousand times for a year with
-  // its photographs), and again for each when the archive is read back.
-  QTemporaryFile inner(archivePath + QStringLiteral(".XXXXXX"));
-  if (!inner.open())
-    throw ZipError(QStringLiteral("No se puede crear la copia %1: %2")
-                       .arg(native(archivePath), inner.errorString()));
-  inner.close();
-  core::makePrivate(inner.fileName());
-  const auto part = [&](double from, double to) -> Progress {
-    if (!options.progress) return {};
-    return [&options, from, to](double done, const QString& name) {
-      options.progress(from + (to - from) * done, name);
+    writeEntries(fd, shown, files, options.comment, {}, options.progress);
+  } else {
+    if (!aesSupported())
+      throw ZipError(QStringLiteral("Esta instalación no puede cifrar copias (AES-256)."));
+    if (scratch < 0)
+      throw ZipError(QStringLiteral("No se puede crear la copia %1: falta dónde escribirla antes "
+                                    "de cifrarla.")
+                         .arg(native(shown)));
+    // The files go into a plain archive first, which the archive then holds as its one
+    // encrypted entry: the key is derived from the password once for the archive, where an entry
+    // of its own for each file would derive it once per file (a thousand times for a year with
+    // its photographs), and again for each when the archive is read back.
+    const auto part = [&](double from, double to) -> Progress {
+      if (!options.progress) return {};
+      return [&options, from, to](double done, const QString& name) {
+        options.progress(from + (to - from) * done, name);
+      };
     };
-  };
-  writeEntries(inner.fileName(), files, options.comment, {}, part(0.0, 0.9));
-  // The archive within is stored as it is: its files are compressed already.
-  writeAesArchive(archivePath, inner.fileName(), options.password.toUtf8(),
-                  {kSealedEntry.toUtf8(), kSealedComment, options.comment.toUtf8()},
-                  part(0.9, 1.0));
+    writeEntries(scratch, shown, files, options.comment, {}, part(0.0, 0.9));
+    // The archive within is stored as it is: its files are compressed already.
+    writeAesArchive(fd, shown, scratch, options.password.toUtf8(),
+                    {kSealedEntry.toUtf8(), kSealedComment, options.comment.toUtf8()},
+                    part(0.9, 1.0));
+  }
+  struct stat st = {};
+  if (::fstat(fd, &st) != 0)
+    throw ZipError(
+        QStringLiteral("No se puede leer la copia %1: %2").arg(native(shown), systemText(errno)));
+  return std::uint64_t(st.st_size);
 }
 
 namespace {
@@ -423,6 +618,18 @@ struct ZipReader::Impl {
 ZipReader::ZipReader(const QString& archivePath, const QString& password)
     : path_(archivePath), impl_(std::make_unique<Impl>()) {
   impl_->za = openArchive(archivePath, archivePath);
+  open(password, std::uint64_t(QFileInfo(archivePath).size()));
+}
+
+ZipReader::ZipReader(int fd, const QString& shown, const QString& password)
+    : path_(shown), impl_(std::make_unique<Impl>()) {
+  impl_->za = openDescriptor(fd, ZIP_RDONLY | ZIP_CHECKCONS, shown);
+  struct stat st = {};
+  open(password, ::fstat(fd, &st) == 0 ? std::uint64_t(st.st_size) : 0);
+}
+
+void ZipReader::open(const QString& password, std::uint64_t bytes) {
+  const QString& archivePath = path_;
   int length = 0;
   const char* c = libzip().get_archive_comment(impl_->za, &length, ZIP_FL_ENC_GUESS);
   impl_->comment = c ? QString::fromUtf8(c, length) : QString();
@@ -445,7 +652,7 @@ ZipReader::ZipReader(const QString& archivePath, const QString& password)
                          .arg(native(archivePath), impl_->file->errorString()));
   } else {
     // A stored entry is no larger than the archive, whatever its header says.
-    impl_->bytes.reserve(qsizetype(std::min<std::uint64_t>(declared, QFileInfo(archivePath).size())));
+    impl_->bytes.reserve(qsizetype(std::min(declared, bytes)));
   }
   std::uint64_t written = 0;
   readEntry(impl_->za, archivePath, 0, kSealedEntry, password.toUtf8(),
@@ -561,12 +768,22 @@ void ZipReader::verifyAgainst(const QList<SourceFile>& files, const QString& pas
     if (entries_[i].name != files[i].name)
       throw ZipError(QStringLiteral("La copia %1 no tiene %2 en su sitio.")
                          .arg(native(path_), files[i].name));
-    const std::uint32_t esperado = fileCrc(files[i].path);
+    const auto different = [&] {
+      return ZipError(QStringLiteral("El fichero %1 de la copia %2 no coincide con el original.")
+                          .arg(files[i].name, native(path_)));
+    };
+    struct stat st = {};
+    const int fd = openSource(files[i], st);
+    // A file of another size now is not read: it may say it is a terabyte.
+    if (std::uint64_t(st.st_size) != entries_[i].size) {
+      ::close(fd);
+      throw different();
+    }
+    const std::uint32_t esperado = crcOf(fd, files[i].path);
     // An AES entry may store no CRC (its authentication code stands for it): the contents
     // read back are what counts.
     if (crcs[i] != esperado || (!entries_[i].encrypted && entries_[i].crc != esperado))
-      throw ZipError(QStringLiteral("El fichero %1 de la copia %2 no coincide con el original.")
-                         .arg(files[i].name, native(path_)));
+      throw different();
   }
 }
 
@@ -616,23 +833,8 @@ void ZipReader::extractAll(const core::HeldFolder& folder, const QString& passwo
 }
 
 std::uint32_t fileCrc(const QString& path) {
-  const int fd = openSource(path);
-  uLong crc = crc32(0L, Z_NULL, 0);
-  QByteArray buffer(kBlock, Qt::Uninitialized);
-  for (;;) {
-    const ssize_t n = ::read(fd, buffer.data(), kBlock);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      throw ZipError(QStringLiteral("No se puede leer %1: %2")
-                         .arg(native(path), QString::fromLocal8Bit(std::strerror(error))));
-    }
-    if (n == 0) break;
-    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.constData()), static_cast<uInt>(n));
-  }
-  ::close(fd);
-  return static_cast<std::uint32_t>(crc);
+  struct stat st = {};
+  return crcOf(openSource({path, {}}, st), path);
 }
 
 }  // namespace tav::zip

@@ -5,7 +5,9 @@
 // Every libzip result is checked; a failure throws ZipError with a Spanish text a form can show
 // as it stands. An archive is written under a temporary name in its destination folder and
 // renamed only when libzip has closed it whole, so a failed or killed write never leaves a
-// truncated archive under the real name (nor removes the previous one).
+// truncated archive under the real name (nor removes the previous one); one written through a
+// descriptor is so in the file its caller made for it (core::PlainFileReplacement), which libzip
+// reads and writes through that descriptor alone.
 //
 // Archives here are flat: entries are plain files under plain names. An entry whose name has a
 // folder part, is absolute, names a drive or is "." or "..", or that the archive marks as a
@@ -22,7 +24,7 @@
 
 namespace tav::core {
 class HeldFolder;
-}
+}  // namespace tav::core
 
 namespace tav::zip {
 
@@ -41,6 +43,13 @@ class ZipPasswordError : public ZipError {
 struct SourceFile {
   QString path;
   QString name;
+  // A folder held open (core/PlainFolder.h) that holds the file as `name`: the file is opened
+  // there and never through `path`, which only names it in messages then.
+  const core::HeldFolder* folder = nullptr;
+  // The size it had when it was chosen, when known: no more than that is read of it, so that a
+  // file put at its name since (one that says it is a terabyte) is never read for hours. One that
+  // grew meanwhile is archived cut there, and the check of the archive finds it different.
+  qint64 size = -1;
 };
 
 // Progress: the share done (0 to 1) and the name of the entry being worked on (may be empty).
@@ -81,11 +90,21 @@ bool aesSupported();
 
 // Writes `files` into a new archive at `archivePath`, replacing any archive of that name only
 // once the new one is complete. Each file is read through the plain-file layer
-// (core::openPlainFile): a link at its name is never followed nor a pipe waited on, and such a
-// name stops the archive. Throws ZipError, naming the file, when a source is missing, cannot be
-// read or is not a plain file, or when the archive cannot be written.
+// (core::openPlainFile, or its folder held open): a link at its name is never followed nor a pipe
+// waited on, and a file that has other names too (a hard link, which may be any file of the same
+// disk) is not taken for the one named; such a name stops the archive. Throws ZipError, naming
+// the file, when a source is missing, cannot be read or is not a plain file of its own, or when
+// the archive cannot be written.
 void writeArchive(const QString& archivePath, const QList<SourceFile>& files,
                   const WriteOptions& options = {});
+
+// The same into `fd`, a file made for the archive (empty, open for reading and writing: a
+// core::PlainFileReplacement's), written through that descriptor alone and never through a path;
+// `shown` names the archive in messages. An encrypted archive's plain archive within is written
+// first into `scratch`, another such file, which the caller then removes; -1 without a password.
+// Returns the archive's size in bytes.
+std::uint64_t writeArchive(int fd, const QString& shown, const QList<SourceFile>& files,
+                           const WriteOptions& options = {}, int scratch = -1);
 
 // An archive opened for reading (consistency of its directory checked on opening).
 //
@@ -100,6 +119,9 @@ class ZipReader {
   // Throws ZipError when the file is missing or is not a readable zip archive, and
   // ZipPasswordError when `password` is not that of an archive encrypted whole.
   explicit ZipReader(const QString& archivePath, const QString& password = {});
+  // The archive in the open file `fd`, read through that descriptor alone (a copy of it, held
+  // while the reader lives); `shown` names it in messages and is its path().
+  ZipReader(int fd, const QString& shown, const QString& password = {});
   ~ZipReader();
   ZipReader(const ZipReader&) = delete;
   ZipReader& operator=(const ZipReader&) = delete;
@@ -124,7 +146,8 @@ class ZipReader {
   QList<std::uint32_t> readCrcs(const QString& password = {}, const Progress& progress = {}) const;
 
   // Checks the archive against the files it was made from: the same number of entries, each
-  // under the file's name with the CRC-32 of the file's present contents (fileCrc). Throws
+  // under the file's name with the file's present size and the CRC-32 of its present contents,
+  // the file opened as writeArchive opens it (a file of another size is not read at all). Throws
   // ZipError naming the first difference.
   void verifyAgainst(const QList<SourceFile>& files, const QString& password = {},
                      const Progress& progress = {}) const;
@@ -138,6 +161,8 @@ class ZipReader {
                   const Progress& progress = {}) const;
 
  private:
+  // What both constructors do once libzip holds the archive (an archive `bytes` long).
+  void open(const QString& password, std::uint64_t bytes);
   struct Impl;
   QString path_;
   std::unique_ptr<Impl> impl_;

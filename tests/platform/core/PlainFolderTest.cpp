@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -238,6 +239,32 @@ TEST_F(PlainFolder, LocksCopiesAndNamesSetAsideStayInTheHeldFolder) {
   QFile copy(QDir(moved).filePath("copia.txt.APARTADO"));
   ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
   EXPECT_EQ(copy.readAll(), "de otro");
+}
+
+// What a file opened at a name is, as the file itself tells it: its other names (a hard link to a
+// file outside), the little the disk holds of a file made large by a truncation; a link at the
+// name is a link, never the file it leads to.
+TEST_F(PlainFolder, WhatIsOpenedAtANameIsToldByTheFileItself) {
+  ASSERT_EQ(::link(QFile::encodeName(outside.filePath("suyo.txt")).constData(),
+                   QFile::encodeName(at("DURO.TXT")).constData()),
+            0);
+  {
+    QFile sparse(at("HUECOS.TXT"));
+    ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(sparse.resize(qint64(1) << 30));
+  }
+  ASSERT_TRUE(QFile::link(outside.filePath("suyo.txt"), at("ENLACE.TXT")));
+  const HeldFolder folder = HeldFolder::ensure(data.path(), data.path());
+
+  const HeldFolder::Entry hard = folder.opened("DURO.TXT");
+  EXPECT_EQ(hard.kind, HeldFolder::Kind::File);
+  EXPECT_EQ(hard.links, 2);
+  EXPECT_EQ(hard.size, 7);
+  const HeldFolder::Entry sparse = folder.opened("HUECOS.TXT");
+  EXPECT_EQ(sparse.size, qint64(1) << 30);
+  EXPECT_LT(sparse.allocated, sparse.size / 1024);
+  EXPECT_EQ(folder.opened("ENLACE.TXT").kind, HeldFolder::Kind::Link);
+  EXPECT_EQ(folder.opened("NADA.TXT").kind, HeldFolder::Kind::Missing);
 }
 
 // A tree is removed by walking what it holds: a link inside is removed, never followed, and

@@ -2,6 +2,7 @@
 // archive that was there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -92,8 +93,9 @@ TEST_F(ZipArchive, FailedWriteKeepsTheEarlierArchive) {
 }
 
 // A source is read as the plain file at its name: a link there (here to a file of the owner's
-// alone) is neither archived nor checked through, and a pipe or a folder is not waited on; the
-// write stops naming it and leaves no archive.
+// alone) is neither archived nor checked through, a pipe or a folder is not waited on, and a
+// file with another name too (a hard link, which may be any file of the disk) is not taken for
+// the one named; the write stops naming it and leaves no archive.
 TEST_F(ZipArchive, ASourceThatIsNotAPlainFileIsNeverReadThrough) {
   escribir(ruta("A.DBF"), "a");
   escribir(ruta("privado"), "secreto");
@@ -102,8 +104,12 @@ TEST_F(ZipArchive, ASourceThatIsNotAPlainFileIsNeverReadThrough) {
   ASSERT_TRUE(QFile::link(ruta("privado"), ruta("ENLACE.TXT")));
   ASSERT_EQ(::mkfifo(QFile::encodeName(ruta("TUBO.TXT")).constData(), 0600), 0);
   ASSERT_TRUE(QDir(dir.path()).mkdir("CARPETA.DBF"));
+  escribir(ruta("ajeno"), "de otro sitio");
+  ASSERT_EQ(::link(QFile::encodeName(ruta("ajeno")).constData(),
+                   QFile::encodeName(ruta("DURO.TXT")).constData()),
+            0);
   const QString archivo = ruta("copia.zip");
-  for (const QString nombre : {"ENLACE.TXT", "TUBO.TXT", "CARPETA.DBF"}) {
+  for (const QString nombre : {"ENLACE.TXT", "TUBO.TXT", "CARPETA.DBF", "DURO.TXT"}) {
     SCOPED_TRACE(nombre.toStdString());
     try {
       tav::zip::writeArchive(archivo, {{ruta("A.DBF"), "A.DBF"}, {ruta(nombre), nombre}});
@@ -117,6 +123,23 @@ TEST_F(ZipArchive, ASourceThatIsNotAPlainFileIsNeverReadThrough) {
   tav::zip::writeArchive(archivo, {{ruta("privado"), "ENLACE.TXT"}});
   EXPECT_THROW(tav::zip::ZipReader(archivo).verifyAgainst({{ruta("ENLACE.TXT"), "ENLACE.TXT"}}),
                tav::zip::ZipError);
+}
+
+// A file is read no further than the size it had when it was chosen: one that grew since (or
+// one put at its name that says it is a terabyte) is archived cut there, and the check finds it
+// different.
+TEST_F(ZipArchive, AFileIsReadNoFurtherThanTheSizeItWasChosenWith) {
+  escribir(ruta("A.DBF"), "0123456789");
+  const QList<SourceFile> elegidos{{ruta("A.DBF"), "A.DBF", nullptr, 4}};
+  tav::zip::writeArchive(ruta("copia.zip"), elegidos);
+  const tav::zip::ZipReader r(ruta("copia.zip"));
+  EXPECT_EQ(r.declaredSize(), 4u);
+  QTemporaryDir fuera;
+  r.extractAll(fuera.path());
+  QFile a(QDir(fuera.path()).filePath("A.DBF"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_EQ(a.readAll(), "0123");
+  EXPECT_THROW(r.verifyAgainst(elegidos), tav::zip::ZipError);
 }
 
 // An empty folder still gives an archive, with its comment, that reads back empty.
