@@ -135,7 +135,7 @@ TEST_F(ZipArchive, AFileIsReadNoFurtherThanTheSizeItWasChosenWith) {
   const tav::zip::ZipReader r(ruta("copia.zip"));
   EXPECT_EQ(r.declaredSize(), 4u);
   QTemporaryDir fuera;
-  r.extractAll(fuera.path());
+  r.extractAll(sitio(fuera));
   QFile a(QDir(fuera.path()).filePath("A.DBF"));
   ASSERT_TRUE(a.open(QIODevice::ReadOnly));
   EXPECT_EQ(a.readAll(), "0123");
