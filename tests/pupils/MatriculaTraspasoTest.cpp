@@ -9,6 +9,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include "BuildFolders.h"
 #include "DemoSegundoCentro.h"
@@ -16,6 +18,7 @@
 #include "InformeTestSupport.h"
 #include "MatriculaDatos.h"
 #include "common/Listados.h"
+#include "core/PlainFolder.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "pupils/matricula/MatriculaAlumnos.h"
@@ -199,6 +202,57 @@ TEST(TraspasoAlumnos, AskingBeforeEverythingIsChosenOrMarkedWritesNothing) {
   f->BotonGuardarClick();
   EXPECT_EQ(k.messages().last(), "No hay Alumnos seleccionados para Traspasar");
   EXPECT_TRUE(k.alumnoDe("101", k.b.carpeta).isEmpty());
+}
+
+// The destination's photographs' folder exchanged for a link to a folder outside right after it
+// was looked at: its table is opened name by name from the destination year's folder, so the
+// transfer copies nobody, and the table outside (a copy of the destination's) keeps its bytes.
+TEST(TraspasoAlumnos, TheDestinationsPhotographsAreNeverTakenThroughALinkPutAfterTheCheck) {
+  Traspaso k;
+  const QString fotos = QDir::cleanPath(k.b.carpeta + "/Fotos");
+  QTemporaryDir fuera;
+  for (const QString& f : QDir(fotos).entryList(QDir::Files))
+    ASSERT_TRUE(QFile::copy(QDir(fotos).filePath(f), fuera.filePath(f)));
+  const auto bytes = [&] {
+    QStringList out;
+    for (const QString& f : QDir(fuera.path()).entryList(QDir::Files)) {
+      QFile fichero(fuera.filePath(f));
+      out << f + (fichero.open(QIODevice::ReadOnly) ? fichero.readAll().toHex() : QByteArray());
+    }
+    return out;
+  };
+  const QStringList antes = bytes();
+  const auto alumnosB = tavtest::rowsOf(QDir(k.b.carpeta).filePath("ALUMNOS.DBF")).size();
+
+  auto f = formtest::mostrar(new TTraspasoAlumnosForm(k.p));
+  f->TurnoEdit->setText("D");
+  f->NivelBoxEdit->setCurrentText("ESO");
+  f->CursoBoxEdit->setCurrentText("1");
+  f->GrupoBoxEdit->setCurrentText("A");
+  f->CentroComboBox->setCurrentIndex(f->CentroComboBox->findData("B"));
+  f->AnoDestinoComboBox->setCurrentText("2025");
+  f->BotonContarClick();
+  f->BotonMarcarClick();
+  bool cambiada = false;
+  tav::core::setFolderCheckedHook([&](const QString& carpeta) {
+    if (cambiada || QDir::cleanPath(carpeta).compare(fotos, Qt::CaseInsensitive) != 0) return;
+    cambiada = true;
+    ASSERT_TRUE(QDir().rename(fotos, fotos + ".apartada"));
+    ASSERT_TRUE(QFile::link(fuera.path(), fotos));
+  });
+  const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+  f->BotonGuardar->click();
+  tav::core::setFolderCheckedHook({});
+
+  EXPECT_TRUE(cambiada);
+  EXPECT_EQ(bytes(), antes);
+  // Refused in the error box, naming the folder as the school knows it.
+  ASSERT_FALSE(k.messages().isEmpty());
+  EXPECT_TRUE(k.messages().last().startsWith("No se usa la carpeta C:\\TAV\\B2025\\Fotos:"))
+      << k.messages().last().toStdString();
+  ASSERT_TRUE(QFile::remove(fotos));
+  ASSERT_TRUE(QDir().rename(fotos + ".apartada", fotos));
+  EXPECT_EQ(tavtest::rowsOf(QDir(k.b.carpeta).filePath("ALUMNOS.DBF")).size(), alumnosB);
 }
 
 }  // namespace

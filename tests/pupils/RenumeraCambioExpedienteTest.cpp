@@ -8,10 +8,14 @@
 #include <unistd.h>
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <random>
 
 #include "RenumeraFixture.h"
 #include "common/TrabajoPendiente.h"
+#include "core/PlainFolder.h"
 #include "core/UserError.h"
 #include "pupils/matricula/CambioExpediente.h"
 
@@ -215,6 +219,55 @@ TEST(CambiaExpediente, AKillAtARandomMomentLeavesEveryYearWhollyOldOrWhollyNew) 
     const QStringList estados = k.estados();
     EXPECT_TRUE(estados == kTodoViejo || estados == kTodoNuevo) << estados.join("; ").toStdString();
     EXPECT_EQ(k.almacen(), estados == kTodoNuevo ? kAlmacenFinal : kAlmacenInicial);
+  }
+}
+
+// The photographs' folder of a year exchanged for a link to a folder outside right after it was
+// looked at (the current year's, another year's): its table is opened name by name from the
+// year's folder, so the renumbering is refused before it writes anything, and the table outside
+// (a copy of the year's, with pupil 20's row) keeps its bytes.
+TEST(CambiaExpediente, APhotographsTableIsNeverTakenThroughALinkPutAtItsFolderAfterTheCheck) {
+  for (const int ano : {0, 2}) {
+    SCOPED_TRACE(ano == 2 ? "current year" : "another year");
+    TresAnos k;
+    const QString fotos = QDir::cleanPath(k.carpetas[ano] + "/Fotos");
+    QTemporaryDir fuera;
+    for (const QString& f : QDir(fotos).entryList(QDir::Files))
+      ASSERT_TRUE(QFile::copy(QDir(fotos).filePath(f), fuera.filePath(f)));
+    const auto bytes = [&] {
+      QStringList out;
+      for (const QString& f : QDir(fuera.path()).entryList(QDir::Files)) {
+        QFile fichero(fuera.filePath(f));
+        out << f + (fichero.open(QIODevice::ReadOnly) ? fichero.readAll().toHex() : QByteArray());
+      }
+      return out;
+    };
+    const QStringList antes = bytes();
+    bool cambiada = false;
+    tav::core::setFolderCheckedHook([&](const QString& carpeta) {
+      if (cambiada || QDir::cleanPath(carpeta).compare(fotos, Qt::CaseInsensitive) != 0) return;
+      cambiada = true;
+      ASSERT_TRUE(QDir().rename(fotos, fotos + ".apartada"));
+      ASSERT_TRUE(QFile::link(fuera.path(), fotos));
+    });
+    const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
+    QString mensaje;
+    try {
+      CambiaExpediente(k.p, "20", "99");
+    } catch (const tav::core::UserError& e) {
+      mensaje = e.message();
+    }
+    tav::core::setFolderCheckedHook({});
+    // Refused, naming the folder as the school knows it.
+    EXPECT_TRUE(mensaje.contains(k.p.Raiz.shownPath(fotos)) &&
+                mensaje.startsWith("No se usa la carpeta C:\\"))
+        << mensaje.toStdString();
+    EXPECT_TRUE(cambiada);
+    EXPECT_EQ(bytes(), antes);
+    ASSERT_TRUE(QFile::remove(fotos));
+    ASSERT_TRUE(QDir().rename(fotos + ".apartada", fotos));
+    EXPECT_EQ(k.estados(), kTodoViejo);
+    EXPECT_EQ(k.almacen(), kAlmacenInicial);
   }
 }
 

@@ -97,17 +97,18 @@ void Table::remove(const QString& path) {
 namespace {
 // The folder of the table at `path` opened name by name below `base` and held, when a base is
 // given (files in memory have no folder to hold). A folder missing on the way: no such table.
-io::Folder holdFolderOf(const QString& path, const QString& base) {
+io::Folder holdFolderOf(const QString& path, const QString& base,
+                        const core::InstallRoot* names) {
   if (base.isEmpty() || io::memory::isMounted(path)) return nullptr;
   std::optional<core::HeldFolder> folder =
-      core::HeldFolder::openIfThere(QFileInfo(path).absolutePath(), base);
+      core::HeldFolder::openIfThere(QFileInfo(path).absolutePath(), base, names);
   if (!folder) throw errors::tableNotFound(baseNameOf(path));
   return std::make_shared<const core::HeldFolder>(std::move(*folder));
 }
 }  // namespace
 
 std::unique_ptr<Table> Table::open(const QString& path, OpenOptions options) {
-  const io::Folder folder = holdFolderOf(dbfPathFor(path), options.base);
+  const io::Folder folder = holdFolderOf(dbfPathFor(path), options.base, options.names);
   const QString dbf = io::findNoCase(dbfPathFor(path), folder);
   if (dbf.isEmpty()) throw errors::tableNotFound(baseNameOf(path));
 

@@ -15,6 +15,10 @@
 #include "dbf/Errors.h"
 #include "dbf/Types.h"
 
+namespace tav::core {
+class InstallRoot;
+}
+
 namespace tav::dbf {
 
 class MdxFile;
@@ -51,6 +55,9 @@ struct OpenOptions {
   // meanwhile is refused (core::NotAPlainFolderError), never followed. Empty: the path is taken
   // as it is, only a link at a file's own name refused.
   QString base = {};
+  // With a base: the installation whose names ("C:\...") the refusal of a folder in the way
+  // gives, as the school knows it; the host path without.
+  const core::InstallRoot* names = nullptr;
 };
 
 // One record image with typed access. Values above the engine: QString for C and M (text in the

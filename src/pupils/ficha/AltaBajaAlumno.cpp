@@ -18,6 +18,7 @@
 #include "core/Paths.h"
 #include "core/UserError.h"
 #include "data/Errors.h"
+#include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
@@ -481,9 +482,10 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   // With the photographs' folder in the way (said at the start) the pupil is enrolled without his
   // empty photo row: "Incorporar Foto" makes it when a picture is put.
   std::unique_ptr<Table> fotos;
-  if (p.FotosUtilizables())
-    fotos = Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")),
-                        {OpenMode::Shared});
+  if (p.FotosUtilizables()) {
+    const auto donde = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
+    fotos = Table::open(donde.path, {.mode = OpenMode::Shared, .base = donde.base, .names = &p.Raiz});
+  }
   Cambios c;  // after the tables it writes: it takes its writes back before they close
   if (fotos &&
       filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {

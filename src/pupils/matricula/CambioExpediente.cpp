@@ -14,6 +14,7 @@
 #include "common/TableSchema.h"
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
+#include "data/Databases.h"
 #include "dbf/Errors.h"
 #include "dbf/Table.h"
 #include "pupils/ficha/AltaBajaAlumno.h"
@@ -43,10 +44,13 @@ QStringList carpetasDelCentro(const ContextoPrincipal& p) {
 
 // Opens a table in mode Modo. An index left stale by a change killed inside an index write is
 // rebuilt from the table's rows first: what start-up finishes must not stop there.
+// `base`, when given: the folder below which no name on the way to the table is followed.
 std::unique_ptr<Table> abreReparando(const QString& ruta, const QString& Nombre,
-                                     common::FolderKind Carpeta, OpenMode Modo) {
+                                     common::FolderKind Carpeta, OpenMode Modo,
+                                     const QString& base = {},
+                                     const core::InstallRoot* nombres = nullptr) {
   try {
-    return Table::open(ruta, {Modo});
+    return Table::open(ruta, {.mode = Modo, .base = base, .names = nombres});
   } catch (const dbf::DbfError& e) {
     if (e.kind() != dbf::ErrorKind::StaleIndex) throw;
     static const QVector<common::TableSchema> esquemas = common::loadTableSchemas();
@@ -54,14 +58,15 @@ std::unique_ptr<Table> abreReparando(const QString& ruta, const QString& Nombre,
     if (!esquema) throw;
     common::RegeneraIndice(ruta, esquema->def.tags);
   }
-  return Table::open(ruta, {Modo});
+  return Table::open(ruta, {.mode = Modo, .base = base, .names = nombres});
 }
 
-std::unique_ptr<Table> abreExclusiva(const QString& ruta, const TablaDeAlumno& d) {
+std::unique_ptr<Table> abreExclusiva(const QString& ruta, const TablaDeAlumno& d,
+                                     const QString& base, const core::InstallRoot& nombres) {
   return abreReparando(ruta, QLatin1String(d.Nombre),
                        d.Carpeta == CarpetaTablaAlumno::Fotos ? common::FolderKind::Photos
                                                               : common::FolderKind::Data,
-                       OpenMode::Exclusive);
+                       OpenMode::Exclusive, base, &nombres);
 }
 
 struct TablaAbierta {
@@ -86,13 +91,17 @@ std::vector<AnoAbierto> abreTodo(const ContextoPrincipal& p, const QStringList& 
       const QString enCarpeta = esActual && d.Carpeta == CarpetaTablaAlumno::Fotos
                                     ? p.CarpetaFotos()
                                     : CarpetaDeTabla(d, carpeta);
-      // Another year's photographs likewise: never through what is planted at their name.
-      if (!esActual && d.Carpeta == CarpetaTablaAlumno::Fotos)
-        (void)p.HayCarpeta(enCarpeta, core::resolveNoCase(carpeta));
+      // Another year's photographs likewise: never through what is planted at their name, and
+      // their tables opened name by name from the year's folder, as the current year's are.
+      QString base;
+      if (d.Carpeta == CarpetaTablaAlumno::Fotos)
+        base = esActual ? p.Bases.locate(data::kTavFotos, QLatin1String(d.Nombre)).base
+                        : core::resolveNoCase(carpeta);
+      if (!esActual && d.Carpeta == CarpetaTablaAlumno::Fotos) (void)p.HayCarpeta(enCarpeta, base);
       const QString ruta = QDir(enCarpeta).filePath(QLatin1String(d.Nombre));
       if (!d.Siempre && !Table::exists(ruta)) continue;  // nobody's rows there
       try {
-        ano.tablas.push_back({&d, abreExclusiva(ruta, d)});
+        ano.tablas.push_back({&d, abreExclusiva(ruta, d, base, p.Raiz)});
       } catch (const dbf::DbfError&) {
         if (QLatin1String(d.Nombre) == QLatin1String("ALUMNOS"))
           throw rechazo(QStringLiteral("La Tabla %1\\ALUMNOS está en Uso.\r\nProceso ABORTADO. "

@@ -21,6 +21,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
+#include "data/Databases.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -44,8 +45,11 @@ QString rutaTabla(const QString& carpeta, const QString& nombre) {
   return hallada.isEmpty() ? ruta : hallada;
 }
 
-std::unique_ptr<Table> abre(const QString& carpeta, const QString& nombre, OpenMode modo) {
-  return Table::open(rutaTabla(carpeta, nombre), {modo});
+// `base`: the year's folder, below which no name on the way to a table of one of its folders
+// (its photographs') is followed.
+std::unique_ptr<Table> abre(const QString& carpeta, const QString& nombre, OpenMode modo,
+                            const QString& base = {}, const core::InstallRoot* nombres = nullptr) {
+  return Table::open(rutaTabla(carpeta, nombre), {.mode = modo, .base = base, .names = nombres});
 }
 
 QString texto(const Record& r, const QString& campo) { return r.value(campo).toString().trimmed(); }
@@ -387,10 +391,11 @@ struct TablasTraspaso {
                               QDir::toNativeSeparators(f));
     alumnos = abre(destino, QStringLiteral("ALUMNOS"), OpenMode::Exclusive);
     pagador = abre(destino, QStringLiteral("PAGADOR"), OpenMode::Exclusive);
-    fotos = abre(fotosDestino, QStringLiteral("FOTOS"), OpenMode::Exclusive);
+    fotos = abre(fotosDestino, QStringLiteral("FOTOS"), OpenMode::Exclusive, destino, &p.Raiz);
     oAlumnos = abre(p.PathDatos, QStringLiteral("ALUMNOS"), OpenMode::ReadOnly);
     oPagador = abre(p.PathDatos, QStringLiteral("PAGADOR"), OpenMode::ReadOnly);
-    oFotos = abre(p.CarpetaFotos(), QStringLiteral("FOTOS"), OpenMode::ReadOnly);
+    const auto fotosOrigen = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
+    oFotos = Table::open(fotosOrigen.path, {.mode = OpenMode::ReadOnly, .base = fotosOrigen.base, .names = &p.Raiz});
   }
 };
 

@@ -17,6 +17,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
+#include "data/Databases.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
@@ -122,8 +123,9 @@ struct TablasTransferencia {
   explicit TablasTransferencia(const ContextoPrincipal& p) {
     alumnos = Table::open(enDatos(p, QStringLiteral("ALUMNOS")), {OpenMode::Shared});
     peticion = Table::open(enDatos(p, QStringLiteral("PETICION")), {OpenMode::Shared});
-    fotos =
-        Table::open(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")), {OpenMode::Shared});
+    const auto donde = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
+    fotos = Table::open(donde.path,
+                        {.mode = OpenMode::Shared, .base = donde.base, .names = &p.Raiz});
   }
 };
 
@@ -165,12 +167,13 @@ Record alumnoDe(const Table& alumnos, const Record& s, const Traspaso& t, const 
 // refuses to be written. Before a transfer cut short is finished (at start-up, when nobody else
 // works), the index of each table it writes is rebuilt from the table's definition when it is
 // stale, damaged or short of a tag. Safe to repeat: a rebuild cut short is found and done again.
-void reparaIndice(const QString& ruta, const QString& tabla, common::FolderKind carpeta) {
+void reparaIndice(const data::Databases::TableLocation& donde, const QString& tabla,
+                  common::FolderKind carpeta, const core::InstallRoot& nombres) {
   static const QVector<common::TableSchema> definiciones = common::loadTableSchemas();
   const common::TableSchema* d = common::findTable(definiciones, tabla, carpeta);
   if (!d) return;
   try {
-    auto t = Table::open(ruta, {OpenMode::ReadOnly});
+    auto t = Table::open(donde.path, {.mode = OpenMode::ReadOnly, .base = donde.base, .names = &nombres});
     bool completo = t->index() != nullptr;
     for (const dbf::TagDef& tag : d->def.tags)
       completo = completo && t->index()->tagIndex(tag.name) >= 0;
@@ -178,7 +181,11 @@ void reparaIndice(const QString& ruta, const QString& tabla, common::FolderKind 
   } catch (const dbf::DbfError& e) {
     if (e.kind() != dbf::ErrorKind::StaleIndex && e.kind() != dbf::ErrorKind::Corrupt) throw;
   }
-  auto t = Table::open(ruta, {OpenMode::Exclusive, true});
+  auto t = Table::open(donde.path,
+                       {.mode = OpenMode::Exclusive,
+                        .withoutIndex = true,
+                        .base = donde.base,
+                        .names = &nombres});
   t->dropIndex();
   for (const dbf::TagDef& tag : d->def.tags) t->addTag(tag);
 }
@@ -449,10 +456,10 @@ void registrarTrabajosPreinscripcion(common::RegistroFormularios& registro) {
                      const BloqueoExpedientes bloqueo(p);
                      using common::FolderKind;
                      for (const char* tabla : {"ALUMNOS", "PETICION", "EXPED"})
-                       reparaIndice(enDatos(p, QString::fromLatin1(tabla)),
-                                    QString::fromLatin1(tabla), FolderKind::Data);
-                     reparaIndice(QDir(p.CarpetaFotos()).filePath(QStringLiteral("FOTOS")),
-                                  QStringLiteral("FOTOS"), FolderKind::Photos);
+                       reparaIndice(p.Bases.locate(p.PathDatos, QString::fromLatin1(tabla)),
+                                    QString::fromLatin1(tabla), FolderKind::Data, p.Raiz);
+                     reparaIndice(p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS")),
+                                  QStringLiteral("FOTOS"), FolderKind::Photos, p.Raiz);
                      TablasTransferencia t(p);
                      aplica(p, t, plan, hoy);
                    });
