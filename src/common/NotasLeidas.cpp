@@ -188,12 +188,13 @@ HojaNotasGrabada HojaDeArgumentos(const QStringList& argumentos) {
 }
 
 void GrabaNotasLeidas(data::TableDataset& notas, data::TableDataset& obs,
-                      const HojaNotasGrabada& hoja, const std::function<void(int)>& trasFila) {
+                      const HojaNotasGrabada& hoja, const std::function<void(int)>& trasFila,
+                      const core::InstallRoot* raiz) {
   if (hoja.Filas.isEmpty()) return;
   Bloqueos bloqueos(notas, obs, hoja);
   // Recorded in the year the grades go into: the folder of its ALUMNOT.
   TrabajoPendiente trabajo(QFileInfo(notas.tablePath()).absolutePath(), kTipo,
-                           ArgumentosNotasLeidas(hoja));
+                           ArgumentosNotasLeidas(hoja), raiz);
   escribe(notas, obs, hoja, trasFila);
   trabajo.Terminado();
 }

@@ -17,6 +17,9 @@
 #include <QStringList>
 #include <functional>
 
+namespace tav::core {
+class InstallRoot;
+}
 namespace tav::data {
 class Databases;
 class TableDataset;
@@ -52,9 +55,11 @@ HojaNotasGrabada HojaDeArgumentos(const QStringList& argumentos);
 // Writes the sheet into `notas` (ALUMNOT) and `obs` (ALUMOBS), both open for writing on their
 // tag EXPEDEVAL, as one recorded piece of work of their data folder. Throws the engine's error,
 // with nothing written, when a row is held by another workstation. `trasFila(n)` is told after
-// the n-th row is stored (tests stop a run there as a kill would).
+// the n-th row is stored (tests stop a run there as a kill would). `raiz`, the installation's
+// root, names the data folder's files in a refusal as the school knows them.
 void GrabaNotasLeidas(data::TableDataset& notas, data::TableDataset& obs,
-                      const HojaNotasGrabada& hoja, const std::function<void(int)>& trasFila = {});
+                      const HojaNotasGrabada& hoja, const std::function<void(int)>& trasFila = {},
+                      const core::InstallRoot* raiz = nullptr);
 
 // Finishes every sheet of the data folder that a kill cut short, oldest first. One Spanish line
 // for each: which sheet was finished, or why it could not be (tried again next time; a record that

@@ -309,8 +309,8 @@ QString CarpetaParaRegistro(const ContextoPrincipal& p, const QString& carpeta) 
   const QString real = QFileInfo(carpeta).canonicalFilePath();
   const QString relativa = QDir(raiz).relativeFilePath(real);
   if (raiz.isEmpty() || real.isEmpty() || SaleDeCarpeta(relativa))
-    throw core::UserError(QStringLiteral("La carpeta %1 no está en la instalación")
-                              .arg(QDir::toNativeSeparators(carpeta)));
+    throw core::UserError(
+        QStringLiteral("La carpeta %1 no está en la instalación").arg(p.Raiz.shownPath(carpeta)));
   return relativa;
 }
 
@@ -374,15 +374,19 @@ BloqueoDeTrabajo::BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& F
                                    const QString& Tipo,
                                    const std::function<void(const QStringList&)>& completa,
                                    bool terminaAbandonados, const Mensajes& mensajes,
-                                   const QList<PorPasos>& porPasos)
+                                   const QList<PorPasos>& porPasos,
+                                   const core::InstallRoot* Nombres)
     : bloqueo_(std::make_unique<core::FileLock>(QDir(CarpetaDatos).filePath(Fichero))) {
   constexpr int kEsperaMs = 10000;
   QElapsedTimer reloj;
   reloj.start();
   for (;;) {
     const auto r = bloqueo_->tryLock(int(std::max<qint64>(0, kEsperaMs - reloj.elapsed())));
-    if (r == core::FileLock::Result::Error)
-      throw core::UserError(mensajes.sinBloqueo.arg(QDir::toNativeSeparators(bloqueo_->path())));
+    if (r == core::FileLock::Result::Error) {
+      const QString ruta = bloqueo_->path();
+      throw core::UserError(mensajes.sinBloqueo.arg(Nombres ? Nombres->shownPath(ruta)
+                                                            : QDir::toNativeSeparators(ruta)));
+    }
     if (r == core::FileLock::Result::Locked &&
         (!terminaAbandonados ||
          CompletaAbandonados(CarpetaDatos, Tipo, completa, Vivos::Esperan, &apartados_))) {

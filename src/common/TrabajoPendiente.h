@@ -147,7 +147,8 @@ QStringList CompletaTrabajosPendientes(ContextoPrincipal& p);
 // work holds its record and waits for this lock: the lock is then let go for a moment, for the
 // start-up to end; the start-up itself takes it with `terminaAbandonados` false. Waits up to ten
 // seconds for another workstation, then throws core::UserError with `ocupado`; `sinBloqueo` (with
-// %1 for the file) when the lock cannot be taken at all.
+// %1 for the file, named as the school knows it under Nombres, the installation's root, when
+// given) when the lock cannot be taken at all.
 //
 // Work of other kinds `porPasos` may take the same lock for each of its steps while its record
 // lasts the whole run (a run over a course): one cut short in the middle of a step has left that
@@ -163,9 +164,9 @@ class BloqueoDeTrabajo {
     std::function<void(const QStringList&)> completa;
   };
   BloqueoDeTrabajo(const QString& CarpetaDatos, const QString& Fichero, const QString& Tipo,
-                   const std::function<void(const QStringList&)>& completa,
-                   bool terminaAbandonados, const Mensajes& mensajes,
-                   const QList<PorPasos>& porPasos = {});
+                   const std::function<void(const QStringList&)>& completa, bool terminaAbandonados,
+                   const Mensajes& mensajes, const QList<PorPasos>& porPasos = {},
+                   const core::InstallRoot* Nombres = nullptr);
   ~BloqueoDeTrabajo();
   BloqueoDeTrabajo(const BloqueoDeTrabajo&) = delete;
   BloqueoDeTrabajo& operator=(const BloqueoDeTrabajo&) = delete;

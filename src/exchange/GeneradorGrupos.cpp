@@ -399,12 +399,12 @@ QStringList ArgumentosDtg(const PlanDtg& plan) {
 }
 
 void AplicarDtg(const data::Databases& bases, const QString& carpetaDatos, const PlanDtg& plan,
-                const std::function<void(int)>& trasAlumno) {
+                const std::function<void(int)>& trasAlumno, const core::InstallRoot* raiz) {
   if (!plan.Errores.isEmpty()) throw core::UserError(RechazoDtg(plan));
   const QStringList argumentos = ArgumentosDtg(plan);
   if (argumentos.isEmpty()) return;
   TablasDtg t(bases, argumentos);
-  common::TrabajoPendiente trabajo(carpetaDatos, kTipoTrabajo, argumentos);
+  common::TrabajoPendiente trabajo(carpetaDatos, kTipoTrabajo, argumentos, raiz);
   escribe(*t.alumnos, *t.asignaturas, argumentos, trasAlumno);
   trabajo.Terminado();
 }

@@ -15,6 +15,9 @@
 
 #include "exchange/LecturaDtg.h"
 
+namespace tav::core {
+class InstallRoot;
+}
 namespace tav::data {
 class Databases;
 }
@@ -108,9 +111,11 @@ QStringList ArgumentosDtg(const PlanDtg& plan);
 // locked (all, or an error and nothing written), the work is recorded, then GRUPO (with the
 // pupil's stored keys) and each division are written. A kill in between is finished at the next
 // start by AplicarArgumentosDtg. `trasAlumno(n)` is told after the n-th pupil is written (tests).
-// Refuses a plan with errors (core::UserError).
+// Refuses a plan with errors (core::UserError); a refusal names the data folder's files as the
+// school knows them under `raiz`, the installation's root, when given.
 void AplicarDtg(const data::Databases& bases, const QString& carpetaDatos, const PlanDtg& plan,
-                const std::function<void(int)>& trasAlumno = {});
+                const std::function<void(int)>& trasAlumno = {},
+                const core::InstallRoot* raiz = nullptr);
 
 // Writes what ArgumentosDtg recorded; writing it again changes nothing more.
 void AplicarArgumentosDtg(const data::Databases& bases, const QStringList& argumentos);

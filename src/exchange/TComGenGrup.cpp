@@ -243,7 +243,7 @@ void TComGenGrup::importar() {
     return;
   {
     ui::HourglassCursor reloj;
-    AplicarDtg(Principal.Bases, Principal.PathDatos, plan);
+    AplicarDtg(Principal.Bases, Principal.PathDatos, plan, {}, &Principal.Raiz);
   }
   ui::showMessage(this, u("Proceso finalizado: grupos y divisiones escritos en los alumnos y sus "
                           "asignaturas.\n\n") +

@@ -336,7 +336,7 @@ ResumenGrabacion recorrer(TDM& dm, const std::vector<HojaNotasLeida>& hojas,
       escritos.insert(exped);
     }
     // Written before the next sheet is walked, which may find the rows this one made.
-    if (grabar) common::GrabaNotasLeidas(notas, obs, grabacion, destino.TrasFila);
+    if (grabar) common::GrabaNotasLeidas(notas, obs, grabacion, destino.TrasFila, destino.Raiz);
   }
   r.Alumnos = int(escritos.size());
   return r;
@@ -480,8 +480,8 @@ void SaveGradesReading(EstadoLectura& estado, TDM& dm, LecturaNotasRun& run) {
   if (run.Hojas.empty()) return;
   const std::vector<HojaNotasLeida> hojas = std::move(run.Hojas);
   run.Hojas.clear();
-  const DestinoNotas destino{estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase,
-                             {}};
+  const DestinoNotas destino{
+      estado.evaluacion().left(3), run.ReadingDate, run.Derechos, run.Clase, {}, &estado.raiz()};
   const QString carpeta = estado.directorioDatosMostrado();
   ResumenGrabacion r;
   {

@@ -24,6 +24,10 @@
 #include "CabeceraNotas.h"
 #include "HojasNotas.h"
 
+namespace tav::core {
+class InstallRoot;
+}
+
 namespace tav::reader {
 
 class EstadoLectura;
@@ -129,6 +133,8 @@ struct DestinoNotas {
   SheetSelection Clase;
   // Told after each row written (tests stop a writing there as a kill would).
   std::function<void(int)> TrasFila;
+  // The installation's root: a refusal names the data folder's files as the school knows them.
+  const core::InstallRoot* Raiz = nullptr;
 };
 
 // What writing the lines of `hojas` would do, without writing anything.

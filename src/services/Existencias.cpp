@@ -38,7 +38,8 @@ std::unique_ptr<common::BloqueoDeTrabajo> TomaBloqueo(common::ContextoPrincipal&
       // the copy out of stock and the billing line is finished here, before anybody gives the
       // pupil that book again.
       QList<common::BloqueoDeTrabajo::PorPasos>{
-          {kTrabajoLibros, [&p](const QStringList& a) { CompletaLibrosBajoBloqueo(p, a); }}});
+          {kTrabajoLibros, [&p](const QStringList& a) { CompletaLibrosBajoBloqueo(p, a); }}},
+      &p.Raiz);
   bloqueo->AvisaApartados();
   return bloqueo;
 }

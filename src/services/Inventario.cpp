@@ -87,7 +87,8 @@ class BloqueoInventario : public common::BloqueoDeTrabajo {
             [&p](const QStringList& a) { Aplica(p, a); }, terminaAbandonados,
             {QStringLiteral("No se puede bloquear el inventario (%1)."),
              QStringLiteral(
-                 "El inventario se está modificando en otro puesto. Inténtelo de nuevo.")}) {
+                 "El inventario se está modificando en otro puesto. Inténtelo de nuevo.")},
+            {}, &p.Raiz) {
     AvisaApartados();
   }
 };

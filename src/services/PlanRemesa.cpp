@@ -24,7 +24,6 @@
 #include "common/LecturaTrabajo.h"
 #include "common/RegistroFormularios.h"
 #include "common/TableSchema.h"
-#include "core/FileLock.h"
 #include "core/PlainFile.h"
 #include "core/PrivateFiles.h"
 #include "services/Remesas.h"
@@ -48,13 +47,11 @@ common::BloqueoDeTrabajo::Mensajes MensajesBloqueo() {
               "Se está elaborando o anulando una remesa en otro puesto. Inténtelo de nuevo.")};
 }
 
-std::unique_ptr<core::FileLock> Bloquea(const QString& carpeta) {
-  auto l = std::make_unique<core::FileLock>(ruta(carpeta, kBloqueoRemesas));
-  const auto r = l->tryLock(10000);
-  if (r == core::FileLock::Result::Error)
-    throw core::UserError(MensajesBloqueo().sinBloqueo.arg(QDir::toNativeSeparators(l->path())));
-  if (r != core::FileLock::Result::Locked) throw core::UserError(MensajesBloqueo().ocupado);
-  return l;
+std::unique_ptr<common::BloqueoDeTrabajo> Bloquea(const QString& carpeta,
+                                                  const core::InstallRoot* nombres) {
+  return std::make_unique<common::BloqueoDeTrabajo>(
+      carpeta, kBloqueoRemesas, kTrabajoRemesa, nullptr, false, MensajesBloqueo(),
+      QList<common::BloqueoDeTrabajo::PorPasos>{}, nombres);
 }
 
 // The table of the marks each remittance set; folders of earlier years may lack it.
@@ -451,8 +448,7 @@ using namespace remesas;
 void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
   registro.trabajo(kTrabajoRemesa, [](common::ContextoPrincipal& c, const QStringList& a) {
     const int numero = NumeroDelRegistro(a);
-    const common::BloqueoDeTrabajo bloqueo(c.PathDatos, kBloqueoRemesas, kTrabajoRemesa, {}, false,
-                                           MensajesBloqueo());
+    const auto bloqueo = Bloquea(c.PathDatos, &c.Raiz);
     TerminaRemesa(c.PathDatos, c.PathTerminal, numero);
   });
   registro.trabajo(kTrabajoAnula, [](common::ContextoPrincipal& c, const QStringList& a) {
@@ -461,7 +457,7 @@ void registrarTrabajosRemesa(common::RegistroFormularios& registro) {
     if (a.size() != 2 || !mesOk || !conceptoOk || mes < 1 || mes > kMeses || concepto < 0 ||
         concepto > 7)
       throw common::TrabajoRechazado(QStringLiteral("no nombra un mes y un concepto"));
-    auto bloqueo = Bloquea(c.PathDatos);
+    auto bloqueo = Bloquea(c.PathDatos, &c.Raiz);
     Anula(c.PathDatos, mes, concepto, false);
   });
 }

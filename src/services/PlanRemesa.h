@@ -20,7 +20,7 @@
 #include "services/LineasFacturacion.h"
 
 namespace tav::core {
-class FileLock;
+class InstallRoot;
 }
 
 namespace tav::services::remesas {
@@ -39,9 +39,12 @@ QString ruta(const QString& carpeta, const QString& tabla);
 QString Absoluta(const QString& fichero);
 
 // One at a time per data folder: remittances and cancellings both read marks and set them.
+// Bloquea takes that lock without finishing anything first; `nombres`, the installation's root,
+// names the lock file in its refusal as the school knows it.
 inline const QString kBloqueoRemesas = QStringLiteral("REMESAS.LCK");
 common::BloqueoDeTrabajo::Mensajes MensajesBloqueo();
-std::unique_ptr<core::FileLock> Bloquea(const QString& carpeta);
+std::unique_ptr<common::BloqueoDeTrabajo> Bloquea(const QString& carpeta,
+                                                  const core::InstallRoot* nombres);
 
 // The table of the marks each remittance set; folders of earlier years may lack it.
 std::unique_ptr<Table> AbreRemesas(const QString& carpeta);

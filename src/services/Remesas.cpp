@@ -16,7 +16,6 @@
 #include "common/LecturaTrabajo.h"
 #include "common/TableSchema.h"
 #include "common/TrabajoPendiente.h"
-#include "core/FileLock.h"
 #include "core/Files.h"
 #include "core/Formats.h"
 #include "core/Paths.h"
@@ -223,7 +222,7 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
         [&](const QStringList& a) {
           TerminaRemesa(p.CarpetaDatos, p.CarpetaPuesto, NumeroDelRegistro(a));
         },
-        true, MensajesBloqueo());
+        true, MensajesBloqueo(), QList<common::BloqueoDeTrabajo::PorPasos>{}, p.Raiz);
   } catch (const PlanDeOtroPuesto& e) {
     res.Error = e.message();
     res.PendienteDeOtroPuesto = e.Numero;
@@ -306,7 +305,8 @@ ResultadoRemesa HazRemesa(const PeticionRemesa& p) {
   plan.Numero = NumeroSiguiente(p.CarpetaDatos);
   // Recorded before the plan is kept: every plan then has its record, and the next start carries
   // it out.
-  common::TrabajoPendiente trabajo(p.CarpetaDatos, kTrabajoRemesa, {QString::number(plan.Numero)});
+  common::TrabajoPendiente trabajo(p.CarpetaDatos, kTrabajoRemesa, {QString::number(plan.Numero)},
+                                   p.Raiz);
   GuardaPlan(p.CarpetaDatos, p.CarpetaPuesto, plan);
   EjecutaPlan(p.CarpetaDatos, plan, p.Corte);
   trabajo.Terminado();
@@ -325,10 +325,11 @@ int MarcasAAnular(const QString& carpetaDatos, int mes, int concepto) {
 }
 
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
-                 const std::function<void(int, int)>& avance, QList<int>* pendientes) {
-  auto bloqueo = Bloquea(carpetaDatos);
+                 const std::function<void(int, int)>& avance, QList<int>* pendientes,
+                 const core::InstallRoot* raiz) {
+  auto bloqueo = Bloquea(carpetaDatos, raiz);
   common::TrabajoPendiente trabajo(carpetaDatos, kTrabajoAnula,
-                                   {QString::number(mes), QString::number(concepto)});
+                                   {QString::number(mes), QString::number(concepto)}, raiz);
   const int cuantas = Anula(carpetaDatos, mes, concepto, false, avance, pendientes);
   trabajo.Terminado();
   return cuantas;
@@ -393,12 +394,13 @@ QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero) {
   return lineas.join(u'\n');
 }
 
-QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario) {
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario,
+                              const core::InstallRoot* raiz) {
   if (!common::EsSupervisor(usuario))
     throw core::UserError(
         QStringLiteral("Solo el SUPERVISOR puede apartar la remesa nº %1: no se ha apartado nada.")
             .arg(numero));
-  auto bloqueo = Bloquea(carpetaDatos);
+  auto bloqueo = Bloquea(carpetaDatos, raiz);
   const QString dicho = common::ApartaAbandonado(
       carpetaDatos, kTrabajoRemesa, {QString::number(numero)},
       QStringLiteral("se empezó en otro puesto, que no la ha terminado, y la ha apartado el "

@@ -58,6 +58,9 @@ struct PeticionRemesa {
   std::function<void(int paso)> Corte;
   // The progress over the payers walked (hechos of total), for the form's gauge.
   std::function<void(int hechos, int total)> Avance;
+  // The installation's root: a refusal names the data folder's files as the school knows them
+  // ("C:\..."), not by their host paths. None in tests that do not look at the names.
+  const core::InstallRoot* Raiz = nullptr;
 };
 
 struct ResultadoRemesa {
@@ -103,10 +106,11 @@ QString PreguntaAnulacion(const QString& carpetaDatos, int mes, int concepto,
                           const core::InstallRoot& raiz);
 
 // Cancels them; returns how many marks were cleared. The remittances of the month still pending
-// are left as they are, their numbers given in `pendientes`.
+// are left as they are, their numbers given in `pendientes`. A refusal names the data folder's
+// files as the school knows them under `raiz`, when given.
 int AnulaRemesas(const QString& carpetaDatos, int mes, int concepto,
                  const std::function<void(int hechos, int total)>& avance = {},
-                 QList<int>* pendientes = nullptr);
+                 QList<int>* pendientes = nullptr, const core::InstallRoot* raiz = nullptr);
 
 // What the office is told once `marcas` marks of month `mes` and concept `concepto` were cleared,
 // and of the remittances `pendientes` left alone.
@@ -125,8 +129,10 @@ QString PreguntaApartarRemesa(const QString& carpetaDatos, int numero);
 // Sets it aside at the word of `usuario`, who must be the SUPERVISOR (common::EsSupervisor): what
 // it had marked itself is cleared (a month marked by hand stays) and its rows cancelled, REMESAS
 // keeps it set aside, and its plan and its record are renamed aside; returns what is said of it.
-// Throws core::UserError for any other user, and while it is being carried out.
-QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario);
+// Throws core::UserError for any other user, and while it is being carried out; a refusal names
+// the data folder's files as the school knows them under `raiz`, when given.
+QString ApartaRemesaPendiente(const QString& carpetaDatos, int numero, const QString& usuario,
+                              const core::InstallRoot* raiz = nullptr);
 
 // The start-up routines that finish a remittance or a cancelling cut short.
 void registrarTrabajosRemesa(common::RegistroFormularios& registro);

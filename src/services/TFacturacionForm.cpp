@@ -273,6 +273,7 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
                   .filePath(NombreArchivoEdit->text().trimmed());
   BotonListado->setEnabled(false);
   p.Avance = [this](int hechos, int total) { Avanza(hechos, total); };
+  p.Raiz = &Principal.Raiz;
   const auto oculta = qScopeGuard([this] { ui::showControls({Progreso}, false); });
   const ResultadoRemesa r = HazRemesa(p);
   if (r.PendienteDeOtroPuesto != 0) {
@@ -287,9 +288,9 @@ void TFacturacionForm::BotonRemesaElectronicaClick() {
     if (ui::messageBox(this, PreguntaApartarRemesa(p.CarpetaDatos, r.PendienteDeOtroPuesto),
                        QStringLiteral("Remesa pendiente de otro puesto"), ui::Icon::Warning,
                        ui::Button::Yes | ui::Button::No, ui::Button::No) == ui::Button::Yes)
-      ui::showMessage(
-          this, ApartaRemesaPendiente(p.CarpetaDatos, r.PendienteDeOtroPuesto, Principal.Usuario) +
-                    QStringLiteral("\n\nYa puede volver a hacer la remesa."));
+      ui::showMessage(this, ApartaRemesaPendiente(p.CarpetaDatos, r.PendienteDeOtroPuesto,
+                                                  Principal.Usuario, &Principal.Raiz) +
+                                QStringLiteral("\n\nYa puede volver a hacer la remesa."));
     return;
   }
   if (!r.Error.isEmpty()) {
@@ -330,7 +331,7 @@ void TFacturacionForm::BotonAnularRemesaClick() {
   QList<int> pendientes;
   const int anuladas = AnulaRemesas(
       Principal.PathDatos, Mes(), concepto,
-      [this](int hechos, int total) { Avanza(hechos, total); }, &pendientes);
+      [this](int hechos, int total) { Avanza(hechos, total); }, &pendientes, &Principal.Raiz);
   ui::showMessage(this, QStringLiteral("Proceso concluido satisfactoriamente\n\n") +
                             ResumenAnulacion(Mes(), concepto, anuladas, pendientes));
 }

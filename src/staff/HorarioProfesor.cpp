@@ -376,12 +376,12 @@ void copiaSustituto(Table& clases, Table& carga, const QString& sustituto,
 }  // namespace
 
 void CopiaHorarioSustituto(const QString& carpetaDatos, const QString& sustituto,
-                           const QString& sustituido) {
+                           const QString& sustituido, const core::InstallRoot* raiz) {
   const QString a = core::trimRight(sustituto), de = core::trimRight(sustituido);
   // Both tables open before the work is recorded: what could stop it stops it here.
   auto clases = Table::open(RutaTabla(carpetaDatos, kClasprof), {OpenMode::Shared});
   auto carga = Table::open(RutaTabla(carpetaDatos, kProfasig), {OpenMode::Shared});
-  common::TrabajoPendiente trabajo(carpetaDatos, kTipoCopia, {a, de});
+  common::TrabajoPendiente trabajo(carpetaDatos, kTipoCopia, {a, de}, raiz);
   copiaSustituto(*clases, *carga, a, de);
   trabajo.Terminado();
 }

@@ -113,9 +113,10 @@ void EliminaHora(const QString& carpetaDatos, int hora, Dimensiones& d);
 // Copies the timetable of `sustituido` onto `sustituto` cell by cell (same day and hour; free
 // cells too), and his load rows onto the substitute's (matched by subject, shift, level, course
 // and group: edited, else appended). Done as one piece of work, finished at the next start when a
-// kill cuts it short.
+// kill cuts it short. A refusal names the data folder's files as the school knows them under
+// `raiz`, the installation's root, when given.
 void CopiaHorarioSustituto(const QString& carpetaDatos, const QString& sustituto,
-                           const QString& sustituido);
+                           const QString& sustituido, const core::InstallRoot* raiz = nullptr);
 
 // ---- deleting a teacher ----
 

@@ -532,7 +532,7 @@ void PaginaHorario::ImportarHorarioSustituto() {
   }
   if (SoloLectura_) TablaClasesProf_->edit();  // the engine's refusal, as every write gets
   Guardar();
-  CopiaHorarioSustituto(Carpeta(), ClaveActual(), sustituido);
+  CopiaHorarioSustituto(Carpeta(), ClaveActual(), sustituido, &Principal.Raiz);
   TablaClasesProf_->refresh();
   CambiarTablaProfClases();
 }
