@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -217,7 +218,10 @@ TEST(TraspasoAlumnos, TheDestinationsPhotographsAreNeverTakenThroughALinkPutAfte
     QStringList out;
     for (const QString& f : QDir(fuera.path()).entryList(QDir::Files)) {
       QFile fichero(fuera.filePath(f));
-      out << f + (fichero.open(QIODevice::ReadOnly) ? fichero.readAll().toHex() : QByteArray());
+      out << f + (fichero.open(QIODevice::ReadOnly)
+                      ? QCryptographicHash::hash(fichero.readAll(), QCryptographicHash::Sha1)
+                            .toHex()
+                      : QByteArray());
     }
     return out;
   };

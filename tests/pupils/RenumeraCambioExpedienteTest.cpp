@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QScopeGuard>
@@ -64,11 +65,15 @@ TEST(CambiaExpediente, RefusalsWriteNothingAnywhere) {
       {"not digits", "12A", {}, "Indique el nuevo nº de Expediente"},
       {"seven digits", "1234567", {}, "Indique el nuevo nº de Expediente"},
       // The store would have to keep 1000000, which six digits cut to 100000.
-      {"the highest six-digit number", "999999", {},
+      {"the highest six-digit number",
+       "999999",
+       {},
        "El nº de expediente 999999 es demasiado alto: el número siguiente no cabe en los seis "
        "dígitos del expediente. Use un nº de expediente no mayor que 999998."},
       {"its own number", "020", {}, "El nuevo nº de Expediente ya está asignado a otro alumno"},
-      {"another pupil of this year", "21", {},
+      {"another pupil of this year",
+       "21",
+       {},
        "El nuevo nº de Expediente ya está asignado a otro alumno"},
       {"a pupil of an earlier year only", "55",
        [](TresAnos& k) { TresAnos::llena(k.carpetas[0], "55", 2023); },
@@ -238,7 +243,10 @@ TEST(CambiaExpediente, APhotographsTableIsNeverTakenThroughALinkPutAtItsFolderAf
       QStringList out;
       for (const QString& f : QDir(fuera.path()).entryList(QDir::Files)) {
         QFile fichero(fuera.filePath(f));
-        out << f + (fichero.open(QIODevice::ReadOnly) ? fichero.readAll().toHex() : QByteArray());
+        out << f + (fichero.open(QIODevice::ReadOnly)
+                        ? QCryptographicHash::hash(fichero.readAll(), QCryptographicHash::Sha1)
+                              .toHex()
+                        : QByteArray());
       }
       return out;
     };
