@@ -21,6 +21,7 @@
 //                         must do its work and nothing outside change
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdio.h>
 #include <sys/mman.h>
@@ -147,6 +148,11 @@ class Intercambiador {
         if (pausa_) ::usleep(pausa_);
       }
     }
+    // The job starts only once the exchanges are under way: a job quicker than a fork (the start
+    // that takes an empty staging folder away) would otherwise run before the first exchange,
+    // and its round would say nothing.
+    const long antes = hechos_->load();
+    for (int i = 0; !quieto_ && hechos_->load() == antes && i < 100000; ++i) ::sched_yield();
   }
 
   // Stops it, and puts the real folder back at its name (wherever the last exchange left it),
@@ -351,7 +357,7 @@ int main(int argc, char** argv) {
     for (auto it = anteDelHorario.begin(); it != anteDelHorario.end(); ++it)
       escribir(QDir(datos).filePath(it.key()), it.value());
   };
-  tav::staff::ImportaHorario(datos, horario, recreos);
+  tav::staff::ImportaHorario(p, horario, recreos);
   const QList<QByteArray> horarioImportado = tablasDelHorario(datos);
   volverAntesDelHorario();
 
@@ -409,7 +415,7 @@ int main(int argc, char** argv) {
          volverAntesDelHorario();
        },
        [&]() -> std::function<bool()> {
-         tav::staff::ImportaHorario(datos, horario, recreos);
+         tav::staff::ImportaHorario(p, horario, recreos);
          return [&] { return tablasDelHorario(datos) == horarioImportado; };
        }},
       {"start after a restore cut short (empty Fotos.RECUPERA exchanged)", recupera,
@@ -420,7 +426,12 @@ int main(int argc, char** argv) {
        [&]() -> std::function<bool()> {
          for (const QString& linea : tav::exchange::CompletaRecuperacionInterrumpida(p))
            if (linea.contains(QStringLiteral("No se usa la carpeta"))) return {};
-         return [&] { return !hayAlgo(recupera); };
+         // Its work: no staging folder left with anything in it, nor a link at its name. When
+         // the name was exchanged, the start takes the link away and empties the folder it opened,
+         // which the exchanger left under the link's name and the loop puts back, empty.
+         return [&] {
+           return !esEnlace(recupera) && (!esCarpeta(recupera) || QDir(recupera).isEmpty());
+         };
        }},
   };
 

@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     const double i = mide([&] {
       const auto datos =
           tav::staff::LeeHorvanta(carpetaExport, tav::staff::EdicionHorvanta::Antigua);
-      colocadas = tav::staff::ImportaHorario(p.PathDatos, datos, {4, 0, 0, 0, 0}).HorasColocadas;
+      colocadas = tav::staff::ImportaHorario(p, datos, {4, 0, 0, 0, 0}).HorasColocadas;
     });
     // The floor: the rows the import writes, written straight into new tables by the engine.
     const auto celdas = tav::staff::LeeHorarios(p.PathDatos);
