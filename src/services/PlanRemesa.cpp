@@ -18,6 +18,7 @@
 #include <QSet>
 #include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "common/ClaveCorreo.h"
 #include "common/ContextoPrincipal.h"
@@ -277,8 +278,8 @@ namespace {
 // and the mark of one month, followed by a hand mark of that very month before the remittance is
 // finished or set aside, could take the one for the other.
 //
-// The date costs a month a write and its row's lock taken and let go (in the rows' order, which
-// the system keeps as one lock), and is kept so: a row written once, dated with its mark, would
+// The date costs a month a write (the rows' locks are one, for the run of rows the remittance
+// appended), and is kept so: a row written once, dated with its mark, would
 // have to be saved before the marks (the rows a batch appends count only once it is saved), and a
 // kill among the marks would then leave dated every month not yet marked, any of them open to a
 // hand mark taken for the remittance's.
@@ -334,12 +335,15 @@ bool EjecutaPlan(const QString& carpeta, const Plan& p, const std::function<void
     // locked before either table is held, and both tables saved once.
     auto remesas = AbreRemesas(carpeta);
     QHash<std::uint32_t, std::uint32_t> sinFecha;  // line record -> its undated row
-    Table::RecordLocks bloqueadas(*remesas);
+    std::vector<std::uint32_t> filas;
     for (const auto& [n, m] : LeeFilas(*remesas, numero).Vivas)
       if (m.Registro != 0 && !m.Puesta) {
         sinFecha.insert(m.Registro, n);
-        bloqueadas.take(n);
+        filas.push_back(n);
       }
+    // Appended together, the rows are one run: one lock for them all.
+    Table::RecordLocks bloqueadas(*remesas);
+    bloqueadas.take(std::move(filas));
     Table::Batch lote(*remesas);
     const auto fecha = [&](const Marca& m) {
       const auto n = sinFecha.constFind(m.Registro);

@@ -790,10 +790,11 @@ TEST_F(Remesas, TheCancelQuestionNamesTheMonthAndEachRemittance) {
 
 // What marking the months costs, counted rather than timed, so that a run grown dearer is seen
 // without a clock: each month marked costs three writes (its row of REMESAS written, then dated,
-// and its line's mark) and four lock calls (its row and its line, each locked and let go).
+// and its line's mark) and two lock calls (its line locked and let go); the remittance's rows,
+// appended together, are locked and let go as one run whatever their count.
 // Counted as the difference between two remittances of the same payers, one month each and then
 // two, so that what a run costs whatever its months drops out.
-TEST_F(Remesas, EachMonthMarkedCostsThreeWritesAndFourLockCalls) {
+TEST_F(Remesas, EachMonthMarkedCostsThreeWritesAndTwoLockCalls) {
   constexpr int kPagadores = 60;
   for (int i = 0; i < kPagadores; ++i) {
     const QByteArray exped = QByteArray::number(200 + i);
@@ -825,7 +826,7 @@ TEST_F(Remesas, EachMonthMarkedCostsThreeWritesAndFourLockCalls) {
   const double bloqueos = double(dos.bloqueos - una.bloqueos) / meses;
   std::printf("[ coste   ] per month marked: %.2f writes, %.2f lock calls\n", escrituras, bloqueos);
   EXPECT_LE(escrituras, 3.1);
-  EXPECT_LE(bloqueos, 4.1);
+  EXPECT_LE(bloqueos, 2.1);
 }
 
 // The gauges of a remittance and of a cancelling end full, not one step short.

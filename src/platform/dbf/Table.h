@@ -150,10 +150,16 @@ class Table {
     RecordLocks(const RecordLocks&) = delete;
     RecordLocks& operator=(const RecordLocks&) = delete;
     void take(std::uint32_t recno);  // throws Locked as lockRecord does
+    // Many records (any order, repeats ignored) taken as few calls: each run of consecutive
+    // records none of which this handle holds is locked, and let go, with one call (their lock
+    // bytes are one span), so the rows a batch appended together cost one lock however many they
+    // are. Throws Locked as lockRecord does; what was taken before is let go at the end as ever.
+    void take(std::vector<std::uint32_t> recnos);
 
    private:
     Table& table_;
     QVarLengthArray<std::uint32_t, 4> taken_;  // one lock, mostly: no allocation for it
+    QVarLengthArray<std::pair<std::uint32_t, std::uint32_t>, 2> runs_;  // first, last
   };
 
   // Many writes of this handle saved as one: appends, updates and delete flags made while a

@@ -507,6 +507,41 @@ void Table::unlockRecord(std::uint32_t recno) {
 
 Table::RecordLocks::~RecordLocks() {
   for (const std::uint32_t n : taken_) table_.unlockRecord(n);
+  Impl& d = *table_.d;
+  for (const auto& [first, last] : runs_) {
+    for (std::uint32_t n = first; n <= last; ++n) d.heldLocks.remove(n);
+    d.file.unlock(io::recordLockOffset(last), std::uint64_t(last - first) + 1);
+  }
+}
+
+void Table::RecordLocks::take(std::vector<std::uint32_t> recnos) {
+  Impl& d = *table_.d;
+  std::sort(recnos.begin(), recnos.end());
+  recnos.erase(std::unique(recnos.begin(), recnos.end()), recnos.end());
+  for (std::size_t i = 0; i < recnos.size();) {
+    if (d.heldLocks.contains(recnos[i])) {  // held already: left alone, as take() does
+      ++i;
+      continue;
+    }
+    // The run from recnos[i]: consecutive records this handle does not hold yet.
+    std::size_t j = i;
+    while (j + 1 < recnos.size() && recnos[j + 1] == recnos[j] + 1 &&
+           !d.heldLocks.contains(recnos[j + 1]))
+      ++j;
+    const std::uint32_t first = recnos[i], last = recnos[j];
+    if (first == last || d.exclusive()) {
+      for (std::size_t k = i; k <= j; ++k) take(recnos[k]);
+    } else {
+      d.requireWritable();
+      // A record's lock byte lies below the one before it: the run's bytes end at the first's.
+      if (!d.file.lockWithRetry(io::LockType::Write, io::recordLockOffset(last),
+                                std::uint64_t(last - first) + 1, kRecordLockTimeoutMs))
+        throw errors::recordLocked(d.name);
+      for (std::uint32_t n = first; n <= last; ++n) d.heldLocks.insert(n);
+      runs_.push_back({first, last});
+    }
+    i = j + 1;
+  }
 }
 
 void Table::RecordLocks::take(std::uint32_t recno) {

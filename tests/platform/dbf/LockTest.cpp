@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 
 #include "dbf/Cursor.h"
+#include "dbf/DbfIo.h"
 #include "dbf/Table.h"
 
 using namespace tav::dbf;
@@ -50,6 +51,44 @@ class LockTest : public ::testing::Test {
   QTemporaryDir dir;
   QString file;
 };
+
+// Records taken together are locked a run at a time: each run of consecutive records costs one
+// call, a record the handle held before is left alone, and another process finds every one of
+// them locked until the span ends, when all but the one held before are free again.
+TEST_F(LockTest, RecordsTakenTogetherAreLockedARunAtATime) {
+  auto a = Table::open(file, {OpenMode::Shared});
+  for (int i = 2; i <= 6; ++i) {
+    Record r = a->blank();
+    a->append(r);
+  }
+  a->lockRecord(3);
+  // The child's answer: a bit per record 1..6 that it found locked.
+  const auto vistas = [&] {
+    return inChild([&] {
+      auto b = Table::open(file, {OpenMode::Shared});
+      int bloqueadas = 0;
+      for (std::uint32_t n = 1; n <= 6; ++n)
+        if (kindOf([&] { b->lockRecord(n); }) == ErrorKind::Locked)
+          bloqueadas |= 1 << (n - 1);
+        else
+          b->unlockRecord(n);
+      return bloqueadas;
+    });
+  };
+  {
+    Table::RecordLocks locks(*a);
+    const std::uint64_t antes = tav::dbf::io::callCounts().locks;
+    locks.take(std::vector<std::uint32_t>{5, 1, 2, 4, 6, 2, 3});
+    EXPECT_EQ(tav::dbf::io::callCounts().locks - antes, 2u);  // 1-2 and 4-6
+    EXPECT_EQ(vistas(), 0b111111);
+    Record r = a->read(5);
+    r.setValue("N", 5);
+    EXPECT_NO_THROW(a->update(r));  // held, as a record locked alone is
+  }
+  EXPECT_EQ(vistas(), 0b000100);
+  a->unlockRecord(3);
+  EXPECT_EQ(vistas(), 0);
+}
 
 }  // namespace
 
