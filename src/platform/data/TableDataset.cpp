@@ -6,6 +6,7 @@
 
 #include "TableDatasetInternal.h"
 #include "core/PlainFolder.h"
+#include "data/EngineTable.h"
 #include "data/Errors.h"
 
 namespace tav::data {
@@ -64,20 +65,11 @@ void TableDataset::open() {
   if (isActive()) return;
   const Databases none;
   const Databases& databases = databases_ ? *databases_ : none;
-  const Databases::TableLocation where = databases.locate(databaseName_, tableName_);
   dbf::OpenOptions options;
   options.mode = readOnly_    ? dbf::OpenMode::ReadOnly
                  : exclusive_ ? dbf::OpenMode::Exclusive
                               : dbf::OpenMode::Shared;
-  options.base = where.base;
-  try {
-    table_ = dbf::Table::open(where.path, options);
-  } catch (const core::NotAPlainFolderError&) {
-    // Something took a folder's place on the way since the database's check looked at it: the
-    // check, run again, says so in its own words (the photographs cannot be used).
-    (void)databases.folderFor(databaseName_);
-    throw;
-  }
+  table_ = openEngineTable(databases, databaseName_, tableName_, options);
   try {
     cursor_ = std::make_unique<dbf::Cursor>(*table_, tagName_);
   } catch (...) {

@@ -17,8 +17,8 @@
 #include "core/FileLock.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
+#include "data/EngineTable.h"
 #include "data/Errors.h"
-#include "data/Databases.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
@@ -482,10 +482,9 @@ AltaAlumno GuardaAlumnoNuevo(ContextoPrincipal& p, data::TableDataset& Alumnos) 
   // With the photographs' folder in the way (said at the start) the pupil is enrolled without his
   // empty photo row: "Incorporar Foto" makes it when a picture is put.
   std::unique_ptr<Table> fotos;
-  if (p.FotosUtilizables()) {
-    const auto donde = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
-    fotos = Table::open(donde.path, {.mode = OpenMode::Shared, .base = donde.base, .names = &p.Raiz});
-  }
+  if (p.FotosUtilizables())
+    fotos = data::openEngineTable(p.Bases, data::kTavFotos, QStringLiteral("FOTOS"),
+                                  {.mode = OpenMode::Shared, .names = &p.Raiz});
   Cambios c;  // after the tables it writes: it takes its writes back before they close
   if (fotos &&
       filasDe(*fotos, QStringLiteral("EXPED"), QStringLiteral("EXPED"), out.Exped).isEmpty()) {

@@ -94,10 +94,11 @@ std::vector<AnoAbierto> abreTodo(const ContextoPrincipal& p, const QStringList& 
       // Another year's photographs likewise: never through what is planted at their name, and
       // their tables opened name by name from the year's folder, as the current year's are.
       QString base;
-      if (d.Carpeta == CarpetaTablaAlumno::Fotos)
+      if (d.Carpeta == CarpetaTablaAlumno::Fotos) {
         base = esActual ? p.Bases.locate(data::kTavFotos, QLatin1String(d.Nombre)).base
                         : core::resolveNoCase(carpeta);
-      if (!esActual && d.Carpeta == CarpetaTablaAlumno::Fotos) (void)p.HayCarpeta(enCarpeta, base);
+        if (!esActual) (void)p.HayCarpeta(enCarpeta, base);
+      }
       const QString ruta = QDir(enCarpeta).filePath(QLatin1String(d.Nombre));
       if (!d.Siempre && !Table::exists(ruta)) continue;  // nobody's rows there
       try {

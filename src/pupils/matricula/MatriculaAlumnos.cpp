@@ -1,12 +1,12 @@
 #include "pupils/matricula/MatriculaAlumnos.h"
 
 #include <QComboBox>
-#include <QLineEdit>
 #include <QDate>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLineEdit>
 #include <QSet>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -21,7 +21,7 @@
 #include "common/TrabajoPendiente.h"
 #include "core/Paths.h"
 #include "core/UserError.h"
-#include "data/Databases.h"
+#include "data/EngineTable.h"
 #include "data/TableDataset.h"
 #include "dbf/Table.h"
 
@@ -394,8 +394,8 @@ struct TablasTraspaso {
     fotos = abre(fotosDestino, QStringLiteral("FOTOS"), OpenMode::Exclusive, destino, &p.Raiz);
     oAlumnos = abre(p.PathDatos, QStringLiteral("ALUMNOS"), OpenMode::ReadOnly);
     oPagador = abre(p.PathDatos, QStringLiteral("PAGADOR"), OpenMode::ReadOnly);
-    const auto fotosOrigen = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
-    oFotos = Table::open(fotosOrigen.path, {.mode = OpenMode::ReadOnly, .base = fotosOrigen.base, .names = &p.Raiz});
+    oFotos = data::openEngineTable(p.Bases, data::kTavFotos, QStringLiteral("FOTOS"),
+                                   {.mode = OpenMode::ReadOnly, .names = &p.Raiz});
   }
 };
 

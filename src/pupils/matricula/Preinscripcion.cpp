@@ -7,7 +7,6 @@
 #include <memory>
 #include <set>
 
-#include "pupils/ficha/AltaBajaAlumno.h"
 #include "common/ClavesAlumno.h"
 #include "common/Clipper.h"
 #include "common/ContextoPrincipal.h"
@@ -17,13 +16,14 @@
 #include "common/TrabajoPendiente.h"
 #include "core/UserError.h"
 #include "data/Condition.h"
-#include "data/Databases.h"
+#include "data/EngineTable.h"
 #include "data/Rows.h"
 #include "data/TableDataset.h"
 #include "dbf/Cursor.h"
 #include "dbf/Errors.h"
 #include "dbf/Mdx.h"
 #include "dbf/Table.h"
+#include "pupils/ficha/AltaBajaAlumno.h"
 
 namespace tav::pupils {
 
@@ -123,9 +123,8 @@ struct TablasTransferencia {
   explicit TablasTransferencia(const ContextoPrincipal& p) {
     alumnos = Table::open(enDatos(p, QStringLiteral("ALUMNOS")), {OpenMode::Shared});
     peticion = Table::open(enDatos(p, QStringLiteral("PETICION")), {OpenMode::Shared});
-    const auto donde = p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS"));
-    fotos = Table::open(donde.path,
-                        {.mode = OpenMode::Shared, .base = donde.base, .names = &p.Raiz});
+    fotos = data::openEngineTable(p.Bases, data::kTavFotos, QStringLiteral("FOTOS"),
+                                  {.mode = OpenMode::Shared, .names = &p.Raiz});
   }
 };
 
@@ -167,13 +166,14 @@ Record alumnoDe(const Table& alumnos, const Record& s, const Traspaso& t, const 
 // refuses to be written. Before a transfer cut short is finished (at start-up, when nobody else
 // works), the index of each table it writes is rebuilt from the table's definition when it is
 // stale, damaged or short of a tag. Safe to repeat: a rebuild cut short is found and done again.
-void reparaIndice(const data::Databases::TableLocation& donde, const QString& tabla,
-                  common::FolderKind carpeta, const core::InstallRoot& nombres) {
+void reparaIndice(const ContextoPrincipal& p, const QString& donde, const QString& tabla,
+                  common::FolderKind carpeta) {
   static const QVector<common::TableSchema> definiciones = common::loadTableSchemas();
   const common::TableSchema* d = common::findTable(definiciones, tabla, carpeta);
   if (!d) return;
   try {
-    auto t = Table::open(donde.path, {.mode = OpenMode::ReadOnly, .base = donde.base, .names = &nombres});
+    auto t = data::openEngineTable(p.Bases, donde, tabla,
+                                   {.mode = OpenMode::ReadOnly, .names = &p.Raiz});
     bool completo = t->index() != nullptr;
     for (const dbf::TagDef& tag : d->def.tags)
       completo = completo && t->index()->tagIndex(tag.name) >= 0;
@@ -181,11 +181,8 @@ void reparaIndice(const data::Databases::TableLocation& donde, const QString& ta
   } catch (const dbf::DbfError& e) {
     if (e.kind() != dbf::ErrorKind::StaleIndex && e.kind() != dbf::ErrorKind::Corrupt) throw;
   }
-  auto t = Table::open(donde.path,
-                       {.mode = OpenMode::Exclusive,
-                        .withoutIndex = true,
-                        .base = donde.base,
-                        .names = &nombres});
+  auto t = data::openEngineTable(
+      p.Bases, donde, tabla, {.mode = OpenMode::Exclusive, .withoutIndex = true, .names = &p.Raiz});
   t->dropIndex();
   for (const dbf::TagDef& tag : d->def.tags) t->addTag(tag);
 }
@@ -456,10 +453,8 @@ void registrarTrabajosPreinscripcion(common::RegistroFormularios& registro) {
                      const BloqueoExpedientes bloqueo(p);
                      using common::FolderKind;
                      for (const char* tabla : {"ALUMNOS", "PETICION", "EXPED"})
-                       reparaIndice(p.Bases.locate(p.PathDatos, QString::fromLatin1(tabla)),
-                                    QString::fromLatin1(tabla), FolderKind::Data, p.Raiz);
-                     reparaIndice(p.Bases.locate(data::kTavFotos, QStringLiteral("FOTOS")),
-                                  QStringLiteral("FOTOS"), FolderKind::Photos, p.Raiz);
+                       reparaIndice(p, p.PathDatos, QString::fromLatin1(tabla), FolderKind::Data);
+                     reparaIndice(p, data::kTavFotos, QStringLiteral("FOTOS"), FolderKind::Photos);
                      TablasTransferencia t(p);
                      aplica(p, t, plan, hoy);
                    });
