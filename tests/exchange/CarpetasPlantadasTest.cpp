@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+#include "CambioTrasComprobar.h"
 #include "Instalacion.h"
 #include "core/PlainFolder.h"
 #include "exchange/CopiaSeguridad.h"
@@ -99,23 +100,7 @@ class CarpetasPlantadas : public tavtest::Instalacion {
   mode_t modoFuera = 0;
 };
 
-// While it lives, the folder `cambiada` is exchanged for a link to `fuera` (the folder itself
-// moved aside, to `cambiada` + ".movida") at the moment the folder `vista` has just been opened
-// and checked, the first time: between a check and a use, as another workstation could.
-class CambioTrasComprobar {
- public:
-  CambioTrasComprobar(const QString& vista, const QString& cambiada, const QString& fuera) {
-    tav::core::setFolderCheckedHook([=, hecho = false](const QString& ruta) mutable {
-      if (hecho || ruta != vista) return;
-      hecho = true;
-      ASSERT_TRUE(QDir().rename(cambiada, cambiada + ".movida"));
-      ASSERT_TRUE(QFile::link(fuera, cambiada));
-    });
-  }
-  ~CambioTrasComprobar() { tav::core::setFolderCheckedHook({}); }
-  CambioTrasComprobar(const CambioTrasComprobar&) = delete;
-  CambioTrasComprobar& operator=(const CambioTrasComprobar&) = delete;
-};
+using tavtest::CambioTrasComprobar;
 
 // The photographs folder a link: their restore puts nothing where it points and says so, the
 // backup of the photographs takes nothing from there, and no staging folder is left behind.

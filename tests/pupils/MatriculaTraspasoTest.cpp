@@ -10,16 +10,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include "BuildFolders.h"
+#include "CambioTrasComprobar.h"
 #include "DemoSegundoCentro.h"
 #include "FormTestSupport.h"
 #include "InformeTestSupport.h"
 #include "MatriculaDatos.h"
 #include "common/Listados.h"
-#include "core/PlainFolder.h"
 #include "data/Field.h"
 #include "data/TableDataset.h"
 #include "pupils/matricula/MatriculaAlumnos.h"
@@ -238,15 +237,11 @@ TEST(TraspasoAlumnos, TheDestinationsPhotographsAreNeverTakenThroughALinkPutAfte
   f->BotonContarClick();
   f->BotonMarcarClick();
   bool cambiada = false;
-  tav::core::setFolderCheckedHook([&](const QString& carpeta) {
-    if (cambiada || QDir::cleanPath(carpeta).compare(fotos, Qt::CaseInsensitive) != 0) return;
-    cambiada = true;
-    ASSERT_TRUE(QDir().rename(fotos, fotos + ".apartada"));
-    ASSERT_TRUE(QFile::link(fuera.path(), fotos));
-  });
-  const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
-  f->BotonGuardar->click();
-  tav::core::setFolderCheckedHook({});
+  {
+    const tavtest::CambioTrasComprobar cambio(fotos, fotos, fuera.path());
+    f->BotonGuardar->click();
+    cambiada = cambio.hecho();
+  }
 
   EXPECT_TRUE(cambiada);
   EXPECT_EQ(bytes(), antes);
@@ -255,7 +250,7 @@ TEST(TraspasoAlumnos, TheDestinationsPhotographsAreNeverTakenThroughALinkPutAfte
   EXPECT_TRUE(k.messages().last().startsWith("No se usa la carpeta C:\\TAV\\B2025\\Fotos:"))
       << k.messages().last().toStdString();
   ASSERT_TRUE(QFile::remove(fotos));
-  ASSERT_TRUE(QDir().rename(fotos + ".apartada", fotos));
+  ASSERT_TRUE(QDir().rename(fotos + ".movida", fotos));
   EXPECT_EQ(tavtest::rowsOf(QDir(k.b.carpeta).filePath("ALUMNOS.DBF")).size(), alumnosB);
 }
 

@@ -10,13 +10,12 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <random>
 
+#include "CambioTrasComprobar.h"
 #include "RenumeraFixture.h"
 #include "common/TrabajoPendiente.h"
-#include "core/PlainFolder.h"
 #include "core/UserError.h"
 #include "pupils/matricula/CambioExpediente.h"
 
@@ -252,20 +251,16 @@ TEST(CambiaExpediente, APhotographsTableIsNeverTakenThroughALinkPutAtItsFolderAf
     };
     const QStringList antes = bytes();
     bool cambiada = false;
-    tav::core::setFolderCheckedHook([&](const QString& carpeta) {
-      if (cambiada || QDir::cleanPath(carpeta).compare(fotos, Qt::CaseInsensitive) != 0) return;
-      cambiada = true;
-      ASSERT_TRUE(QDir().rename(fotos, fotos + ".apartada"));
-      ASSERT_TRUE(QFile::link(fuera.path(), fotos));
-    });
-    const auto sinGancho = qScopeGuard([] { tav::core::setFolderCheckedHook({}); });
     QString mensaje;
-    try {
-      CambiaExpediente(k.p, "20", "99");
-    } catch (const tav::core::UserError& e) {
-      mensaje = e.message();
+    {
+      const tavtest::CambioTrasComprobar cambio(fotos, fotos, fuera.path());
+      try {
+        CambiaExpediente(k.p, "20", "99");
+      } catch (const tav::core::UserError& e) {
+        mensaje = e.message();
+      }
+      cambiada = cambio.hecho();
     }
-    tav::core::setFolderCheckedHook({});
     // Refused, naming the folder as the school knows it.
     EXPECT_TRUE(mensaje.contains(k.p.Raiz.shownPath(fotos)) &&
                 mensaje.startsWith("No se usa la carpeta C:\\"))
@@ -273,7 +268,7 @@ TEST(CambiaExpediente, APhotographsTableIsNeverTakenThroughALinkPutAtItsFolderAf
     EXPECT_TRUE(cambiada);
     EXPECT_EQ(bytes(), antes);
     ASSERT_TRUE(QFile::remove(fotos));
-    ASSERT_TRUE(QDir().rename(fotos + ".apartada", fotos));
+    ASSERT_TRUE(QDir().rename(fotos + ".movida", fotos));
     EXPECT_EQ(k.estados(), kTodoViejo);
     EXPECT_EQ(k.almacen(), kAlmacenInicial);
   }
